@@ -1,0 +1,46 @@
+// Producing and consuming one ping through the ring, and the heap
+// allocations that costs (expected: none).
+#include "sonar/pingbufferqueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+std::atomic<long> allocations {0};
+}
+
+void *operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+static void BM_PingRingProduceConsume(benchmark::State &state)
+{
+    PingBufferQueue ring(810);
+    uint8_t pattern[SonarPingBuffer::capacity()];
+    std::memset(pattern, 42, sizeof pattern);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        SonarPingBuffer &ping = ring.nextPing();
+        std::memcpy(ping.samples, pattern, sizeof pattern);
+        ping.setNumSamples(1536);
+        ping.setSampleRate(1);
+        ring.written();
+        int last = -1;
+        for (int index = ring.getReadIndex(); index >= 0; index = ring.getReadIndex())
+            last = index;
+        benchmark::DoNotOptimize(ring.queue()[last].samples[100]);
+    }
+    state.counters["allocations_per_ping"]
+        = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_PingRingProduceConsume);

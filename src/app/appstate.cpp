@@ -1,0 +1,86 @@
+#include "appstate.h"
+
+#include "app/overlay.h"
+#include "forms/infobox.h"
+#include "hardware/lcd.h"
+#include "hardware/sdcard.h"
+#include "platform/shellrunner.h"
+#include "platform/systempaths.h"
+
+#include <QFile>
+#include <QTimerEvent>
+
+AppState::AppState() = default;
+
+void AppState::setAppState(const RunState &state)
+{
+    m_appState = state;
+    emit signalAppState(state);
+    switch (state) {
+    case ConnectSlots:
+        connectSlots();
+        break;
+    case Running:
+        startRunning();
+        break;
+    case PoweringOff:
+        powerOff();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppState::connectSlots()
+{
+    // Waiting: the supply monitor's battery readings and the settings' cut-off
+    // are connected here once those services exist.
+}
+
+void AppState::startRunning()
+{
+    // Frees the serial port of the login console and the memory held by the
+    // page cache after start-up.
+    ShellRunner::run(QStringLiteral("systemctl stop serial-getty@ttyS3.service"));
+    ShellRunner::run(QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches"));
+}
+
+void AppState::powerOff()
+{
+    QFile::remove(SystemPaths::resolve(SDCard::ipAddressFile));
+    // Waiting: the automatic settings are saved here once the settings
+    // store exists.
+    auto *box = new InfoBox(tr("Powering Off"), 10000, 14, nullptr);
+    _Overlay()->showDialog(box, QPoint(235, 210), this);
+    m_powerOffTimerId = startTimer(powerOffDelayMs, Qt::CoarseTimer);
+}
+
+void AppState::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_powerOffTimerId)
+        return;
+    if (m_appState == PoweringOff) {
+        Lcd::setBacklightBrightness(0, true);
+        ShellRunner::run(QStringLiteral("poweroff"));
+    }
+    killTimer(m_powerOffTimerId);
+    m_powerOffTimerId = -1;
+}
+
+void AppState::slotBatteryCutoff(float voltage)
+{
+    m_batteryReadingsToSkip = 4;
+    m_batteryCutoff = qBound(minBatteryCutoff, voltage, maxBatteryCutoff);
+}
+
+void AppState::slotBatteryVoltageUpdated(float voltage)
+{
+    if (m_batteryReadingsToSkip != 0) {
+        --m_batteryReadingsToSkip;
+        return;
+    }
+    if (voltage < noBatteryVoltage)
+        return;
+    if (m_batteryCutoff > voltage && m_appState != PoweringOff)
+        setAppState(PoweringOff);
+}

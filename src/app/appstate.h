@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+
+// The run state of the whole unit. Every service object follows
+// signalAppState and does its part in each state: connect at ConnectSlots,
+// load stored data at LoadData, open devices at Initialize.
+class AppState : public QObject
+{
+    Q_OBJECT
+public:
+    enum RunState {
+        Booting = 0,
+        ConnectSlots = 1,
+        LoadData = 2,
+        Initialize = 3,
+        Ready = 4,
+        Running = 5,
+        PoweringOff = 6,
+    };
+    Q_ENUM(RunState)
+
+    static constexpr float minBatteryCutoff = 9.0f;
+    static constexpr float maxBatteryCutoff = 11.7f;
+    // Below this no battery is fitted (the unit runs from another supply).
+    static constexpr float noBatteryVoltage = 6.0f;
+    static constexpr int powerOffDelayMs = 5000;
+
+    AppState();
+
+    RunState appState() const { return m_appState; }
+    void setAppState(const RunState &state);
+    void connectSlots();
+
+    float batteryCutoff() const { return m_batteryCutoff; }
+    unsigned batteryReadingsToSkip() const { return m_batteryReadingsToSkip; }
+    int powerOffTimerId() const { return m_powerOffTimerId; }
+
+signals:
+    void signalAppState(AppState::RunState state);
+
+public slots:
+    void slotBatteryCutoff(float voltage);
+    void slotBatteryVoltageUpdated(float voltage);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void startRunning();
+    void powerOff();
+
+    int m_powerOffTimerId = -1;
+    RunState m_appState = Booting;
+    float m_batteryCutoff = minBatteryCutoff;
+    unsigned m_batteryReadingsToSkip = 20;
+};
+
+extern AppState _AppState;

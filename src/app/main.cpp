@@ -1,0 +1,62 @@
+#include "app/appstate.h"
+#include "app/eula.h"
+#include "app/mainwindow.h"
+#include "app/overlay.h"
+#include "hardware/sdcard.h"
+#include "platform/systempaths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSurfaceFormat>
+
+namespace {
+QSurfaceFormat panelSurfaceFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGLES);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 0);
+    format.setStencilBufferSize(8);
+    format.setDepthBufferSize(24);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setAlphaBufferSize(8);
+    format.setSwapInterval(20);
+    format.setSamples(0);
+    return format;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
+    QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    _AppState.setAppState(AppState::Booting);
+    QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
+
+    MainWindow *mainWindow = _mainWindow();
+    _Overlay()->hide();
+    QObject::connect(&app, &QApplication::focusChanged, mainWindow, &MainWindow::slotFocusChanged);
+
+    _AppState.setAppState(AppState::ConnectSlots);
+    _AppState.setAppState(AppState::LoadData);
+    _AppState.setAppState(AppState::Initialize);
+    _AppState.setAppState(AppState::Ready);
+
+    mainWindow->show();
+
+    auto *agreement = new EULA;
+    agreement->setAttribute(Qt::WA_DeleteOnClose);
+    agreement->show();
+
+    QFile::remove(SystemPaths::resolve(QString::fromLatin1(SDCard::ipAddressFile)));
+    SDCard::removeUpdateDirectory();
+
+    return app.exec();
+}

@@ -1,0 +1,191 @@
+#include "mainwindow.h"
+
+#include "app/appstate.h"
+#include "app/overlay.h"
+#include "hardware/beeper.h"
+#include "hardware/lcd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMetaObject>
+
+MainWindow *_mainWindow()
+{
+    static MainWindow *window = new MainWindow(nullptr, Qt::FramelessWindowHint);
+    return window;
+}
+
+MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
+    : QWidget(parent, f)
+{
+    setObjectName(QStringLiteral("Main Window"));
+    setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+    setFocusPolicy(Qt::StrongFocus);
+    connect(&_AppState, &AppState::signalAppState, this, &MainWindow::slotAppState);
+}
+
+void MainWindow::connectSlots()
+{
+    // Waiting: the settings store's language signal is connected to
+    // slotLanguage here once the store exists.
+}
+
+void MainWindow::slotAppState(AppState::RunState state)
+{
+    switch (state) {
+    case AppState::ConnectSlots:
+        connectSlots();
+        break;
+    case AppState::Running:
+        // Waiting: starts the sonar thread once the sonar process exists.
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::switchTranslator(QTranslator &translator, const QString &file)
+{
+    QCoreApplication::removeTranslator(&translator);
+    if (translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/languages/") + file))
+        QCoreApplication::installTranslator(&translator);
+}
+
+void MainWindow::slotLanguage(int language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    emit signalLanguageChanging(language);
+    const QString code = language == 1 ? QStringLiteral("fr") : QStringLiteral("en");
+    QLocale::setDefault(QLocale(code));
+    switchTranslator(m_translator, QStringLiteral("ordo-gps_%1.qm").arg(code));
+    switchTranslator(m_qtTranslator, QStringLiteral("qt_%1.qm").arg(code));
+    emit signalLanguageChanged(language);
+}
+
+void MainWindow::slotFocusChanged(QWidget *old, QWidget *now)
+{
+    if (now && now->isVisible() && now->isEnabled())
+        return;
+    QWidget *top = old;
+    for (QWidget *w = old; w; w = w->parentWidget()) {
+        top = w;
+        if (!w->parentWidget())
+            break;
+        if (w->isVisible() && w->isEnabled() && w->inherits("LTabWidget")) {
+            w->setFocus(Qt::OtherFocusReason);
+            QMetaObject::invokeMethod(w, "setHighlighted", Q_ARG(bool, true));
+            QMetaObject::invokeMethod(w, "setShouldHighlight", Q_ARG(bool, true));
+            return;
+        }
+    }
+    if (old && (top == this || top == _Overlay()))
+        return;
+    _Overlay()->hideAll();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (systemKeyPressEvent(event))
+        return;
+    emit signalKeyPressEvent(event);
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (systemKeyReleaseEvent(event))
+        return;
+    emit signalKeyReleaseEvent(event);
+    QWidget::keyReleaseEvent(event);
+}
+
+bool MainWindow::countLongPress(QKeyEvent *event, int &repeats)
+{
+    if (!event->isAutoRepeat()) {
+        repeats = 0;
+        return false;
+    }
+    return ++repeats == longPressRepeats;
+}
+
+bool MainWindow::systemKeyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::NoModifier)
+        return false;
+    const bool dialogShowing = _Overlay()->isDialogShowing();
+    const bool repeatInDialog = dialogShowing && event->isAutoRepeat();
+    switch (event->key()) {
+    case Qt::Key_Print:
+        powerDownEvent(event);
+        return true;
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+        // Waiting: opens the main menu on the sensitivity (F7) or interference
+        // rejection (F8) slider once the menu exists; nothing while a dialog
+        // is showing.
+        return true;
+    case Qt::Key_F9:
+        if (!repeatInDialog && countLongPress(event, m_mapOnlyKeyRepeats)) {
+            _beeper.tap(true);
+            // Waiting: toggles the map-only display setting once the settings
+            // store exists.
+        }
+        return true;
+    case Qt::Key_F10:
+        if (!repeatInDialog && countLongPress(event, m_backlightKeyRepeats)) {
+            // Waiting: opens the main menu on the backlight slider.
+        }
+        return true;
+    case Qt::Key_F11:
+        if (!repeatInDialog && countLongPress(event, m_waypointKeyRepeats)) {
+            // Waiting: opens the main menu on the waypoint check box.
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::systemKeyReleaseEvent(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F9:
+        if (_Overlay()->isDialogShowing() || event->isAutoRepeat()
+            || m_mapOnlyKeyRepeats >= longPressRepeats)
+            return false;
+        _Overlay()->showMenu();
+        m_mapOnlyKeyRepeats = 0;
+        return false;
+    case Qt::Key_F10:
+        if (!event->isAutoRepeat() && m_backlightKeyRepeats < longPressRepeats) {
+            m_backlightKeyRepeats = 0;
+            return false;
+        }
+        return true;
+    case Qt::Key_F11:
+        // Waiting: a short release captures a waypoint at the map cursor once
+        // the chart plotter exists.
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::powerDownEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Print || event->modifiers() != Qt::NoModifier)
+        return;
+    if (!event->isAutoRepeat()) {
+        m_powerKeyRepeats = 0;
+        _beeper.tap(true);
+        return;
+    }
+    if (++m_powerKeyRepeats == powerOffRepeats)
+        _AppState.setAppState(AppState::PoweringOff);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "widgets/lkeypad.h"
+
+#include <QTranslator>
+#include <QWidget>
+
+// The full-screen window behind everything: it hosts the sonar window and
+// the chart, handles the system keys and switches the language.
+class MainWindow : public QWidget, private LKeypad
+{
+    Q_OBJECT
+public:
+    // Auto-repeats of a held hot key before its long-press action fires.
+    static constexpr int longPressRepeats = 12;
+    // Auto-repeats of the held power key before the unit switches off.
+    static constexpr int powerOffRepeats = 15;
+
+    explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags f = Qt::FramelessWindowHint);
+
+    void connectSlots();
+    bool systemKeyPressEvent(QKeyEvent *event);
+    bool systemKeyReleaseEvent(QKeyEvent *event);
+    void powerDownEvent(QKeyEvent *event);
+
+    int language() const { return m_language; }
+    int powerKeyRepeats() const { return m_powerKeyRepeats; }
+    int mapOnlyKeyRepeats() const { return m_mapOnlyKeyRepeats; }
+    int backlightKeyRepeats() const { return m_backlightKeyRepeats; }
+    int waypointKeyRepeats() const { return m_waypointKeyRepeats; }
+
+signals:
+    void signalLanguageChanging(int languageIndex);
+    void signalLanguageChanged(int languageIndex);
+    void signalKeyPressEvent(QKeyEvent *event);
+    void signalKeyReleaseEvent(QKeyEvent *event);
+
+public slots:
+    void slotAppState(AppState::RunState state);
+    void slotLanguage(int language);
+    void slotFocusChanged(QWidget *old, QWidget *now);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    // Counts a hot key's auto-repeats; true exactly once, on the repeat that
+    // makes it a long press.
+    static bool countLongPress(QKeyEvent *event, int &repeats);
+    static void switchTranslator(QTranslator &translator, const QString &file);
+
+    int m_language = -1;
+    QTranslator m_translator;
+    QTranslator m_qtTranslator;
+    int m_powerKeyRepeats = 0;
+    int m_mapOnlyKeyRepeats = 0;
+    int m_backlightKeyRepeats = 0;
+    int m_waypointKeyRepeats = 0;
+};
+
+MainWindow *_mainWindow();

@@ -1,0 +1,130 @@
+#include "overlay.h"
+
+#include "app/appstate.h"
+#include "app/mainwindow.h"
+#include "hardware/beeper.h"
+#include "hardware/lcd.h"
+#include "widgets/ldialog.h"
+
+#include <QApplication>
+#include <QTimer>
+
+Overlay *_Overlay()
+{
+    static Overlay *overlay = new Overlay;
+    return overlay;
+}
+
+Overlay::Overlay(QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint)
+    , m_dialogLayer(new QWidget(this))
+{
+    setObjectName(QStringLiteral("Overlay"));
+    setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_dialogLayer->setGeometry(0, 0, 800, 480);
+}
+
+bool Overlay::isMenuShowing() const
+{
+    return m_mainMenu && !m_mainMenu->isHidden();
+}
+
+void Overlay::pauseSonar()
+{
+    // Waiting: pauses the sonar thread once the sonar process exists.
+}
+
+void Overlay::unpauseSonar()
+{
+    // Waiting: resumes the sonar thread once the sonar process exists.
+}
+
+void Overlay::showMenu()
+{
+    if (!m_mainMenu || !m_mainMenu->isHidden() || _AppState.appState() < AppState::Running)
+        return;
+    pauseSonar();
+    _beeper.tap(true);
+    show();
+    m_mainMenu->show();
+    QTimer::singleShot(200, this, &Overlay::unpauseSonar);
+}
+
+void Overlay::hideMenu()
+{
+    pauseSonar();
+    _beeper.tap(true);
+    if (m_mainMenu)
+        m_mainMenu->hide();
+    tryHideOverlay();
+    _mainWindow()->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(100, this, &Overlay::unpauseSonar);
+}
+
+void Overlay::showDialog(LDialog *dialog, QPoint pos, QObject *requestor)
+{
+    if (!dialog)
+        return;
+    if (!requestor) {
+        QWidget *focus = QApplication::focusWidget();
+        const bool onAgreement = focus
+                                 && (focus->objectName() == QLatin1String("btnAccept")
+                                     || focus->objectName() == QLatin1String("btnDecline"));
+        if (!onAgreement)
+            requestor = focus;
+    }
+    dialog->setParent(m_dialogLayer);
+    dialog->setRequestor(requestor);
+    if (dialog->objectName() == QLatin1String("UserKeypad"))
+        dialog->move(50, 340);
+    else if (dialog->objectName() == QLatin1String("WaypointKeypad"))
+        dialog->move(130, 340);
+    else
+        dialog->move(pos);
+    dialog->show();
+    if (isHidden())
+        show();
+    dialog->setFocus(Qt::OtherFocusReason);
+}
+
+void Overlay::closeDialog(LDialog *dialog)
+{
+    if (!dialog)
+        return;
+    QObject *requestor = dialog->requestor();
+    dialog->setParent(nullptr);
+    tryHideOverlay();
+    if (auto *widget = qobject_cast<QWidget *>(requestor))
+        widget->setFocus(Qt::OtherFocusReason);
+    dialog->deleteLater();
+}
+
+void Overlay::hideAllDialogs()
+{
+    while (QWidget *child = m_dialogLayer->findChild<QWidget *>())
+        delete child;
+    tryHideOverlay();
+}
+
+void Overlay::hideAll()
+{
+    pauseSonar();
+    if (m_mainMenu)
+        m_mainMenu->hide();
+    hideAllDialogs();
+    hide();
+    _mainWindow()->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(100, this, &Overlay::unpauseSonar);
+}
+
+bool Overlay::isDialogShowing() const
+{
+    return !m_dialogLayer->children().isEmpty();
+}
+
+void Overlay::tryHideOverlay()
+{
+    if (!isMenuShowing() && !isDialogShowing())
+        hide();
+}

@@ -1,0 +1,39 @@
+#include "timebase.h"
+
+#include <unistd.h>
+
+uint32_t Timebase::getTimeuS()
+{
+    const timespec now = monotonicNow();
+    const auto seconds = uint32_t(now.tv_sec);
+    const auto nanoseconds = uint32_t(now.tv_nsec);
+    // Wrapping unsigned arithmetic, read as a signed step: the result's low
+    // 32 bits stay exact across every wrap.
+    const auto nanoStep = int32_t(nanoseconds - lastNanoseconds) / 1000;
+    const auto step = int32_t(uint32_t(nanoStep) + 1000000u * (seconds - lastSeconds));
+    lastSeconds = seconds;
+    lastNanoseconds = nanoseconds;
+    accumulatedMicroseconds += uint64_t(int64_t(step));
+    return uint32_t(accumulatedMicroseconds);
+}
+
+void Timebase::pause(uint32_t microseconds)
+{
+    if (microseconds == 0)
+        return;
+    const uint32_t start = getTimeuS();
+    while (!isPeriodElapsed(start, microseconds))
+        sleepMicroseconds(100);
+}
+
+timespec Timebase::monotonicNow() const
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+void Timebase::sleepMicroseconds(uint32_t microseconds)
+{
+    usleep(microseconds);
+}

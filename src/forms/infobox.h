@@ -1,0 +1,24 @@
+#pragma once
+
+#include "widgets/ldialog.h"
+
+class QLabel;
+
+// A short confirmation that closes itself after its show period.
+class InfoBox : public LDialog
+{
+    Q_OBJECT
+public:
+    InfoBox(const QString &message, int showPeriodMs, int fontSize, QWidget *parent = nullptr);
+
+    QString message() const;
+    int showPeriodMs() const { return m_showPeriodMs; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *m_label;
+    int m_showPeriodMs;
+    bool m_timerStarted = false;
+};

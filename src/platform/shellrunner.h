@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs every shell command of the system. The board runs it with the shell;
+// the host build never does: it records the command (tests read the record)
+// and performs the desktop equivalent where one exists.
+class ShellRunner
+{
+public:
+    // Runs a command and waits for it; the exit status is returned but the
+    // system carries on whatever it is.
+    static int run(const QString &command);
+
+    // Runs a command and returns what it printed on standard output and
+    // standard error; an empty string when it could not be started.
+    static QString output(const QString &command);
+
+    // Host build: the commands asked for so far, oldest first (empty on the
+    // board, which keeps no record).
+    static QStringList recorded();
+    static void clearRecorded();
+};

@@ -1,0 +1,56 @@
+#include "ldialog.h"
+
+#include "app/mainwindow.h"
+#include "app/overlay.h"
+#include "hardware/beeper.h"
+
+#include <QKeyEvent>
+
+LDialog::LDialog(const QString &objectName, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+}
+
+void LDialog::closeDialog(DialogResult result)
+{
+    emit signalDialogClosed(this, result);
+    _Overlay()->closeDialog(this);
+}
+
+void LDialog::blockAllSignals(bool block)
+{
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->blockSignals(block);
+}
+
+bool LDialog::isInsideMainMenu() const
+{
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (w->inherits("MainMenu"))
+            return true;
+    }
+    return false;
+}
+
+void LDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F10) {
+        if (isInsideMainMenu()) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        _beeper.tap(true);
+        closeDialog(Cancelled);
+        return;
+    }
+    if (!_mainWindow()->systemKeyPressEvent(event))
+        QWidget::keyPressEvent(event);
+}
+
+void LDialog::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!_mainWindow()->systemKeyReleaseEvent(event))
+        QWidget::keyReleaseEvent(event);
+}

@@ -1,0 +1,108 @@
+#include "app/ustimer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A timer whose clock the test moves by hand.
+class ManualTimer : public uSTimer
+{
+public:
+    uint64_t nowNs = 0;
+    void advanceUs(uint64_t us) { nowNs += us * 1000; }
+
+protected:
+    timespec monotonicNow() const override
+    {
+        timespec t {};
+        t.tv_sec = time_t(nowNs / 1000000000ull);
+        t.tv_nsec = long(nowNs % 1000000000ull);
+        return t;
+    }
+    void sleepMicroseconds(uint32_t us) override { advanceUs(us); }
+};
+} // namespace
+
+TEST(Timebase, FirstReadingIsTheClockAndStepsAccumulate)
+{
+    ManualTimer clock;
+    clock.nowNs = 5'000'123'999ull;
+    EXPECT_EQ(clock.getTimeuS(), 5'000'123u);
+    clock.advanceUs(250);
+    EXPECT_EQ(clock.getTimeuS(), 5'000'373u);
+}
+
+TEST(Timebase, ElapsedTimeSurvivesThe32BitWrap)
+{
+    ManualTimer clock;
+    // Just before the 2^32 us wrap (about 71.6 minutes of uptime).
+    clock.nowNs = (uint64_t(0xFFFFFF00u)) * 1000ull;
+    const uint32_t start = clock.getTimeuS();
+    EXPECT_EQ(start, 0xFFFFFF00u);
+    clock.advanceUs(1000);
+    EXPECT_LT(clock.getTimeuS(), start) << "the raw value wrapped";
+    EXPECT_EQ(clock.getElapsedTime(start), 1000u);
+    EXPECT_TRUE(clock.isPeriodElapsed(start, 1000));
+    EXPECT_FALSE(clock.isPeriodElapsed(start, 1001));
+}
+
+TEST(Timebase, PauseWaitsAtLeastTheTimeAndZeroReturnsAtOnce)
+{
+    ManualTimer clock;
+    clock.nowNs = 1'000'000'000ull;
+    const uint64_t before = clock.nowNs;
+    clock.pause(0);
+    EXPECT_EQ(clock.nowNs, before);
+    clock.pause(350);
+    EXPECT_GE(clock.nowNs - before, 350'000ull);
+    EXPECT_LT(clock.nowNs - before, 450'000ull) << "sleeps in 100 us steps";
+}
+
+TEST(uSTimer, PeriodicTimerKeepsItsPhaseWhenPolledLate)
+{
+    ManualTimer timer;
+    timer.nowNs = 10'000'000ull;
+    timer.start(1000, false);
+    const uint32_t first = timer.startTime();
+    timer.advanceUs(999);
+    EXPECT_FALSE(timer.justExpired());
+    timer.advanceUs(301); // 300 us late
+    EXPECT_TRUE(timer.justExpired());
+    EXPECT_EQ(timer.elapsedTime(), 1300u);
+    EXPECT_EQ(timer.startTime(), first + 1000) << "the next expiry is one period after the last";
+    timer.advanceUs(700);
+    EXPECT_TRUE(timer.justExpired());
+    EXPECT_TRUE(timer.isRunning());
+}
+
+TEST(uSTimer, PeriodicTimerCatchesUpMissedPeriodsOneByOne)
+{
+    ManualTimer timer;
+    timer.start(1000, false);
+    timer.advanceUs(3500);
+    EXPECT_TRUE(timer.justExpired());
+    EXPECT_TRUE(timer.justExpired());
+    EXPECT_TRUE(timer.justExpired());
+    EXPECT_FALSE(timer.justExpired());
+}
+
+TEST(uSTimer, OneShotStopsAfterItsPeriod)
+{
+    ManualTimer timer;
+    timer.start(500, true);
+    timer.advanceUs(499);
+    EXPECT_TRUE(timer.isRunning());
+    timer.advanceUs(1);
+    EXPECT_FALSE(timer.isRunning()) << "an expired one-shot reports stopped";
+    EXPECT_FALSE(timer.justExpired());
+}
+
+TEST(uSTimer, StoppedTimerNeverExpires)
+{
+    ManualTimer timer;
+    EXPECT_FALSE(timer.justExpired());
+    timer.start(10, false);
+    timer.stop();
+    timer.advanceUs(100);
+    EXPECT_FALSE(timer.justExpired());
+    EXPECT_FALSE(timer.isRunning());
+}
