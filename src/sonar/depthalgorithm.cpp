@@ -1,0 +1,195 @@
+#include "depthalgorithm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// About 9 x log2 of an echo strength 0..127.
+constexpr uint8_t weights[128] = {
+    0,  0,  9,  14, 18, 21, 23, 25, 27, 29, 30, 31, 32, 34, 34, 35, //
+    36, 37, 38, 38, 39, 40, 40, 41, 42, 42, 43, 43, 44, 44, 44, 45, //
+    45, 46, 46, 46, 47, 47, 48, 48, 48, 49, 49, 49, 49, 50, 50, 50, //
+    51, 51, 51, 51, 52, 52, 52, 52, 53, 53, 53, 53, 54, 54, 54, 54, //
+    54, 55, 55, 55, 55, 55, 56, 56, 56, 56, 56, 56, 57, 57, 57, 57, //
+    57, 57, 58, 58, 58, 58, 58, 58, 59, 59, 59, 59, 59, 59, 59, 60, //
+    60, 60, 60, 60, 60, 60, 60, 61, 61, 61, 61, 61, 61, 61, 61, 62, //
+    62, 62, 62, 62, 62, 62, 62, 62, 63, 63, 63, 63, 63, 63, 63, 63,
+};
+constexpr unsigned integratorGain = 21;
+constexpr unsigned minimumThreshold = 15;
+constexpr unsigned strengthSlack = 2;
+constexpr float secondEchoRangeMeters = 14.0f;
+constexpr float followWindowMeters = 1.25f;
+
+bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
+{
+    return index >= lower && index <= upper;
+}
+} // namespace
+
+SonarDepthAlgorithm::SonarDepthAlgorithm()
+{
+    std::memcpy(logTable, weights, sizeof logTable);
+    std::memset(threads, 0, sizeof threads);
+    reset();
+}
+
+void SonarDepthAlgorithm::reset()
+{
+    for (BOTTOM_THREAD &t : threads) {
+        t.position = 0;
+        t.confidence = 0;
+        t.strength = 0;
+    }
+    peakLevel = 0;
+}
+
+float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsigned numCells,
+                               float samplesPerMeter, unsigned char interferenceRejection)
+{
+    // Window sizes are cell counts derived from this; a nonsense scale would
+    // make them undefined.
+    if (!(samplesPerMeter > 0.0f && samplesPerMeter < 1.0e6f) || (numCells && (!cells || !counts)))
+        return 0.0f;
+
+    const unsigned threshold = std::max(unsigned(peakLevel) / 2, minimumThreshold);
+    const unsigned minimumCount = interferenceRejection ? interferenceRejection : 1;
+    PEAK_ECHO peaks = {};
+    M872(cells, counts, numCells, threshold, minimumCount, peaks);
+    peakLevel = uint8_t(std::min(std::max(peaks.firstStrength, peaks.secondStrength), 255u));
+
+    const unsigned better = M286(threads, samplesPerMeter);
+    if (threads[better].confidence)
+        M378(threads[better], peaks, samplesPerMeter);
+    if (threads[1 - better].confidence)
+        M378(threads[1 - better], peaks, samplesPerMeter);
+    for (BOTTOM_THREAD &t : threads) {
+        if (!t.confidence)
+            M236(t, peaks);
+    }
+
+    const unsigned best = M286(threads, samplesPerMeter);
+    for (const BOTTOM_THREAD *t : {&threads[best], &threads[1 - best]}) {
+        if (t->confidence > reportingConfidence)
+            return float(t->position) / samplesPerMeter;
+    }
+    return 0.0f;
+}
+
+void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *counts,
+                               unsigned numCells, unsigned threshold, unsigned minimumCount,
+                               PEAK_ECHO &peaks) const
+{
+    uint32_t acc = 0;
+    uint32_t best = 0;
+    for (unsigned i = numCells; i-- > 0;) {
+        if (counts[i] >= minimumCount)
+            acc += integratorGain * logTable[std::min<unsigned>(cells[i], 127)];
+        acc -= integratorGain * (acc >> 8);
+        const uint32_t level = acc >> 8;
+        if (level >= threshold) {
+            if (level > best) {
+                best = level;
+                peaks.candidateStrength = level;
+            }
+            // The candidate ends at the shallowest cell still near the peak.
+            if (level + strengthSlack >= best)
+                peaks.candidateIndex = i;
+        } else if (best) {
+            M128(peaks);
+            best = 0;
+        }
+    }
+    if (best)
+        M128(peaks);
+}
+
+void SonarDepthAlgorithm::M128(PEAK_ECHO &peaks)
+{
+    const uint32_t floor = peaks.candidateStrength + strengthSlack;
+    if (peaks.firstStrength > floor && peaks.secondStrength > floor) {
+        // Both kept peaks are clearly stronger.
+    } else if (peaks.firstStrength <= peaks.secondStrength) {
+        peaks.firstIndex = peaks.candidateIndex;
+        peaks.firstStrength = peaks.candidateStrength;
+    } else {
+        peaks.secondIndex = peaks.candidateIndex;
+        peaks.secondStrength = peaks.candidateStrength;
+    }
+    peaks.candidateIndex = 0;
+    peaks.candidateStrength = 0;
+}
+
+unsigned SonarDepthAlgorithm::M286(BOTTOM_THREAD *bottomThreads, float samplesPerMeter)
+{
+    const uint32_t nearLimit = uint32_t(samplesPerMeter * secondEchoRangeMeters);
+    for (unsigned i = 0; i < 2; ++i) {
+        BOTTOM_THREAD &t = bottomThreads[i];
+        const BOTTOM_THREAD &o = bottomThreads[1 - i];
+        uint32_t score = t.confidence + 2 * t.strength;
+        const uint32_t twice = 2 * o.position;
+        const uint32_t slack = o.position / 8;
+        if (o.position <= nearLimit && t.position >= twice - slack && t.position <= twice + slack)
+            score -= score / 8;
+        else
+            score += t.position / 128;
+        t.score = score;
+    }
+    return bottomThreads[1].score > bottomThreads[0].score ? 1 : 0;
+}
+
+void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float samplesPerMeter)
+{
+    const uint32_t p = thread.position;
+    const uint32_t window = std::max(uint32_t(samplesPerMeter * followWindowMeters), p / 8);
+    const uint32_t upper = p + window;
+    const uint32_t lower = window >= p ? 0 : p - window;
+
+    const bool firstIn = peaks.firstStrength && inWindow(peaks.firstIndex, lower, upper);
+    const bool secondIn = peaks.secondStrength && inWindow(peaks.secondIndex, lower, upper);
+    uint32_t *chosenIndex = nullptr;
+    uint32_t *chosenStrength = nullptr;
+    if (firstIn && !(secondIn && peaks.secondStrength > std::min(peaks.firstStrength, 255u))) {
+        chosenIndex = &peaks.firstIndex;
+        chosenStrength = &peaks.firstStrength;
+    } else if (secondIn) {
+        chosenIndex = &peaks.secondIndex;
+        chosenStrength = &peaks.secondStrength;
+    }
+
+    if (!chosenIndex) {
+        if (thread.confidence < 3) {
+            thread.position = 0;
+            thread.confidence = 0;
+            thread.strength = 0;
+        } else {
+            thread.confidence -= 2;
+        }
+        return;
+    }
+    thread.position = (p + *chosenIndex) / 2;
+    thread.confidence = std::min(thread.confidence + 3, maxConfidence);
+    thread.strength = (3 * thread.strength + *chosenStrength) / 4;
+    // Taken: the other thread must not follow the same echo.
+    *chosenStrength = 0;
+}
+
+void SonarDepthAlgorithm::M236(BOTTOM_THREAD &thread, PEAK_ECHO &peaks)
+{
+    uint32_t *index = nullptr;
+    uint32_t *strength = nullptr;
+    if (peaks.firstStrength) {
+        index = &peaks.firstIndex;
+        strength = &peaks.firstStrength;
+    } else if (peaks.secondStrength) {
+        index = &peaks.secondIndex;
+        strength = &peaks.secondStrength;
+    }
+    if (!index)
+        return;
+    thread.position = *index;
+    thread.strength = *strength;
+    thread.confidence = 1;
+    *strength = 0;
+}

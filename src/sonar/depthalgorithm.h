@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+// The two strongest echo peaks of one ping (raw range cell, integrated
+// level); a strength of 0 marks an empty slot or a peak already taken.
+struct PEAK_ECHO
+{
+    uint32_t firstIndex;
+    uint32_t firstStrength;
+    uint32_t secondIndex;
+    uint32_t secondStrength;
+    uint32_t candidateIndex;
+    uint32_t candidateStrength;
+};
+
+// One bottom followed from ping to ping; confidence 0 means free.
+struct BOTTOM_THREAD
+{
+    uint32_t position;
+    uint32_t confidence;
+    uint32_t strength;
+    uint32_t score;
+};
+
+// Finds the bottom in the filtered cells of a real ping: a log-compressed
+// leaky integrator from the deepest cell upwards gives the two strongest
+// peaks, and two threads follow peaks from ping to ping. A thread reports its
+// depth once it has been fed for six pings in a row; a thread at about twice
+// the depth of a shallow one (the second bottom echo) is scored down.
+class SonarDepthAlgorithm
+{
+public:
+    static constexpr unsigned maxConfidence = 60;
+    static constexpr unsigned reportingConfidence = 14;
+
+    SonarDepthAlgorithm();
+    void reset();
+
+    // Depth in metres, or 0 without a confident bottom. Cells are echo
+    // strengths (anything above 127 counts as 127), counts their persistence.
+    float get(unsigned char *cells, unsigned char *counts, unsigned numCells,
+              float samplesPerMeter, unsigned char interferenceRejection);
+
+    const BOTTOM_THREAD &thread(unsigned index) const { return threads[index & 1]; }
+    uint8_t lastPeakLevel() const { return peakLevel; }
+
+    // Peak search: integrates the cells from the deepest up and keeps the two strongest peaks.
+    void M872(const unsigned char *cells, const unsigned char *counts, unsigned numCells,
+              unsigned threshold, unsigned minimumCount, PEAK_ECHO &peaks) const;
+    // Keeps the scanned candidate in place of the weaker kept peak, or drops it.
+    static void M128(PEAK_ECHO &peaks);
+    // Scores both threads (second echoes of a shallow bottom lose) and returns the better one.
+    static unsigned M286(BOTTOM_THREAD *bottomThreads, float samplesPerMeter);
+    // Lets a thread follow the matching peak within its window, or lose confidence.
+    static void M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float samplesPerMeter);
+    // Starts a free thread on the first remaining peak.
+    static void M236(BOTTOM_THREAD &thread, PEAK_ECHO &peaks);
+
+private:
+    BOTTOM_THREAD threads[2];
+    uint8_t peakLevel;
+    uint8_t logTable[128];
+};

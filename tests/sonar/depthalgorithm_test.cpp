@@ -1,0 +1,220 @@
+#include "sonar/depthalgorithm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr float samplesPerMeter = 85.438f;
+
+// A filtered ping of raw cells with flat echoes, all counts at one value.
+struct Ping
+{
+    explicit Ping(unsigned cells = 2000, uint8_t count = 255)
+        : cells(cells, 0)
+        , counts(cells, count)
+    {
+    }
+    Ping &echo(unsigned start, unsigned length, uint8_t strength)
+    {
+        for (unsigned i = start; i < start + length && i < cells.size(); ++i)
+            cells[i] = strength;
+        return *this;
+    }
+    float detect(SonarDepthAlgorithm &detector, uint8_t rejection = 0)
+    {
+        return detector.get(cells.data(), counts.data(), unsigned(cells.size()), samplesPerMeter,
+                            rejection);
+    }
+    std::vector<unsigned char> cells;
+    std::vector<unsigned char> counts;
+};
+
+PEAK_ECHO peaks(uint32_t i1, uint32_t s1, uint32_t i2, uint32_t s2, uint32_t ic, uint32_t sc)
+{
+    return PEAK_ECHO {i1, s1, i2, s2, ic, sc};
+}
+} // namespace
+
+TEST(SonarDepthAlgorithm, SteadyEchoSettlesNearItsTableWeight)
+{
+    // Strength 100 weighs 60; the level is read after the cell's leak, so a
+    // steady echo settles at 55.
+    SonarDepthAlgorithm detector;
+    Ping ping;
+    ping.echo(855, 200, 100);
+    ping.detect(detector);
+    EXPECT_EQ(detector.lastPeakLevel(), 55);
+    Ping shortEcho;
+    shortEcho.echo(855, 3, 100);
+    shortEcho.detect(detector);
+    EXPECT_EQ(detector.lastPeakLevel(), 0) << "too short to reach the threshold of 27";
+}
+
+TEST(SonarDepthAlgorithm, LocksOnTheSixthPingAtTheEchoTop)
+{
+    SonarDepthAlgorithm detector;
+    Ping ping;
+    ping.echo(855, 40, 100);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(ping.detect(detector), 0.0f) << "ping " << i;
+    EXPECT_NEAR(ping.detect(detector), 10.0f, 0.02f);
+    EXPECT_EQ(detector.thread(0).confidence + detector.thread(1).confidence, 16u);
+}
+
+TEST(SonarDepthAlgorithm, ReportsThroughTwentyTwoLostPingsAndFreesOnTheThirtieth)
+{
+    SonarDepthAlgorithm detector;
+    Ping bottom;
+    bottom.echo(855, 40, 100);
+    for (int i = 0; i < 30; ++i)
+        bottom.detect(detector);
+    ASSERT_EQ(detector.thread(0).confidence, 60u);
+
+    Ping empty;
+    for (int lost = 1; lost <= 30; ++lost) {
+        const float depth = empty.detect(detector);
+        if (lost <= 22) {
+            EXPECT_NEAR(depth, 10.0f, 0.02f) << lost;
+        } else {
+            EXPECT_EQ(depth, 0.0f) << lost;
+        }
+        EXPECT_EQ(detector.thread(0).confidence, lost < 30 ? 60u - 2 * lost : 0u) << lost;
+    }
+    EXPECT_EQ(detector.thread(0).position, 0u);
+}
+
+TEST(SonarDepthAlgorithm, CellsBelowTheMinimumCountContributeNothing)
+{
+    struct Case
+    {
+        uint8_t count;
+        uint8_t rejection;
+        bool found;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 0, true}, {11, 12, false}, {12, 12, true}, {5, 6, false}};
+    for (const Case &c : cases) {
+        SonarDepthAlgorithm detector;
+        Ping ping(2000, c.count);
+        ping.echo(855, 40, 127);
+        ping.detect(detector, c.rejection);
+        EXPECT_EQ(detector.lastPeakLevel() > 0, c.found)
+            << "count " << int(c.count) << " rejection " << int(c.rejection);
+    }
+}
+
+TEST(SonarDepthAlgorithm, KeepsTheTwoStrongestPeaksAndReplacesTheFirstOnTies)
+{
+    struct Case
+    {
+        PEAK_ECHO before;
+        PEAK_ECHO after;
+    };
+    const Case cases[] = {
+        {peaks(100, 40, 200, 40, 300, 40), peaks(300, 40, 200, 40, 0, 0)},
+        {peaks(100, 40, 200, 40, 300, 37), peaks(100, 40, 200, 40, 0, 0)},
+        {peaks(100, 40, 200, 40, 300, 38), peaks(300, 38, 200, 40, 0, 0)},
+        {peaks(100, 41, 200, 40, 300, 39), peaks(100, 41, 300, 39, 0, 0)},
+        {peaks(0, 0, 0, 0, 300, 20), peaks(300, 20, 0, 0, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        PEAK_ECHO p = c.before;
+        SonarDepthAlgorithm::M128(p);
+        EXPECT_EQ(std::memcmp(&p, &c.after, sizeof p), 0)
+            << "candidate " << c.before.candidateStrength << " -> " << p.firstIndex << "/"
+            << p.firstStrength << " " << p.secondIndex << "/" << p.secondStrength;
+    }
+}
+
+TEST(SonarDepthAlgorithm, SecondEchoWithinFourteenMetresIsScoredDown)
+{
+    struct Case
+    {
+        float bottomMeters;
+        bool scoredDown;
+    };
+    for (const Case c : {Case {5.0f, true}, Case {13.9f, true}, Case {15.0f, false}}) {
+        BOTTOM_THREAD threads[2] = {};
+        const uint32_t bottom = uint32_t(c.bottomMeters * samplesPerMeter);
+        threads[0] = {bottom, 60, 60, 0};
+        threads[1] = {2 * bottom + bottom / 8, 60, 60, 0};
+        const unsigned better = SonarDepthAlgorithm::M286(threads, samplesPerMeter);
+        const uint32_t plain = 60 + 2 * 60;
+        EXPECT_EQ(threads[0].score, plain + bottom / 128);
+        EXPECT_EQ(threads[1].score, c.scoredDown ? plain - plain / 8 : plain + threads[1].position / 128)
+            << c.bottomMeters;
+        EXPECT_EQ(better, c.scoredDown ? 0u : 1u);
+    }
+}
+
+TEST(SonarDepthAlgorithm, ThreadFollowsOnlyPeaksInsideItsWindow)
+{
+    // Window: the larger of 1.25 m (106 cells) and an eighth of the depth.
+    struct Case
+    {
+        uint32_t position;
+        uint32_t peak;
+        bool followed;
+    };
+    const Case cases[] = {{855, 961, true}, {855, 962, false}, {855, 749, true}, {50, 0, true},
+                          {50, 157, false},
+                          {50, 1, true},    {4000, 4500, true}, {4000, 4501, false}};
+    for (const Case &c : cases) {
+        BOTTOM_THREAD t = {c.position, 10, 40, 0};
+        PEAK_ECHO p = peaks(c.peak, 30, 0, 0, 0, 0);
+        SonarDepthAlgorithm::M378(t, p, samplesPerMeter);
+        EXPECT_EQ(t.confidence, c.followed ? 13u : 8u) << c.position << " " << c.peak;
+        if (c.followed) {
+            EXPECT_EQ(t.position, (c.position + c.peak) / 2);
+            EXPECT_EQ(t.strength, (3 * 40 + 30) / 4u);
+            EXPECT_EQ(p.firstStrength, 0u) << "peak taken";
+        }
+    }
+    // The stronger second peak wins when both are in the window.
+    BOTTOM_THREAD t = {855, 10, 40, 0};
+    PEAK_ECHO p = peaks(850, 30, 870, 31, 0, 0);
+    SonarDepthAlgorithm::M378(t, p, samplesPerMeter);
+    EXPECT_EQ(t.position, (855u + 870u) / 2);
+    EXPECT_EQ(p.firstStrength, 30u);
+}
+
+TEST(SonarDepthAlgorithm, BottomBeatsItsOwnSecondEcho)
+{
+    SonarDepthAlgorithm detector;
+    Ping ping(2000);
+    ping.echo(427, 30, 100).echo(854, 40, 60); // 5 m and its echo at 10 m
+    float depth = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        depth = ping.detect(detector);
+        if (depth > 0.0f) {
+            ASSERT_NEAR(depth, 5.0f, 0.02f) << i;
+        }
+    }
+    EXPECT_NEAR(depth, 5.0f, 0.02f);
+}
+
+TEST(SonarDepthAlgorithm, DegeneratePingsGiveZeroOrAPlausibleDepth)
+{
+    SonarDepthAlgorithm detector;
+    Ping zeros(9216);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(zeros.detect(detector, 12), 0.0f);
+
+    Ping full(9216);
+    std::memset(full.cells.data(), 127, full.cells.size());
+    Ping overRange(9216);
+    std::memset(overRange.cells.data(), 255, overRange.cells.size());
+    SonarDepthAlgorithm other;
+    for (int i = 0; i < 10; ++i) {
+        const float depth = full.detect(detector);
+        EXPECT_GE(depth, 0.0f);
+        EXPECT_LE(depth, 9216 / samplesPerMeter);
+        // Bytes above 127 count as 127.
+        EXPECT_EQ(overRange.detect(other), depth);
+    }
+
+    EXPECT_EQ(detector.get(nullptr, nullptr, 0, samplesPerMeter, 0), 0.0f);
+    EXPECT_EQ(detector.get(full.cells.data(), full.counts.data(), 9216, 0.0f, 0), 0.0f);
+    EXPECT_EQ(detector.get(full.cells.data(), full.counts.data(), 9216, -1.0f, 0), 0.0f);
+}
