@@ -1,27 +1,15 @@
 // Producing and consuming one ping through the ring, and the heap
 // allocations that costs (expected: none).
+#include "allocations.h"
 #include "sonar/pingbufferqueue.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
-std::atomic<long> allocations {0};
+std::atomic<long> &allocations = benchalloc::count;
 }
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 static void BM_PingRingProduceConsume(benchmark::State &state)
 {

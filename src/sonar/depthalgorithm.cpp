@@ -22,6 +22,28 @@ constexpr unsigned strengthSlack = 2;
 constexpr float secondEchoRangeMeters = 14.0f;
 constexpr float followWindowMeters = 1.25f;
 
+// Of the cells [0, end), scanning down from the top: the end that remains
+// once the cells whose count is below the minimum are skipped. Eight counts
+// at a time while the minimum allows it.
+unsigned skipUnrepeated(const unsigned char *counts, unsigned end, unsigned minimumCount)
+{
+    if (minimumCount >= 1 && minimumCount <= 128) {
+        constexpr uint64_t ones = 0x0101010101010101ull;
+        const uint64_t below = ones * (128 - minimumCount);
+        while (end >= 8) {
+            uint64_t word;
+            std::memcpy(&word, counts + end - 8, sizeof word);
+            // Top bit of a byte set when that count is at least the minimum.
+            if (((word + below) | word) & (ones << 7))
+                break;
+            end -= 8;
+        }
+    }
+    while (end > 0 && counts[end - 1] < minimumCount)
+        --end;
+    return end;
+}
+
 bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
 {
     return index >= lower && index <= upper;
@@ -83,7 +105,17 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
 {
     uint32_t acc = 0;
     uint32_t best = 0;
-    for (unsigned i = numCells; i-- > 0;) {
+    unsigned i = numCells;
+    while (i > 0) {
+        // Quiet water between echoes: with less than one level step in the
+        // integrator, cells that add nothing change neither it nor the peak
+        // state (a peak ended as soon as its level fell below the threshold).
+        if (acc < 256) {
+            i = skipUnrepeated(counts, i, minimumCount);
+            if (i == 0)
+                break;
+        }
+        --i;
         if (counts[i] >= minimumCount)
             acc += integratorGain * logTable[std::min<unsigned>(cells[i], 127)];
         acc -= integratorGain * (acc >> 8);

@@ -1,0 +1,112 @@
+// Per-ping cost of the live sonar path at the longest ping (9216 raw cells):
+// the bottom detector, and the persistence filter with the record it writes.
+#include "allocations.h"
+#include "sonar/depthalgorithm.h"
+#include "sonar/emulatedfrontend.h"
+#include "sonar/pingbufferqueue.h"
+#include "sonar/signalprocessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+constexpr float longestRange = 110.0f; // listens to all 9216 cells
+
+// A lake with a 60 m bottom, fish and light interference, pinged a few times
+// so that the filter's counts look like a running sonar's.
+struct Fixture
+{
+    Fixture()
+    {
+        EmulatedFrontEnd::Scene scene;
+        scene.bottomDepth = 60.0f;
+        scene.fishChance = 0.3f;
+        scene.spikesPerPing = 2;
+        frontEnd.setScene(scene);
+        link.setPingBuffer(&ring);
+        link.setCorrelationCount(3);
+        for (int i = 0; i < 2; ++i) {
+            for (int p = 0; p < 10; ++p) {
+                link.ping(60.0f, longestRange);
+                ring.written();
+            }
+            std::memcpy(received[i], link.receivedBuffer(), sizeof received[i]);
+        }
+    }
+
+    EmulatedFrontEnd frontEnd;
+    SignalProcessor link {&frontEnd};
+    PingBufferQueue ring {810};
+    unsigned char received[2][SignalProcessor::maxTransferSamples];
+};
+} // namespace
+
+static void BM_DetectorPerPing9216(benchmark::State &state)
+{
+    Fixture f;
+    SonarDepthAlgorithm detector;
+    const long before = benchalloc::count.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.get(f.link.correlatedBuffer(),
+                                              f.link.correlationCountBuffer(),
+                                              f.link.numSamples(), SignalProcessor::samplesPerMeter,
+                                              6));
+    }
+    state.counters["cells"] = f.link.numSamples();
+    state.counters["allocations_per_ping"]
+        = double(benchalloc::count.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_DetectorPerPing9216)->Unit(benchmark::kMicrosecond);
+
+// Worst case: every cell persistent and echoing (e.g. a mud cloud filling the
+// water column), so the integrator runs on every cell.
+static void BM_DetectorDensePing9216(benchmark::State &state)
+{
+    static unsigned char cells[SignalProcessor::maxPingSamples];
+    static unsigned char counts[SignalProcessor::maxPingSamples];
+    for (unsigned i = 0; i < SignalProcessor::maxPingSamples; ++i) {
+        cells[i] = uint8_t(20 + (i * 37) % 100);
+        counts[i] = 255;
+    }
+    SonarDepthAlgorithm detector;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.get(cells, counts, SignalProcessor::maxPingSamples,
+                                              SignalProcessor::samplesPerMeter, 0));
+    }
+}
+BENCHMARK(BM_DetectorDensePing9216)->Unit(benchmark::kMicrosecond);
+
+static void BM_FilterAndRecordPerPing9216(benchmark::State &state)
+{
+    Fixture f;
+    unsigned which = 0;
+    const long before = benchalloc::count.load();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(f.link.receivedBuffer(), f.received[which ^= 1], sizeof f.received[0]);
+        state.ResumeTiming();
+        f.link.correlateSampleData(9216, 7);
+        f.ring.written();
+    }
+    state.counters["allocations_per_ping"]
+        = double(benchalloc::count.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_FilterAndRecordPerPing9216)->Unit(benchmark::kMicrosecond);
+
+// The whole ping on the emulated front-end (echo synthesis included), for
+// scale only: on the board the time is the acquisition wait.
+static void BM_EmulatedPingEndToEnd9216(benchmark::State &state)
+{
+    Fixture f;
+    SonarDepthAlgorithm detector;
+    for (auto _ : state) {
+        f.link.ping(60.0f, longestRange);
+        benchmark::DoNotOptimize(detector.get(f.link.correlatedBuffer(),
+                                              f.link.correlationCountBuffer(),
+                                              f.link.numSamples(), SignalProcessor::samplesPerMeter,
+                                              6));
+        f.ring.written();
+    }
+}
+BENCHMARK(BM_EmulatedPingEndToEnd9216)->Unit(benchmark::kMicrosecond);
