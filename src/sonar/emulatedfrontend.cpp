@@ -17,13 +17,14 @@ constexpr float pulseUnitsPerSecond = 193500.0f;
 constexpr float samplesPerSecond = 62500.0f;
 // The transducer rings for a few decimetres after the pulse.
 constexpr float ringDownMeters = 0.4f;
-// Sound spreading: echoes from far away come back weaker.
+// Spreading and absorption: echoes from far away come back weaker.
 constexpr float spreadingMeters = 80.0f;
+constexpr float absorptionMeters = 150.0f;
 constexpr float fishWidthMeters = 0.05f;
 
 float spreading(float meters)
 {
-    return 1.0f / (1.0f + meters / spreadingMeters);
+    return std::exp(-meters / absorptionMeters) / (1.0f + meters / spreadingMeters);
 }
 
 uint8_t toStrength(float value)
@@ -245,7 +246,7 @@ void EmulatedFrontEnd::renderEcho(uint8_t *echo)
     const float bottomLength = (0.12f + 0.5f * (1.0f - hardness)) * samplesPerMeter;
     const float secondAmplitude
         = s.secondEcho && depth > 0.0f
-              ? bottomAmplitude * (0.25f + 0.35f * hardness) * spreading(2 * depth) / spreading(depth)
+              ? bottomAmplitude * (0.15f + 0.3f * hardness) * spreading(2 * depth) / spreading(depth)
               : 0.0f;
     m_bottomCell = depth > 0.0f ? uint32_t(std::ceil(bottomStart)) : 0;
 

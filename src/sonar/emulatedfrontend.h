@@ -33,7 +33,7 @@ public:
         float texture = 0.05f; // metres of relief under the drifting hole
         bool secondEcho = true; // the bottom echo bounced off the ice and back
         float noiseFloor = 2.5f; // mean strength of the receiver noise
-        float fishChance = 0.01f; // chance per ping that a fish swims in
+        float fishChance = 0.003f; // chance per ping and fish that one swims in
         unsigned spikesPerPing = 0; // pulses of another sonar nearby
         std::array<Fish, maxFish> fish {}; // targets that stay put
     };

@@ -21,9 +21,11 @@ class PingBufferQueue;
 class SignalProcessor
 {
 public:
-    enum ConeAngle { NarrowBeam = 0, WideBeam = 1 };
-    enum RangeMode { ManualRange = 0, AutomaticRange = 1 };
-    enum GainMode { GainMode0 = 0, GainMode1 = 1 };
+    // Fixed underlying types: a stored setting may hold any value, which the
+    // setters map onto the two that exist.
+    enum ConeAngle : int { NarrowBeam = 0, WideBeam = 1 };
+    enum RangeMode : int { ManualRange = 0, AutomaticRange = 1 };
+    enum GainMode : int { GainMode0 = 0, GainMode1 = 1 };
     enum AutoRangeState { Tracking = 0, ShallowSearch = 1, DeepSearch = 2 };
 
     static constexpr float samplesPerMeter = 85.438f;
