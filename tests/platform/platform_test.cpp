@@ -84,3 +84,11 @@ TEST_F(Platform, MissingUpdateDirectoryIsNoError)
 {
     EXPECT_FALSE(SDCard::removeUpdateDirectory());
 }
+
+TEST(PlatformUnwritable, AnUnwritableSandboxOnlyMeansMissingDevices)
+{
+    SystemPaths::setRoot(QStringLiteral("/proc/ordo-gps-no-such-root"));
+    EXPECT_EQ(ShellRunner::run(QStringLiteral("poweroff -n")), 0);
+    EXPECT_EQ(Lcd::backlightBrightness(), 1);
+    EXPECT_FALSE(SDCard::removeUpdateDirectory());
+}
