@@ -162,3 +162,21 @@ TEST(SonarSimulator, SameSeedGivesTheSamePings)
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(std::memcmp(first[i].samples, second[i].samples, 1536), 0) << "ping " << i;
 }
+
+TEST(SonarSimulator, OversizedSampleCountsNeverWritePastARecord)
+{
+    RandomIntGenerator::resetShared();
+    uint8_t samples[SonarPingBuffer::capacity() + 256] = {};
+    auto deepBottom = steadyBottom(58.0f, 0.0f, 0.0f);
+    SonarSimulator::AddBottomSignalToBuffer(&deepBottom, samples, 5000);
+    SonarSimulator::SIMU_FISH fish;
+    fish.lifetime = 100;
+    fish.depth = 58.5f;
+    fish.strength = 255.0f;
+    fish.passLength = 20;
+    fish.passCounter = 9;
+    SonarSimulator::AddFishSignalToBuffer(&fish, samples, 5000, 60.0f);
+    EXPECT_GT(*std::max_element(samples + 1450, samples + 1536), 0);
+    EXPECT_TRUE(
+        std::all_of(samples + 1536, samples + sizeof samples, [](uint8_t s) { return s == 0; }));
+}
