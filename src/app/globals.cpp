@@ -3,6 +3,8 @@
 // constructors may need the application object: they wait for ConnectSlots.
 #include "app/appstate.h"
 #include "hardware/beeper.h"
+#include "sonar/sonarprocess.h"
 
 AppState _AppState;
 Beeper _beeper;
+SonarProcess _sonarSystem;
