@@ -1,6 +1,7 @@
 #include "signalprocessor.h"
 
 #include "pingbufferqueue.h"
+#include "sonarprocess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,11 +30,6 @@ unsigned toUnits(float value)
 unsigned limitPingSamples(unsigned n)
 {
     return std::clamp(n, SignalProcessor::minPingSamples, SignalProcessor::maxPingSamples);
-}
-
-bool isDepthKnown(float meters)
-{
-    return meters > 0.1f;
 }
 } // namespace
 
@@ -108,7 +104,7 @@ unsigned SignalProcessor::calcPingSamples(float waterDepth, float desiredRange)
         return limitPingSamples(want);
     }
 
-    const bool known = isDepthKnown(waterDepth);
+    const bool known = SonarProcess::isDepthKnown(waterDepth);
     switch (m_autoRangeState) {
     case Tracking:
         if (known) {

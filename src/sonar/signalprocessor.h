@@ -73,6 +73,9 @@ public:
     PingBufferQueue *getPingBuffer() const { return m_pingBuffer; }
     void setPingBuffer(PingBufferQueue *queue) { m_pingBuffer = queue; }
     SpiTransport *transport() const { return m_transport; }
+    // Replaces the front-end (tests, before the sonar thread runs); the given
+    // one must outlive this object.
+    void setTransport(SpiTransport *transport) { m_transport = transport; }
     int fd() const { return m_transport->handle(); }
 
     // The last ping, one entry per raw range cell, for the bottom detector.

@@ -1,7 +1,5 @@
 #include "sonarprocess.h"
 
-#include "signalprocessor.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -16,6 +14,7 @@ SonarProcess::SonarProcess(uSTimer *pingClock, QObject *parent)
     : QObject(parent)
     , m_pingTimer(pingClock ? pingClock : &m_ownTimer)
 {
+    m_frontEnd.setPingBuffer(&m_pingBufferQueue);
 }
 
 SonarProcess::~SonarProcess()
@@ -73,6 +72,7 @@ void *SonarProcess::runThread(void *arg)
 
 void SonarProcess::beginAcquisition()
 {
+    m_frontEnd.setPingBuffer(&m_pingBufferQueue);
     m_pingTimer->start(firstPingDelayUs, false);
 }
 
@@ -130,5 +130,14 @@ void SonarProcess::pingSimulator(Mode mode, int rate)
 
 void SonarProcess::pingFrontEnd()
 {
-    // The front-end link fills this: its ping into the ring, bottom detection, then written().
+    m_frontEnd.ping(m_waterDepth.load(std::memory_order_relaxed),
+                    m_desiredRangeMeters.load(std::memory_order_relaxed));
+    // An unreachable front-end writes no record: the detector then runs on the
+    // link's previous cells and the ring still advances.
+    const float depth = m_depthAlgorithm.get(
+        m_frontEnd.correlatedBuffer(), m_frontEnd.correlationCountBuffer(),
+        m_frontEnd.numSamples(), SignalProcessor::samplesPerMeter,
+        uint8_t(m_interferenceRejection.load(std::memory_order_relaxed)));
+    m_waterDepth.store(depth, std::memory_order_relaxed);
+    m_pingBufferQueue.written();
 }

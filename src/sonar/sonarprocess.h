@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/ustimer.h"
+#include "depthalgorithm.h"
 #include "icesimulator.h"
 #include "pingbufferqueue.h"
+#include "signalprocessor.h"
 #include "simulator.h"
 
 #include <QObject>
@@ -58,6 +60,8 @@ public:
     }
     float waterDepth() const { return m_waterDepth.load(std::memory_order_relaxed); }
     PingBufferQueue *pingBufferQueue() { return &m_pingBufferQueue; }
+    // The front-end link, whose settings the settings store sets directly.
+    SignalProcessor *signalProcessor() { return &m_frontEnd; }
 
     static bool isDepthKnown(float meters) { return meters > 0.1f; }
     // Samples of a simulated ping: a quarter beyond the last depth, at most
@@ -103,6 +107,8 @@ private:
     PingBufferQueue m_pingBufferQueue { ringPings };
     SonarSimulator m_simulator;
     SonarIceSimulator m_iceSimulator;
+    SignalProcessor m_frontEnd;
+    SonarDepthAlgorithm m_depthAlgorithm;
     uSTimer m_ownTimer;
     uSTimer *m_pingTimer;
     bool m_ditherToggle = false;

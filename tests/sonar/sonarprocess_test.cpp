@@ -1,3 +1,4 @@
+#include "sonar/emulatedfrontend.h"
 #include "sonar/icesimulator.h"
 #include "sonar/randomintgenerator.h"
 #include "sonar/simulator.h"
@@ -37,6 +38,8 @@ class SonarLoop : public ::testing::Test
 protected:
     ManualClock clock;
     SonarProcess sonar { &clock };
+    // Real pings go to an emulated front-end that waits in its own time.
+    EmulatedFrontEnd frontEnd;
     std::vector<uint64_t> signalTimes;
     std::vector<float> depths;
 
@@ -46,6 +49,7 @@ protected:
             signalTimes.push_back(clock.nowUs);
             depths.push_back(meters);
         });
+        sonar.signalProcessor()->setTransport(&frontEnd);
         sonar.beginAcquisition();
     }
     // The sonar thread's polling: one call per millisecond.
@@ -181,7 +185,30 @@ TEST_F(SonarLoop, FrontEndModeRestartsTheTimerAndDithersEverySecondPing)
                 << gap;
         }
     }
-    EXPECT_EQ(pings(), 0u) << "no real pings until the front-end link takes them";
+    EXPECT_EQ(pings(), 15u);
+    EXPECT_EQ(frontEnd.commandsAccepted(), 15u);
+}
+
+TEST_F(SonarLoop, RealPingsFlowThroughTheFilterAndTheDetector)
+{
+    EmulatedFrontEnd::Scene scene;
+    scene.bottomDepth = 10.0f;
+    scene.texture = 0.0f;
+    scene.fishChance = 0.0f;
+    frontEnd.setScene(scene);
+    sonar.setMode(SonarProcess::SimulatorOff);
+    sonar.setDesiredRangeMeters(15.0f);
+    // Periods alternate between 125 and 128 ms (dither at level 0).
+    runFor(100'000 + 128'000 * 19);
+    ASSERT_EQ(pings(), 20u);
+    EXPECT_NEAR(sonar.waterDepth(), 10.0f, 0.02f);
+    EXPECT_NEAR(depths.back(), 10.0f, 0.02f);
+    // Listening to 15.75 m: 1345 raw samples, decimation 1 in the record.
+    const SonarPingBuffer &ping = sonar.pingBufferQueue()->currentPing();
+    EXPECT_EQ(ping.numSamples(), 1345u);
+    EXPECT_EQ(ping.sampleRate(), 1u);
+    EXPECT_GT(ping.samples[frontEnd.lastBottomCell()], 60);
+    EXPECT_EQ(ping.samples[20], 0) << "near field blanked";
 }
 
 TEST_F(SonarLoop, ModeChangesContinueTheRingAndEachScene)
