@@ -7,7 +7,7 @@
 #include <new>
 
 namespace benchalloc {
-inline std::atomic<long> count {0};
+inline std::atomic<long> count { 0 };
 }
 
 void *operator new(std::size_t size)
@@ -17,5 +17,11 @@ void *operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}

@@ -58,8 +58,8 @@ std::vector<SceneRow> loadScenes()
             continue;
         std::istringstream fields(line);
         SceneRow r;
-        if (fields >> r.name >> r.depth >> r.step >> r.hardness >> r.noise >> r.spikes >> r.rejection
-            >> r.texture >> r.fish >> r.pings)
+        if (fields >> r.name >> r.depth >> r.step >> r.hardness >> r.noise >> r.spikes
+            >> r.rejection >> r.texture >> r.fish >> r.pings)
             rows.push_back(r);
     }
     return rows;
@@ -156,12 +156,12 @@ static void BM_DetectionQuality(benchmark::State &state)
         for (const SceneRow &row : rows) {
             const Result r = run(row);
             falseTotal += r.falseDepths;
-            std::printf("%-22s %6.1f %6.1f %5.2f %5.1f %3u %3u %5.3f | %5s %7.1f %7.1f %6u %6s %8s\n",
-                        row.name.c_str(), row.depth, row.step, row.hardness, row.noise, row.spikes,
-                        row.rejection, row.fish, count(r.lock).c_str(), r.medianError * 100.0f,
-                        r.worstError * 100.0f, r.falseDepths,
-                        row.step != row.depth ? count(r.relock).c_str() : "",
-                        count(r.noBottom).c_str());
+            std::printf(
+                "%-22s %6.1f %6.1f %5.2f %5.1f %3u %3u %5.3f | %5s %7.1f %7.1f %6u %6s %8s\n",
+                row.name.c_str(), row.depth, row.step, row.hardness, row.noise, row.spikes,
+                row.rejection, row.fish, count(r.lock).c_str(), r.medianError * 100.0f,
+                r.worstError * 100.0f, r.falseDepths,
+                row.step != row.depth ? count(r.relock).c_str() : "", count(r.noBottom).c_str());
         }
         std::printf("\n");
         state.counters["scenes"] = double(rows.size());

@@ -36,8 +36,8 @@ struct Fixture
     }
 
     EmulatedFrontEnd frontEnd;
-    SignalProcessor link {&frontEnd};
-    PingBufferQueue ring {810};
+    SignalProcessor link { &frontEnd };
+    PingBufferQueue ring { 810 };
     unsigned char received[2][SignalProcessor::maxTransferSamples];
 };
 } // namespace
@@ -49,9 +49,8 @@ static void BM_DetectorPerPing9216(benchmark::State &state)
     const long before = benchalloc::count.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(detector.get(f.link.correlatedBuffer(),
-                                              f.link.correlationCountBuffer(),
-                                              f.link.numSamples(), SignalProcessor::samplesPerMeter,
-                                              6));
+                                              f.link.correlationCountBuffer(), f.link.numSamples(),
+                                              SignalProcessor::samplesPerMeter, 6));
     }
     state.counters["cells"] = f.link.numSamples();
     state.counters["allocations_per_ping"]
@@ -103,9 +102,8 @@ static void BM_EmulatedPingEndToEnd9216(benchmark::State &state)
     for (auto _ : state) {
         f.link.ping(60.0f, longestRange);
         benchmark::DoNotOptimize(detector.get(f.link.correlatedBuffer(),
-                                              f.link.correlationCountBuffer(),
-                                              f.link.numSamples(), SignalProcessor::samplesPerMeter,
-                                              6));
+                                              f.link.correlationCountBuffer(), f.link.numSamples(),
+                                              SignalProcessor::samplesPerMeter, 6));
         f.ring.written();
     }
 }

@@ -92,7 +92,7 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
     }
 
     const unsigned best = M286(threads, samplesPerMeter);
-    for (const BOTTOM_THREAD *t : {&threads[best], &threads[1 - best]}) {
+    for (const BOTTOM_THREAD *t : { &threads[best], &threads[1 - best] }) {
         if (t->confidence > reportingConfidence)
             return float(t->position) / samplesPerMeter;
     }

@@ -39,8 +39,8 @@ public:
 
     // Depth in metres, or 0 without a confident bottom. Cells are echo
     // strengths (anything above 127 counts as 127), counts their persistence.
-    float get(unsigned char *cells, unsigned char *counts, unsigned numCells,
-              float samplesPerMeter, unsigned char interferenceRejection);
+    float get(unsigned char *cells, unsigned char *counts, unsigned numCells, float samplesPerMeter,
+              unsigned char interferenceRejection);
 
     const BOTTOM_THREAD &thread(unsigned index) const { return threads[index & 1]; }
     uint8_t lastPeakLevel() const { return peakLevel; }

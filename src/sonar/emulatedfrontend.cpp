@@ -106,8 +106,8 @@ int EmulatedFrontEnd::write(const uint8_t *data, unsigned length)
         }
         return int(length);
     }
-    const bool trailer = length == 3 && data[0] == trailerByte && data[1] == trailerByte
-                         && data[2] == trailerByte;
+    const bool trailer
+        = length == 3 && data[0] == trailerByte && data[1] == trailerByte && data[2] == trailerByte;
     if (!trailer || m_state == State::Idle || m_state == State::Acquiring)
         ++m_protocolErrors;
     if (trailer)
@@ -155,8 +155,8 @@ int EmulatedFrontEnd::read(uint8_t *data, unsigned length)
 
 bool EmulatedFrontEnd::acceptCommand(const uint8_t *c)
 {
-    static constexpr uint8_t fixedIndex[] = {0, 1, 4, 5, 6, 14, 15, 17, 18};
-    static constexpr uint8_t fixedValue[] = {0x4A, 0x83, 0x36, 0xC4, 0xC1, 0, 0, 0, 0};
+    static constexpr uint8_t fixedIndex[] = { 0, 1, 4, 5, 6, 14, 15, 17, 18 };
+    static constexpr uint8_t fixedValue[] = { 0x4A, 0x83, 0x36, 0xC4, 0xC1, 0, 0, 0, 0 };
     for (unsigned i = 0; i < sizeof fixedIndex; ++i) {
         if (c[fixedIndex[i]] != fixedValue[i])
             return false;
@@ -174,8 +174,8 @@ bool EmulatedFrontEnd::acceptCommand(const uint8_t *c)
     const unsigned m = unsigned(c[9] | c[10] << 8);
     const unsigned d = c[11];
     const bool narrow = c[16] == 1;
-    if (d < 1 || d > 7 || m < 1 || m >= maxTransfer || m * d > maxSamples || pulse < 4
-        || c[12] > 1 || c[16] > 1 || (beam == 10) != narrow || (beam != 5 && beam != 7 && beam != 10))
+    if (d < 1 || d > 7 || m < 1 || m >= maxTransfer || m * d > maxSamples || pulse < 4 || c[12] > 1
+        || c[16] > 1 || (beam == 10) != narrow || (beam != 5 && beam != 7 && beam != 10))
         return false;
 
     m_transferCount = m;
@@ -233,21 +233,20 @@ void EmulatedFrontEnd::renderEcho(uint8_t *echo)
 
     // The hole drifts a little over the bottom's relief from ping to ping.
     const float phase = float(m_pings) * 0.02f;
-    const float relief = s.texture * (0.8f * std::sin(phase) + 0.4f * std::sin(2.7f * phase + 1.0f))
-                         / 1.2f;
+    const float relief
+        = s.texture * (0.8f * std::sin(phase) + 0.4f * std::sin(2.7f * phase + 1.0f)) / 1.2f;
     const float depth = s.bottomDepth > 0.0f
-                            ? s.bottomDepth + relief + s.texture * 0.2f * (uniform() - 0.5f)
-                            : 0.0f;
+        ? s.bottomDepth + relief + s.texture * 0.2f * (uniform() - 0.5f)
+        : 0.0f;
     const float roughness = 1.0f + 0.3f * std::min(1.0f, s.texture / 0.05f) * (uniform() - 0.5f);
     const float hardness = std::clamp(s.hardness, 0.0f, 1.0f);
     const float bottomStart = depth * samplesPerMeter;
     const float bottomAmplitude
         = depth > 0.0f ? (50.0f + 77.0f * hardness) * gain * spreading(depth) * roughness : 0.0f;
     const float bottomLength = (0.12f + 0.5f * (1.0f - hardness)) * samplesPerMeter;
-    const float secondAmplitude
-        = s.secondEcho && depth > 0.0f
-              ? bottomAmplitude * (0.15f + 0.3f * hardness) * spreading(2 * depth) / spreading(depth)
-              : 0.0f;
+    const float secondAmplitude = s.secondEcho && depth > 0.0f
+        ? bottomAmplitude * (0.15f + 0.3f * hardness) * spreading(2 * depth) / spreading(depth)
+        : 0.0f;
     m_bottomCell = depth > 0.0f ? uint32_t(std::ceil(bottomStart)) : 0;
 
     const float ringCells = ringDownMeters * samplesPerMeter;
@@ -285,9 +284,8 @@ void EmulatedFrontEnd::renderEcho(uint8_t *echo)
         for (unsigned attempt = 0; attempt < 8; ++attempt) {
             k = clear + random() % (m_transferCount - clear - 2);
             const bool repeats = std::any_of(
-                m_previousSpikeCells.begin(), m_previousSpikeCells.end(), [&](uint32_t cell) {
-                    return cell && cell / d + 3 >= k && cell / d <= k + 3;
-                });
+                m_previousSpikeCells.begin(), m_previousSpikeCells.end(),
+                [&](uint32_t cell) { return cell && cell / d + 3 >= k && cell / d <= k + 3; });
             if (!repeats)
                 break;
         }

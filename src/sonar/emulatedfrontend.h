@@ -60,8 +60,6 @@ public:
     unsigned lastTransferCount() const { return m_transferCount; }
     unsigned lastAcquisitionMicroseconds() const { return m_acquisitionMicroseconds; }
     uint64_t elapsedMicroseconds() const { return m_clock; }
-    // Raw range cells of the strongest spikes of the last answer (0 = none).
-    const std::array<uint32_t, 16> &lastSpikeCells() const { return m_spikeCells; }
     // Start of the bottom echo in the last answer, in raw cells (0 = none).
     uint32_t lastBottomCell() const { return m_bottomCell; }
 

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr uint8_t syncByte = 0x7F;
-constexpr uint8_t trailer[3] = {0xEC, 0xEC, 0xEC};
+constexpr uint8_t trailer[3] = { 0xEC, 0xEC, 0xEC };
 constexpr unsigned settleMicroseconds = 50;
 constexpr unsigned syncPollMicroseconds = 50;
 // Half a metre of raw samples: the transducer's own ring-down.
@@ -63,7 +63,8 @@ void SignalProcessor::setConeAngle(const ConeAngle &angle)
 
 void SignalProcessor::setRangeMode(const RangeMode &mode)
 {
-    m_rangeMode.store(mode == ManualRange ? ManualRange : AutomaticRange, std::memory_order_relaxed);
+    m_rangeMode.store(mode == ManualRange ? ManualRange : AutomaticRange,
+                      std::memory_order_relaxed);
 }
 
 void SignalProcessor::setGainMode(const GainMode &mode)
@@ -90,7 +91,7 @@ void SignalProcessor::setCorrelationCount(unsigned char count)
 
 int SignalProcessor::initSPI()
 {
-    return m_transport->open();
+    return m_transport ? m_transport->open() : -1;
 }
 
 unsigned SignalProcessor::calcPingSamples(float waterDepth, float desiredRange)
@@ -191,7 +192,7 @@ float SignalProcessor::buildCommand(unsigned n, unsigned *decimation)
 
 void SignalProcessor::ping(float waterDepth, float desiredRange)
 {
-    if (!m_transport->isOpen() && initSPI() != 0)
+    if (!(m_transport && m_transport->isOpen()) && initSPI() != 0)
         return;
     if (!m_pingBuffer)
         return;
@@ -259,7 +260,7 @@ void SignalProcessor::correlateSampleData(unsigned n, unsigned decimation)
         for (; j < end; ++j) {
             const int previous = m_previous[j];
             const bool similar = current > noiseLevel && previous > noiseLevel
-                                 && std::abs(int(current) - previous) < similarityLimit;
+                && std::abs(int(current) - previous) < similarityLimit;
             const uint8_t count = similar ? uint8_t(m_counts[j] + (m_counts[j] != 255)) : 0;
             m_counts[j] = count;
             m_correlated[j] = count >= needed ? current : 0;

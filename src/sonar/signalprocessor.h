@@ -53,7 +53,10 @@ public:
     static unsigned feetToSonarSampleUnits(float feet);
     static float sonarSampleUnitsToMeters(unsigned units) { return float(units) * 0.011704394f; }
     static float sonarSampleUnitsToFeet(unsigned units) { return float(units) * 0.038399506f; }
-    static float ConeAngleToDegrees(const ConeAngle &angle) { return angle == NarrowBeam ? 8.0f : 20.0f; }
+    static float ConeAngleToDegrees(const ConeAngle &angle)
+    {
+        return angle == NarrowBeam ? 8.0f : 20.0f;
+    }
 
     ConeAngle coneAngle() const { return m_coneAngle.load(std::memory_order_relaxed); }
     void setConeAngle(const ConeAngle &angle);
@@ -67,7 +70,10 @@ public:
     int sensitivity() const { return m_sensitivity.load(std::memory_order_relaxed); }
     void setSensitivity(int sensitivity);
     // Consecutive similar pings a range cell needs before it is shown.
-    unsigned char correlationCount() const { return m_correlationCount.load(std::memory_order_relaxed); }
+    unsigned char correlationCount() const
+    {
+        return m_correlationCount.load(std::memory_order_relaxed);
+    }
     void setCorrelationCount(unsigned char count);
 
     PingBufferQueue *getPingBuffer() const { return m_pingBuffer; }
@@ -76,7 +82,7 @@ public:
     // Replaces the front-end (tests, before the sonar thread runs); the given
     // one must outlive this object.
     void setTransport(SpiTransport *transport) { m_transport = transport; }
-    int fd() const { return m_transport->handle(); }
+    int fd() const { return m_transport ? m_transport->handle() : 0; }
 
     // The last ping, one entry per raw range cell, for the bottom detector.
     unsigned numSamples() const { return m_numSamples; }
@@ -105,12 +111,12 @@ private:
     void readUntilSync();
     void writeRecord(unsigned n, unsigned decimation);
 
-    std::atomic<ConeAngle> m_coneAngle {WideBeam};
-    std::atomic<GainMode> m_gainMode {GainMode1};
-    std::atomic<RangeMode> m_rangeMode {ManualRange};
-    std::atomic<int> m_txLengthAdjust {0};
-    std::atomic<int> m_sensitivity {10};
-    std::atomic<unsigned char> m_correlationCount {0};
+    std::atomic<ConeAngle> m_coneAngle { WideBeam };
+    std::atomic<GainMode> m_gainMode { GainMode1 };
+    std::atomic<RangeMode> m_rangeMode { ManualRange };
+    std::atomic<int> m_txLengthAdjust { 0 };
+    std::atomic<int> m_sensitivity { 10 };
+    std::atomic<unsigned char> m_correlationCount { 0 };
     PingBufferQueue *m_pingBuffer = nullptr;
     std::unique_ptr<SpiTransport> m_ownedTransport;
     SpiTransport *m_transport;

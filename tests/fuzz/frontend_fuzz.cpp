@@ -59,13 +59,13 @@ public:
         const unsigned wanted = control & 1 ? length * (control >> 1) / 127 : length;
         return int(m_input.take(data, std::min(wanted, length)));
     }
-    void sleepMicroseconds(unsigned) override {}
+    void sleepMicroseconds(unsigned) override { }
 
 private:
     Input &m_input;
 };
 
-const float scales[] = {SignalProcessor::samplesPerMeter, 1.0f, 0.001f, 26.042f, 1000.0f};
+const float scales[] = { SignalProcessor::samplesPerMeter, 1.0f, 0.001f, 26.042f, 1000.0f };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const unsigned n = input.word() * 2;
             const unsigned decimation = input.byte();
             std::memset(link.receivedBuffer(), 0, SignalProcessor::maxTransferSamples);
-            input.take(link.receivedBuffer(), input.word() % (SignalProcessor::maxTransferSamples + 1));
+            input.take(link.receivedBuffer(),
+                       input.word() % (SignalProcessor::maxTransferSamples + 1));
             link.correlateSampleData(n, decimation);
             break;
         }
@@ -112,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         }
-        const float depth = detector.get(link.correlatedBuffer(), link.correlationCountBuffer(),
-                                         link.numSamples(), SignalProcessor::samplesPerMeter,
-                                         rejection);
+        const float depth
+            = detector.get(link.correlatedBuffer(), link.correlationCountBuffer(),
+                           link.numSamples(), SignalProcessor::samplesPerMeter, rejection);
         if (depth < 0.0f || depth > 108.0f)
             __builtin_trap();
         ring.written();

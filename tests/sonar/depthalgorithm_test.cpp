@@ -33,7 +33,7 @@ struct Ping
 
 PEAK_ECHO peaks(uint32_t i1, uint32_t s1, uint32_t i2, uint32_t s2, uint32_t ic, uint32_t sc)
 {
-    return PEAK_ECHO {i1, s1, i2, s2, ic, sc};
+    return PEAK_ECHO { i1, s1, i2, s2, ic, sc };
 }
 } // namespace
 
@@ -93,7 +93,8 @@ TEST(SonarDepthAlgorithm, CellsBelowTheMinimumCountContributeNothing)
         uint8_t rejection;
         bool found;
     };
-    const Case cases[] = {{0, 0, false}, {1, 0, true}, {11, 12, false}, {12, 12, true}, {5, 6, false}};
+    const Case cases[]
+        = { { 0, 0, false }, { 1, 0, true }, { 11, 12, false }, { 12, 12, true }, { 5, 6, false } };
     for (const Case &c : cases) {
         SonarDepthAlgorithm detector;
         Ping ping(2000, c.count);
@@ -112,11 +113,11 @@ TEST(SonarDepthAlgorithm, KeepsTheTwoStrongestPeaksAndReplacesTheFirstOnTies)
         PEAK_ECHO after;
     };
     const Case cases[] = {
-        {peaks(100, 40, 200, 40, 300, 40), peaks(300, 40, 200, 40, 0, 0)},
-        {peaks(100, 40, 200, 40, 300, 37), peaks(100, 40, 200, 40, 0, 0)},
-        {peaks(100, 40, 200, 40, 300, 38), peaks(300, 38, 200, 40, 0, 0)},
-        {peaks(100, 41, 200, 40, 300, 39), peaks(100, 41, 300, 39, 0, 0)},
-        {peaks(0, 0, 0, 0, 300, 20), peaks(300, 20, 0, 0, 0, 0)},
+        { peaks(100, 40, 200, 40, 300, 40), peaks(300, 40, 200, 40, 0, 0) },
+        { peaks(100, 40, 200, 40, 300, 37), peaks(100, 40, 200, 40, 0, 0) },
+        { peaks(100, 40, 200, 40, 300, 38), peaks(300, 38, 200, 40, 0, 0) },
+        { peaks(100, 41, 200, 40, 300, 39), peaks(100, 41, 300, 39, 0, 0) },
+        { peaks(0, 0, 0, 0, 300, 20), peaks(300, 20, 0, 0, 0, 0) },
     };
     for (const Case &c : cases) {
         PEAK_ECHO p = c.before;
@@ -134,15 +135,16 @@ TEST(SonarDepthAlgorithm, SecondEchoWithinFourteenMetresIsScoredDown)
         float bottomMeters;
         bool scoredDown;
     };
-    for (const Case c : {Case {5.0f, true}, Case {13.9f, true}, Case {15.0f, false}}) {
+    for (const Case c : { Case { 5.0f, true }, Case { 13.9f, true }, Case { 15.0f, false } }) {
         BOTTOM_THREAD threads[2] = {};
         const uint32_t bottom = uint32_t(c.bottomMeters * samplesPerMeter);
-        threads[0] = {bottom, 60, 60, 0};
-        threads[1] = {2 * bottom + bottom / 8, 60, 60, 0};
+        threads[0] = { bottom, 60, 60, 0 };
+        threads[1] = { 2 * bottom + bottom / 8, 60, 60, 0 };
         const unsigned better = SonarDepthAlgorithm::M286(threads, samplesPerMeter);
         const uint32_t plain = 60 + 2 * 60;
         EXPECT_EQ(threads[0].score, plain + bottom / 128);
-        EXPECT_EQ(threads[1].score, c.scoredDown ? plain - plain / 8 : plain + threads[1].position / 128)
+        EXPECT_EQ(threads[1].score,
+                  c.scoredDown ? plain - plain / 8 : plain + threads[1].position / 128)
             << c.bottomMeters;
         EXPECT_EQ(better, c.scoredDown ? 0u : 1u);
     }
@@ -157,11 +159,11 @@ TEST(SonarDepthAlgorithm, ThreadFollowsOnlyPeaksInsideItsWindow)
         uint32_t peak;
         bool followed;
     };
-    const Case cases[] = {{855, 961, true}, {855, 962, false}, {855, 749, true}, {50, 0, true},
-                          {50, 157, false},
-                          {50, 1, true},    {4000, 4500, true}, {4000, 4501, false}};
+    const Case cases[]
+        = { { 855, 961, true }, { 855, 962, false }, { 855, 749, true },   { 50, 0, true },
+            { 50, 157, false }, { 50, 1, true },     { 4000, 4500, true }, { 4000, 4501, false } };
     for (const Case &c : cases) {
-        BOTTOM_THREAD t = {c.position, 10, 40, 0};
+        BOTTOM_THREAD t = { c.position, 10, 40, 0 };
         PEAK_ECHO p = peaks(c.peak, 30, 0, 0, 0, 0);
         SonarDepthAlgorithm::M378(t, p, samplesPerMeter);
         EXPECT_EQ(t.confidence, c.followed ? 13u : 8u) << c.position << " " << c.peak;
@@ -172,7 +174,7 @@ TEST(SonarDepthAlgorithm, ThreadFollowsOnlyPeaksInsideItsWindow)
         }
     }
     // The stronger second peak wins when both are in the window.
-    BOTTOM_THREAD t = {855, 10, 40, 0};
+    BOTTOM_THREAD t = { 855, 10, 40, 0 };
     PEAK_ECHO p = peaks(850, 30, 870, 31, 0, 0);
     SonarDepthAlgorithm::M378(t, p, samplesPerMeter);
     EXPECT_EQ(t.position, (855u + 870u) / 2);

@@ -30,9 +30,9 @@ struct LiveSonar
     }
 
     EmulatedFrontEnd frontEnd;
-    SignalProcessor link {&frontEnd};
+    SignalProcessor link { &frontEnd };
     SonarDepthAlgorithm detector;
-    PingBufferQueue ring {810};
+    PingBufferQueue ring { 810 };
     uint8_t rejection;
     float waterDepth = 12.192f;
 };
@@ -95,7 +95,7 @@ TEST(LiveSonarPath, BottomAtTenMetresFromTheSixthDetectingPing)
 
 TEST(LiveSonarPath, SecondEchoNeverWinsOverABottomOfAnyHardness)
 {
-    for (const float hardness : {0.0f, 0.5f, 1.0f}) {
+    for (const float hardness : { 0.0f, 0.5f, 1.0f }) {
         EmulatedFrontEnd::Scene scene = flatBottom(10.0f);
         scene.hardness = hardness;
         scene.texture = 0.08f;
@@ -153,7 +153,8 @@ TEST(LiveSonarPath, AutomaticRangeFindsADeepBottomAndTracksIt)
     EXPECT_GT(firstLock, 0);
     EXPECT_EQ(sonar.link.autoRangeState(), unsigned(SignalProcessor::Tracking));
     EXPECT_EQ(sonar.frontEnd.lastSamples() / sonar.frontEnd.lastDecimation(),
-              SignalProcessor::metersToSonarSampleUnits(60.0f * 1.25f) / sonar.frontEnd.lastDecimation());
+              SignalProcessor::metersToSonarSampleUnits(60.0f * 1.25f)
+                  / sonar.frontEnd.lastDecimation());
 }
 
 TEST(LiveSonarPath, DefaultSceneIsALakeUnderTheIce)
@@ -182,9 +183,10 @@ TEST(EmulatedFrontEnd, BadCommandsGetNoSync)
         bool fixChecksum;
     };
     const Case cases[] = {
-        {"checksum", 2, 0x00, false}, {"first byte", 0, 0x4B, true}, {"byte 14", 14, 1, true},
-        {"decimation 0", 11, 0, true}, {"transfer count 0", 9, 0, true},
-        {"transfer count 1536", 10, 6, true}, {"beam code", 8, 6, true},
+        { "checksum", 2, 0x00, false },     { "first byte", 0, 0x4B, true },
+        { "byte 14", 14, 1, true },         { "decimation 0", 11, 0, true },
+        { "transfer count 0", 9, 0, true }, { "transfer count 1536", 10, 6, true },
+        { "beam code", 8, 6, true },
     };
     for (const Case &c : cases) {
         uint8_t command[19];
@@ -227,7 +229,7 @@ TEST(EmulatedFrontEnd, AnswersOnlyAfterTheAcquisitionTimeAndWantsTheTrailer)
 
     frontEnd.write(builder.command(), 19); // no trailer before the next command
     EXPECT_EQ(frontEnd.protocolErrors(), 1u);
-    const uint8_t trailer[3] = {0xEC, 0xEC, 0xEC};
+    const uint8_t trailer[3] = { 0xEC, 0xEC, 0xEC };
     frontEnd.write(trailer, 3); // trailer while still acquiring
     EXPECT_EQ(frontEnd.protocolErrors(), 2u);
 }
@@ -260,7 +262,7 @@ public:
             data[i] = uint8_t(next() % 3 == 0 ? 0x7F : next());
         return next() % 17 == 0 ? -1 : int(delivered);
     }
-    void sleepMicroseconds(unsigned) override {}
+    void sleepMicroseconds(unsigned) override { }
 
 private:
     uint32_t next()

@@ -57,8 +57,8 @@ TEST(SignalProcessor, CommandForTheSmallestPingIsExact)
     SignalProcessor link(&frontEnd);
     unsigned d = 0;
     link.buildCommand(600, &d);
-    const unsigned char expected[19] = {0x4A, 0x83, 0x9C, 0x03, 0x36, 0xC4, 0xC1, 0x05, 0x05, 0x58,
-                                        0x02, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const unsigned char expected[19] = { 0x4A, 0x83, 0x9C, 0x03, 0x36, 0xC4, 0xC1, 0x05, 0x05, 0x58,
+                                         0x02, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00 };
     EXPECT_EQ(std::memcmp(link.command(), expected, sizeof expected), 0);
     EXPECT_EQ(d, 1u);
 }
@@ -82,16 +82,11 @@ TEST(SignalProcessor, CommandBytesAndAcquisitionTime)
     const auto W = SignalProcessor::WideBeam;
     const auto N = SignalProcessor::NarrowBeam;
     const CommandCase cases[] = {
-        {600, W, 0, 10, 5, 5, 600, 1, 0, 10},
-        {600, W, 2, 10, 11, 5, 600, 1, 0, 10},
-        {600, N, 0, 10, 5, 10, 600, 1, 0, 13},
-        {1536, W, 0, 10, 10, 5, 768, 2, 0, 10},
-        {2000, W, 0, 10, 12, 5, 1000, 2, 1, 10},
-        {7812, W, 0, 10, 43, 5, 1302, 6, 1, 10},
-        {7813, W, 0, 10, 43, 7, 1302, 6, 1, 10},
-        {7813, N, 0, 10, 43, 10, 1302, 6, 1, 13},
-        {9216, W, 0, 10, 44, 7, 1316, 7, 1, 10},
-        {9216, N, 10, 30, 74, 10, 1316, 7, 1, 28},
+        { 600, W, 0, 10, 5, 5, 600, 1, 0, 10 },    { 600, W, 2, 10, 11, 5, 600, 1, 0, 10 },
+        { 600, N, 0, 10, 5, 10, 600, 1, 0, 13 },   { 1536, W, 0, 10, 10, 5, 768, 2, 0, 10 },
+        { 2000, W, 0, 10, 12, 5, 1000, 2, 1, 10 }, { 7812, W, 0, 10, 43, 5, 1302, 6, 1, 10 },
+        { 7813, W, 0, 10, 43, 7, 1302, 6, 1, 10 }, { 7813, N, 0, 10, 43, 10, 1302, 6, 1, 13 },
+        { 9216, W, 0, 10, 44, 7, 1316, 7, 1, 10 }, { 9216, N, 10, 30, 74, 10, 1316, 7, 1, 28 },
     };
     for (const CommandCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "n=" << c.n << " cone=" << c.cone);
@@ -148,15 +143,15 @@ TEST(SignalProcessor, AutomaticRangeSearchesAlternatelyWhenTheBottomIsLost)
         unsigned firstPing, lastPing, samples, stateAfterLast;
     };
     const Step steps[] = {
-        {1, 3, 1067, SignalProcessor::Tracking},
-        {4, 4, 1067, SignalProcessor::DeepSearch},
-        {5, 14, 9216, SignalProcessor::DeepSearch},
-        {15, 15, 9216, SignalProcessor::ShallowSearch},
-        {16, 25, 4271, SignalProcessor::ShallowSearch},
-        {26, 26, 4271, SignalProcessor::DeepSearch},
-        {27, 36, 9216, SignalProcessor::DeepSearch},
-        {37, 37, 9216, SignalProcessor::ShallowSearch},
-        {38, 38, 4271, SignalProcessor::ShallowSearch},
+        { 1, 3, 1067, SignalProcessor::Tracking },
+        { 4, 4, 1067, SignalProcessor::DeepSearch },
+        { 5, 14, 9216, SignalProcessor::DeepSearch },
+        { 15, 15, 9216, SignalProcessor::ShallowSearch },
+        { 16, 25, 4271, SignalProcessor::ShallowSearch },
+        { 26, 26, 4271, SignalProcessor::DeepSearch },
+        { 27, 36, 9216, SignalProcessor::DeepSearch },
+        { 37, 37, 9216, SignalProcessor::ShallowSearch },
+        { 38, 38, 4271, SignalProcessor::ShallowSearch },
     };
     for (const Step &step : steps) {
         for (unsigned ping = step.firstPing; ping <= step.lastPing; ++ping) {
@@ -219,7 +214,7 @@ protected:
 
     EmulatedFrontEnd frontEnd;
     SignalProcessor link;
-    PingBufferQueue ring {8};
+    PingBufferQueue ring { 8 };
 };
 
 TEST_F(PersistenceFilter, FirstPingWritesNoFilteredOutput)
@@ -242,8 +237,8 @@ TEST_F(PersistenceFilter, SimilarCellsCountUpAndOthersStartAgain)
         bool similar;
     };
     const Case cases[] = {
-        {50, 50, true}, {50, 85, true}, {50, 86, false}, {86, 50, false},
-        {5, 5, true},   {4, 4, false},  {5, 4, false},   {0, 0, false},
+        { 50, 50, true }, { 50, 85, true }, { 50, 86, false }, { 86, 50, false },
+        { 5, 5, true },   { 4, 4, false },  { 5, 4, false },   { 0, 0, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.previous) << " -> " << int(c.current));
@@ -349,7 +344,7 @@ protected:
 
     EmulatedFrontEnd frontEnd;
     SignalProcessor link;
-    PingBufferQueue ring {8};
+    PingBufferQueue ring { 8 };
 };
 
 TEST_F(FrontEndPing, FollowsTheProtocolAndWaitsTheAcquisitionTime)
@@ -374,8 +369,8 @@ TEST_F(FrontEndPing, FollowsTheProtocolAndWaitsTheAcquisitionTime)
 
 TEST_F(FrontEndPing, UnreachableDeviceIsRetriedOnEveryPingAndWritesNoRecord)
 {
-    for (auto failure : {EmulatedFrontEnd::Failure::DeviceMissing,
-                         EmulatedFrontEnd::Failure::ConfigurationRefused}) {
+    for (auto failure : { EmulatedFrontEnd::Failure::DeviceMissing,
+                          EmulatedFrontEnd::Failure::ConfigurationRefused }) {
         EmulatedFrontEnd device;
         device.setFailure(failure);
         SignalProcessor failing(&device);
