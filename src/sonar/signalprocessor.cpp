@@ -4,6 +4,7 @@
 #include "sonarprocess.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
