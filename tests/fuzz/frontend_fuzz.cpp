@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -65,6 +67,12 @@ private:
     Input &m_input;
 };
 
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz_frontend: %s\n", what);
+    std::abort();
+}
+
 const float scales[] = { SignalProcessor::samplesPerMeter, 1.0f, 0.001f, 26.042f, 1000.0f };
 } // namespace
 
@@ -108,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const float scale = scales[rejection % 5];
             const float depth = detector.get(link.correlatedBuffer(), link.correlationCountBuffer(),
                                              cells, scale, rejection);
-            if (depth < 0.0f || depth > float(cells) / scale + 1.0f)
-                __builtin_trap();
+            // Threads carry over from earlier pings, which may have been longer.
+            if (depth < 0.0f || depth > float(SignalProcessor::maxPingSamples) / scale + 1.0f)
+                fail("detector depth outside every ping");
             continue;
         }
         }
@@ -117,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             = detector.get(link.correlatedBuffer(), link.correlationCountBuffer(),
                            link.numSamples(), SignalProcessor::samplesPerMeter, rejection);
         if (depth < 0.0f || depth > 108.0f)
-            __builtin_trap();
+            fail("depth beyond the longest ping");
         ring.written();
     }
     return 0;
