@@ -293,3 +293,60 @@ TEST(LiveSonarPath, GarbageFromTheFrontEndGivesZeroOrAPlausibleDepth)
         ASSERT_LE(depth, 9216 / SignalProcessor::samplesPerMeter);
     }
 }
+
+namespace {
+// A front-end that syncs at once and then answers one value throughout.
+class ConstantTransport : public SpiTransport
+{
+public:
+    explicit ConstantTransport(uint8_t value)
+        : value(value)
+    {
+    }
+    int open() override { return 0; }
+    bool isOpen() const override { return true; }
+    int handle() const override { return 1; }
+    int write(const uint8_t *, unsigned length) override
+    {
+        syncBytes = 2;
+        return int(length);
+    }
+    int read(uint8_t *data, unsigned length) override
+    {
+        for (unsigned i = 0; i < length; ++i)
+            data[i] = syncBytes ? (--syncBytes, 0x7F) : value;
+        return int(length);
+    }
+    void sleepMicroseconds(unsigned) override {}
+
+private:
+    uint8_t value;
+    unsigned syncBytes = 0;
+};
+} // namespace
+
+TEST(LiveSonarPath, FlatPingsGiveZeroOrAPlausibleDepth)
+{
+    for (const uint8_t value : {0, 127, 255}) {
+        for (const float range : {5.0f, 110.0f}) {
+            ConstantTransport flat(value);
+            SignalProcessor link(&flat);
+            PingBufferQueue ring(4);
+            link.setPingBuffer(&ring);
+            SonarDepthAlgorithm detector;
+            float depth = 0.0f;
+            for (int i = 0; i < 20; ++i) {
+                link.ping(depth, range);
+                depth = detector.get(link.correlatedBuffer(), link.correlationCountBuffer(),
+                                     link.numSamples(), SignalProcessor::samplesPerMeter, 0);
+                ring.written();
+            }
+            SCOPED_TRACE(testing::Message() << int(value) << " over " << range << " m");
+            // A wall of echo from the face down reads as (almost) no water.
+            EXPECT_LE(depth, 0.6f);
+            const SonarPingBuffer &record = ring.currentPing();
+            EXPECT_EQ(record.samples[0], 0) << "blanked";
+            EXPECT_EQ(record.samples[record.numSamples() / 2], value) << "stored as received";
+        }
+    }
+}
