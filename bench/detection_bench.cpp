@@ -1,5 +1,5 @@
 // Detection quality of the live sonar path over the scenes of
-// detection_scenes.tsv (emulated front-end, automatic range): pings to lock,
+// detection_scenes.tsv (emulated front-end): pings to lock,
 // median and worst depth error, pings with a false depth (second echo, fish
 // or noise) while there is a bottom, pings to re-lock after a depth step and
 // pings to report "no bottom" once the bottom vanishes (- when it never does
@@ -28,6 +28,7 @@ struct SceneRow
     unsigned spikes = 0, rejection = 0;
     float texture = 0, fish = 0;
     unsigned pings = 0;
+    float range = 0; // 0: automatic range; else the displayed range in metres
 };
 
 struct Result
@@ -59,7 +60,7 @@ std::vector<SceneRow> loadScenes()
         std::istringstream fields(line);
         SceneRow r;
         if (fields >> r.name >> r.depth >> r.step >> r.hardness >> r.noise >> r.spikes
-            >> r.rejection >> r.texture >> r.fish >> r.pings)
+            >> r.rejection >> r.texture >> r.fish >> r.pings >> r.range)
             rows.push_back(r);
     }
     return rows;
@@ -84,7 +85,8 @@ Result run(const SceneRow &row)
     PingBufferQueue ring(810);
     SonarDepthAlgorithm detector;
     link.setPingBuffer(&ring);
-    link.setRangeMode(SignalProcessor::AutomaticRange);
+    link.setRangeMode(row.range > 0.0f ? SignalProcessor::ManualRange
+                                       : SignalProcessor::AutomaticRange);
     link.setCorrelationCount(uint8_t(row.rejection / 2));
 
     Result result;
@@ -99,7 +101,7 @@ Result run(const SceneRow &row)
         // Fish stop coming once the bottom is gone: the count is the bottom's.
         scene.fishChance = vanished ? 0.0f : row.fish;
         frontEnd.setScene(scene);
-        link.ping(waterDepth, 0.0f);
+        link.ping(waterDepth, row.range);
         waterDepth = detector.get(link.correlatedBuffer(), link.correlationCountBuffer(),
                                   link.numSamples(), SignalProcessor::samplesPerMeter,
                                   uint8_t(row.rejection));
