@@ -243,33 +243,43 @@ void SignalProcessor::correlateSampleData(unsigned n, unsigned decimation)
     // range; only the record is limited to the ring's decimation of 6.
     const unsigned d = std::clamp(decimation, 1u, maxPingSamples);
     m_numSamples = n;
-    const bool firstPing = !m_pingBuffer || m_pingBuffer->numPings() == 0;
-    const uint8_t needed = correlationCount();
-
     unsigned j = 0;
     for (unsigned k = 0; j < n; ++k) {
-        const uint8_t current = k < maxTransferSamples ? m_received[k] : 0;
-        const unsigned end = std::min(j + d, n);
-        if (firstPing) {
-            // Nothing to compare with: counts restart, the output stays.
-            for (; j < end; ++j) {
-                m_counts[j] = 0;
-                m_previous[j] = current;
-            }
-            continue;
-        }
-        for (; j < end; ++j) {
-            const int previous = m_previous[j];
-            const bool similar = current > noiseLevel && previous > noiseLevel
-                && std::abs(int(current) - previous) < similarityLimit;
-            const uint8_t count = similar ? uint8_t(m_counts[j] + (m_counts[j] != 255)) : 0;
-            m_counts[j] = count;
-            m_correlated[j] = count >= needed ? current : 0;
-            m_previous[j] = current;
-        }
+        const uint8_t value = k < maxTransferSamples ? m_received[k] : 0;
+        for (const unsigned end = std::min(j + d, n); j < end; ++j)
+            m_current[j] = value;
     }
+
+    if (!m_pingBuffer || m_pingBuffer->numPings() == 0) {
+        // Nothing to compare with: counts restart, the output stays.
+        std::memset(m_counts, 0, n);
+    } else {
+        const uint8_t needed = correlationCount();
+        // Fixed-size blocks let the compiler filter 16 cells at a time.
+        const unsigned blocked = n - n % 16;
+        for (j = 0; j < blocked; j += 16) {
+            for (unsigned t = 0; t < 16; ++t)
+                filterCell(j + t, needed);
+        }
+        for (; j < n; ++j)
+            filterCell(j, needed);
+    }
+    std::memcpy(m_previous, m_current, n);
     std::memset(m_previous + n, 0, maxPingSamples - n);
     writeRecord(n, d);
+}
+
+inline void SignalProcessor::filterCell(unsigned j, uint8_t needed)
+{
+    const uint8_t current = m_current[j];
+    const uint8_t previous = m_previous[j];
+    const uint8_t difference = current > previous ? current - previous : previous - current;
+    const bool similar = (current > noiseLevel) & (previous > noiseLevel)
+        & (difference < similarityLimit);
+    const uint8_t count = m_counts[j];
+    const uint8_t next = similar ? uint8_t(count + (count != 255)) : 0;
+    m_counts[j] = next;
+    m_correlated[j] = next >= needed ? current : 0;
 }
 
 void SignalProcessor::writeRecord(unsigned n, unsigned decimation)

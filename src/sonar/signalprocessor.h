@@ -110,6 +110,8 @@ public:
 private:
     void readUntilSync();
     void writeRecord(unsigned n, unsigned decimation);
+    // The persistence rule for raw cell j of this ping.
+    void filterCell(unsigned j, uint8_t needed);
 
     std::atomic<ConeAngle> m_coneAngle { WideBeam };
     std::atomic<GainMode> m_gainMode { GainMode1 };
@@ -122,6 +124,7 @@ private:
     SpiTransport *m_transport;
     unsigned char m_command[commandLength] = {};
     unsigned char m_received[maxTransferSamples] = {};
+    unsigned char m_current[maxPingSamples] = {};
     unsigned char m_previous[maxPingSamples] = {};
     unsigned char m_counts[maxPingSamples] = {};
     unsigned char m_correlated[maxPingSamples] = {};
