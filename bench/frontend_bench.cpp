@@ -40,21 +40,29 @@ struct Fixture
     PingBufferQueue ring { 810 };
     unsigned char received[2][SignalProcessor::maxTransferSamples];
 };
+// Heap allocations per call, counted outside the timed loop.
+template<typename Call> double allocationsPerCall(Call call)
+{
+    constexpr int calls = 100;
+    const long before = benchalloc::count.load();
+    for (int i = 0; i < calls; ++i)
+        call();
+    return double(benchalloc::count.load() - before) / calls;
+}
 } // namespace
 
 static void BM_DetectorPerPing9216(benchmark::State &state)
 {
     Fixture f;
     SonarDepthAlgorithm detector;
-    const long before = benchalloc::count.load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(detector.get(f.link.correlatedBuffer(),
-                                              f.link.correlationCountBuffer(), f.link.numSamples(),
-                                              SignalProcessor::samplesPerMeter, 6));
-    }
+    const auto detect = [&] {
+        return detector.get(f.link.correlatedBuffer(), f.link.correlationCountBuffer(),
+                            f.link.numSamples(), SignalProcessor::samplesPerMeter, 6);
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detect());
     state.counters["cells"] = f.link.numSamples();
-    state.counters["allocations_per_ping"]
-        = double(benchalloc::count.load() - before) / double(state.iterations());
+    state.counters["allocations_per_ping"] = allocationsPerCall(detect);
 }
 BENCHMARK(BM_DetectorPerPing9216)->Unit(benchmark::kMicrosecond);
 
@@ -80,16 +88,16 @@ static void BM_FilterAndRecordPerPing9216(benchmark::State &state)
 {
     Fixture f;
     unsigned which = 0;
-    const long before = benchalloc::count.load();
-    for (auto _ : state) {
-        state.PauseTiming();
+    // Two real pings in turn; copying one into the receive buffer (1.3 KB)
+    // costs far less than pausing the timer would.
+    const auto filter = [&] {
         std::memcpy(f.link.receivedBuffer(), f.received[which ^= 1], sizeof f.received[0]);
-        state.ResumeTiming();
         f.link.correlateSampleData(9216, 7);
         f.ring.written();
-    }
-    state.counters["allocations_per_ping"]
-        = double(benchalloc::count.load() - before) / double(state.iterations());
+    };
+    for (auto _ : state)
+        filter();
+    state.counters["allocations_per_ping"] = allocationsPerCall(filter);
 }
 BENCHMARK(BM_FilterAndRecordPerPing9216)->Unit(benchmark::kMicrosecond);
 
