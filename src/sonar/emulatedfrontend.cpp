@@ -266,7 +266,7 @@ void EmulatedFrontEnd::renderEcho(uint8_t *echo)
                 continue;
             const float centre = fish.depth * samplesPerMeter;
             const float offset = (std::clamp(centre, first, last) - centre) / fishCells;
-            if (offset < 4.0f)
+            if (std::abs(offset) < 4.0f)
                 value += fish.strength * gain * spreading(fish.depth) * std::exp(-offset * offset);
         }
         echo[k] = toStrength(value);
