@@ -2,7 +2,17 @@
 // order before main() runs (and destroyed in reverse at exit). None of their
 // constructors may need the application object: they wait for ConnectSlots.
 #include "app/appstate.h"
+#include "display/autorange.h"
+#include "display/autozoom.h"
 #include "hardware/beeper.h"
+#include "settings/lcolors.h"
+#include "settings/userdisplaysettings.h"
+#include "settings/usersettings.h"
 
 AppState _AppState;
 Beeper _beeper;
+UserSettings _userSettings;
+UserDisplaySettings _userDisplaySettings;
+AutoRange _autoRange;
+AutoZoom _autoZoom;
+LColors _systemColors;
