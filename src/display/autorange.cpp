@@ -55,9 +55,8 @@ const Range &range(int units, int index)
     return ranges[units == Units::Meters ? 1 : 0][qBound(0, index, AutoRange::rangeCount - 1)];
 }
 
-float userLimitMeters(const int (&limits)[2])
+float limitMeters(const int (&limits)[2], int units)
 {
-    const int units = AutoRange::getIntLengthUnits();
     return units == Units::Meters ? float(limits[1]) : Units::feetToMeters(float(limits[0]));
 }
 } // namespace
@@ -177,12 +176,22 @@ int AutoRange::maxSonarRange(int units)
 
 float AutoRange::minRangeMeters()
 {
-    return userLimitMeters(minSonarRanges);
+    return minRangeMeters(getIntLengthUnits());
 }
 
 float AutoRange::maxRangeMeters()
 {
-    return userLimitMeters(maxSonarRanges);
+    return maxRangeMeters(getIntLengthUnits());
+}
+
+float AutoRange::minRangeMeters(int units)
+{
+    return limitMeters(minSonarRanges, units);
+}
+
+float AutoRange::maxRangeMeters(int units)
+{
+    return limitMeters(maxSonarRanges, units);
 }
 
 float AutoRange::boundedRange(float rangeMeters)

@@ -51,10 +51,12 @@ public:
     // Limits in the unit itself (feet or metres), for the range slider.
     static int minSonarRange(int units);
     static int maxSonarRange(int units);
-    // Limits of the user's unit, in metres.
+    // Limits of the user's unit (or the given one), in metres.
     static float minRangeMeters();
     static float maxRangeMeters();
     static float boundedRange(float rangeMeters);
+    static float minRangeMeters(int units);
+    static float maxRangeMeters(int units);
     static int getIntLengthUnits();
 
 signals:

@@ -99,7 +99,8 @@ void UserSettings::setRangeDynamic(bool on)
 
 void UserSettings::setDynamicRangeMeters(float meters)
 {
-    m_dynamicRangeMeters = AutoRange::boundedRange(meters);
+    m_dynamicRangeMeters = qBound(AutoRange::minRangeMeters(m_lengthUnits), meters,
+                                  AutoRange::maxRangeMeters(m_lengthUnits));
 }
 
 void UserSettings::setZoomDepthAuto(bool on)
