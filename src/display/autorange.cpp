@@ -63,6 +63,8 @@ float limitMeters(const int (&limits)[2], int units)
 
 AutoRange::AutoRange()
 {
+    // The menu may follow the range through queued connections.
+    qRegisterMetaType<AutoRange::Ranges>();
     reset();
 }
 
