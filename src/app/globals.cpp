@@ -8,11 +8,13 @@
 #include "settings/lcolors.h"
 #include "settings/userdisplaysettings.h"
 #include "settings/usersettings.h"
+#include "sonar/sonarprocess.h"
 
 AppState _AppState;
 Beeper _beeper;
 UserSettings _userSettings;
 UserDisplaySettings _userDisplaySettings;
+SonarProcess _sonarSystem;
 AutoRange _autoRange;
 AutoZoom _autoZoom;
 LColors _systemColors;

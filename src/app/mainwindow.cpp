@@ -5,6 +5,7 @@
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
 #include "settings/usersettings.h"
+#include "sonar/sonarprocess.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,7 +39,7 @@ void MainWindow::slotAppState(AppState::RunState state)
         connectSlots();
         break;
     case AppState::Running:
-        // Waiting: starts the sonar thread once the sonar process exists.
+        _sonarSystem.run();
         break;
     default:
         break;
