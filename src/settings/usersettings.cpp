@@ -57,6 +57,7 @@ UserSettings::UserSettings()
     qRegisterMetaType<Speed>();
     qRegisterMetaType<GeoData::StringFormat>();
     qRegisterMetaType<LColors::Colors>();
+    qRegisterMetaType<SonarProcess::Mode>("SonarProcess::Mode");
     for (int view = 0; view < ViewCount; ++view)
         m_visible[view] = views[view].visible;
     connect(&_AppState, &AppState::signalAppState, this, &UserSettings::slotAppState);
@@ -122,8 +123,9 @@ void UserSettings::setZoomRangeIndex(AutoZoom::Ranges index)
 void UserSettings::setInterferenceRejection(int value)
 {
     m_interferenceRejection = qBound(minInterferenceRejection, value, maxInterferenceRejection);
-    // Waiting: the front-end link's correlation count (half the level) and
-    // the sonar process's rejection level once they exist.
+    // Waiting: the front-end link's correlation count (half the level) is
+    // set here, before the sonar process, once the link exists.
+    _sonarSystem.setInterferenceRejection(m_interferenceRejection);
 }
 
 void UserSettings::setTargetAdjust(int value)
@@ -158,7 +160,7 @@ void UserSettings::setGainMode(int mode)
 void UserSettings::setMaxPingRate(int rate)
 {
     m_maxPingRate = qBound(minPingRateIndex, rate, maxPingRateIndex);
-    // Waiting: passed to the sonar process's ping rate once it exists.
+    _sonarSystem.setPingRate(m_maxPingRate);
 }
 
 // Views.
@@ -349,11 +351,10 @@ void UserSettings::setTransducerDepthOffsetCentimeters(float centimeters)
         emit signalTransducerDepthOffset(m_transducerOffsetCm / 100.0f);
 }
 
-void UserSettings::setSonarMode(int mode)
+void UserSettings::setSonarMode(SonarProcess::Mode mode)
 {
-    const int mapped = threeWay(mode);
-    // Waiting: the sonar process's mode is set here, changed or not, once it
-    // exists.
+    const auto mapped = SonarProcess::Mode(threeWay(mode));
+    _sonarSystem.setMode(mapped);
     if (mapped == m_sonarMode)
         return;
     m_sonarMode = mapped;
@@ -480,7 +481,7 @@ void UserSettings::save(QSettings &s) const
     s.setValue(QStringLiteral("speed_units"), int(m_speedUnits.units()));
     s.setValue(QStringLiteral("geo_data_str_format"), int(m_geoDataStringFormat));
     s.setValue(QStringLiteral("transducer_offset"), m_transducerOffsetCm);
-    s.setValue(QStringLiteral("simulator"), m_sonarMode);
+    s.setValue(QStringLiteral("simulator"), int(m_sonarMode));
     s.setValue(QStringLiteral("menu_colors"), int(systemColors()));
     s.setValue(QStringLiteral("night_mode"), m_nightMode);
     s.setValue(QStringLiteral("keypad_sounds"), m_keypadSound);
@@ -533,7 +534,7 @@ void UserSettings::apply(const QSettings *s)
     setSpeedUnits(Speed(Speed::Units(uint8_t(read("speed_units", 1).toInt()))));
     setGeoDataStringFormat(GeoData::StringFormat(read("geo_data_str_format", 2).toInt()));
     setTransducerDepthOffsetCentimeters(read("transducer_offset", 0.0f).toFloat());
-    setSonarMode(read("simulator", 0).toInt());
+    setSonarMode(SonarProcess::Mode(read("simulator", 0).toInt()));
     setSystemColors(LColors::Colors(read("menu_colors", 1).toInt()));
     setNightMode(read("night_mode", false).toBool());
     setKeypadSound(read("keypad_sounds", true).toBool());

@@ -11,6 +11,7 @@
 #include "settings/temperature.h"
 #include "settings/units.h"
 #include "settings/userdisplaysettings.h"
+#include "sonar/sonarprocess.h"
 
 #include <QColor>
 #include <QObject>
@@ -77,8 +78,6 @@ public:
     static constexpr int maxLengthUnits = Units::Meters;
     static constexpr int minTemperatureUnits = Temperature::Fahrenheit;
     static constexpr int maxTemperatureUnits = Temperature::Celsius;
-    static constexpr int minSonarMode = 0;
-    static constexpr int maxSonarMode = 2;
 
     UserSettings();
 
@@ -199,8 +198,9 @@ public:
     void setGeoDataStringFormat(GeoData::StringFormat format);
     float transducerDepthOffsetCentimeters() const { return m_transducerOffsetCm; }
     void setTransducerDepthOffsetCentimeters(float centimeters);
-    int sonarMode() const { return m_sonarMode; }
-    void setSonarMode(int mode);
+    SonarProcess::Mode sonarMode() const { return m_sonarMode; }
+    // Values below 0 give live pings, above 2 the open-water simulator.
+    void setSonarMode(SonarProcess::Mode mode);
     // Dark mode while night mode is on, whatever is stored.
     LColors::Colors systemColors() const;
     void setSystemColors(const LColors::Colors &colors);
@@ -235,7 +235,7 @@ signals:
     void signalTemperatureUnits(Temperature units);
     void signalSpeedUnits(const Speed &units);
     void signalGeoDataStringFormat(GeoData::StringFormat format);
-    void signalSonarMode(int sonarMode);
+    void signalSonarMode(SonarProcess::Mode sonarMode);
     void signalSystemColors(LColors::Colors color);
     void signalNightMode(bool isNightMode);
     void signalKeypadSound(bool isKeypadSound);
@@ -292,7 +292,7 @@ private:
     Temperature::Units m_temperatureUnits = Temperature::Fahrenheit;
     Speed m_speedUnits = Speed::MilesPerHour;
     GeoData::StringFormat m_geoDataStringFormat = GeoData::Degrees;
-    int m_sonarMode = 0;
+    SonarProcess::Mode m_sonarMode = SonarProcess::SimulatorOff;
     float m_transducerOffsetCm = 0.0f;
     LColors::Colors m_systemColors = LColors::DarkMode;
     bool m_nightMode = false;

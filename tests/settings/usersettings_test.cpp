@@ -78,7 +78,7 @@ void expectDefaults(const UserSettings &s)
     EXPECT_EQ(s.speedUnits(), Speed(Speed::MilesPerHour));
     EXPECT_EQ(s.geoDataStringFormat(), GeoData::Degrees);
     EXPECT_FLOAT_EQ(s.transducerDepthOffsetCentimeters(), 0.0f);
-    EXPECT_EQ(s.sonarMode(), 0);
+    EXPECT_EQ(s.sonarMode(), SonarProcess::SimulatorOff);
     EXPECT_EQ(s.systemColors(), LColors::DarkMode);
     EXPECT_FALSE(s.nightMode());
     EXPECT_TRUE(s.keypadSound());
@@ -122,7 +122,7 @@ void changeEverything(UserSettings &s)
     s.setSpeedUnits(Speed::KilometersPerHour);
     s.setGeoDataStringFormat(GeoData::DegSec);
     s.setTransducerDepthOffsetCentimeters(120.0f);
-    s.setSonarMode(2);
+    s.setSonarMode(SonarProcess::SimulatorOpenWater);
     s.setSystemColors(LColors::Light);
     s.setKeypadSound(false);
     s.setBatteryCutoff(10.5f);
@@ -168,7 +168,7 @@ void expectEverythingChanged(const UserSettings &s)
     EXPECT_EQ(s.speedUnits(), Speed(Speed::KilometersPerHour));
     EXPECT_EQ(s.geoDataStringFormat(), GeoData::DegSec);
     EXPECT_FLOAT_EQ(s.transducerDepthOffsetCentimeters(), 120.0f);
-    EXPECT_EQ(s.sonarMode(), 2);
+    EXPECT_EQ(s.sonarMode(), SonarProcess::SimulatorOpenWater);
     EXPECT_EQ(s.systemColors(), LColors::Light);
     EXPECT_FALSE(s.nightMode());
     EXPECT_FALSE(s.keypadSound());
@@ -178,6 +178,9 @@ void expectEverythingChanged(const UserSettings &s)
 
 TEST_F(UserSettingsTest, FirstStartWithoutFileGivesTheDefaultsAndWritesNothing)
 {
+    _sonarSystem.setPingRate(0);
+    _sonarSystem.setInterferenceRejection(5);
+    _sonarSystem.setMode(SonarProcess::SimulatorIceFishing);
     // The constructor's values differ from the defaults in several places.
     EXPECT_EQ(settings.rangeIndex(), AutoRange::Range5);
     EXPECT_EQ(settings.gainMode(), 1);
@@ -186,6 +189,9 @@ TEST_F(UserSettingsTest, FirstStartWithoutFileGivesTheDefaultsAndWritesNothing)
     loadData(settings);
 
     expectDefaults(settings);
+    EXPECT_EQ(_sonarSystem.pingRate(), 3);
+    EXPECT_EQ(_sonarSystem.interferenceRejection(), 0);
+    EXPECT_EQ(_sonarSystem.mode(), SonarProcess::SimulatorOff);
     EXPECT_TRUE(ShellRunner::recorded().contains(backlightCommand.arg(12)));
     EXPECT_FALSE(QFile::exists(configFile(UserSettings::autoApplication)));
     EXPECT_FALSE(QFile::exists(configFile(UserSettings::userApplication)));
@@ -284,12 +290,12 @@ TEST_F(UserSettingsTest, SettersClampIntoTheirRanges)
               s.setGeoDataStringFormat(GeoData::StringFormat(7));
           },
           [](const UserSettings &s) { return s.geoDataStringFormat(); }, 2 },
-        { "sonar mode 7", [](UserSettings &s) { s.setSonarMode(7); },
+        { "sonar mode 7", [](UserSettings &s) { s.setSonarMode(SonarProcess::Mode(7)); },
           [](const UserSettings &s) { return s.sonarMode(); }, 2 },
         { "sonar mode -1",
           [](UserSettings &s) {
-              s.setSonarMode(1);
-              s.setSonarMode(-1);
+              s.setSonarMode(SonarProcess::SimulatorIceFishing);
+              s.setSonarMode(SonarProcess::Mode(-1));
           },
           [](const UserSettings &s) { return s.sonarMode(); }, 0 },
         { "menu colours 3",
@@ -353,7 +359,6 @@ TEST_F(UserSettingsTest, ChangeSignalsOnlyOnARealChange)
         { SIGNAL(signalGeoDataStringFormat(GeoData::StringFormat)),
           [](UserSettings &s) { s.setGeoDataStringFormat(GeoData::DegMinSec); },
           QVariant::fromValue(GeoData::DegMinSec) },
-        { SIGNAL(signalSonarMode(int)), [](UserSettings &s) { s.setSonarMode(1); }, 1 },
         { SIGNAL(signalSystemColors(LColors::Colors)),
           [](UserSettings &s) { s.setSystemColors(LColors::Light); },
           QVariant::fromValue(LColors::Light) },
@@ -415,14 +420,42 @@ TEST_F(UserSettingsTest, ConeAngleSignalsTheBeamWidthOnlyWhenChanged)
     EXPECT_FLOAT_EQ(width.at(1).at(0).toFloat(), 20.0f);
 }
 
-TEST_F(UserSettingsTest, SonarModeSignalsOnlyWhenTheMappedModeChanges)
+TEST_F(UserSettingsTest, SonarModeReachesTheSonarEveryTimeButSignalsOnlyChanges)
 {
-    QSignalSpy mode(&settings, &UserSettings::signalSonarMode);
-    settings.setSonarMode(-4);
-    settings.setSonarMode(5);
-    settings.setSonarMode(2);
-    ASSERT_EQ(mode.count(), 1);
-    EXPECT_EQ(mode.at(0).at(0).toInt(), 2);
+    QList<SonarProcess::Mode> signalled;
+    QObject::connect(&settings, &UserSettings::signalSonarMode,
+                     [&signalled](SonarProcess::Mode mode) { signalled << mode; });
+    const std::pair<int, SonarProcess::Mode> cases[] = {
+        { -4, SonarProcess::SimulatorOff },
+        { 5, SonarProcess::SimulatorOpenWater },
+        { 2, SonarProcess::SimulatorOpenWater },
+        { 1, SonarProcess::SimulatorIceFishing },
+    };
+    for (const auto &[value, mode] : cases) {
+        // The sonar may have been switched behind the store's back.
+        _sonarSystem.setMode(SonarProcess::Mode((mode + 1) % 3));
+        settings.setSonarMode(SonarProcess::Mode(value));
+        EXPECT_EQ(settings.sonarMode(), mode) << value;
+        EXPECT_EQ(_sonarSystem.mode(), mode) << value;
+    }
+    EXPECT_EQ(signalled,
+              (QList<SonarProcess::Mode> { SonarProcess::SimulatorOpenWater,
+                                           SonarProcess::SimulatorIceFishing }));
+}
+
+TEST_F(UserSettingsTest, PingRateAndInterferenceRejectionReachTheSonarClamped)
+{
+    const std::tuple<int, int, int, int> cases[] = {
+        { 7, 20, 3, 12 },
+        { -1, -5, 0, 0 },
+        { 2, 6, 2, 6 },
+    };
+    for (const auto &[rate, rejection, sentRate, sentRejection] : cases) {
+        settings.setMaxPingRate(rate);
+        settings.setInterferenceRejection(rejection);
+        EXPECT_EQ(_sonarSystem.pingRate(), sentRate) << rate;
+        EXPECT_EQ(_sonarSystem.interferenceRejection(), sentRejection) << rejection;
+    }
 }
 
 TEST_F(UserSettingsTest, BacklightLevelsReachThePanelClamped)
