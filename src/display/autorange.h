@@ -38,8 +38,6 @@ public:
     // depthMeters is the display depth: water depth plus transducer offset.
     void update(float depthMeters);
     float viewRange() const { return m_viewRange; }
-    unsigned downCount() const { return m_downCount; }
-    unsigned upCount() const { return m_upCount; }
 
     // The fixed range of the user's unit and range index, in metres.
     static float indexedRangeMeters();

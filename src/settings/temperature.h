@@ -22,7 +22,6 @@ public:
 
     constexpr float celsius() const { return m_celsius; }
     constexpr float fahrenheit() const { return m_celsius * 9.0f / 5.0f + 32.0f; }
-    constexpr float in(Units units) const { return units == Fahrenheit ? fahrenheit() : m_celsius; }
 
 private:
     float m_celsius = 0.0f;
