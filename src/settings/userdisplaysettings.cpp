@@ -7,7 +7,7 @@ UserDisplaySettings::UserDisplaySettings() = default;
 std::unique_ptr<QSettings> UserDisplaySettings::getIndexedSettings(unsigned int index)
 {
     const unsigned slot = index < slotCount ? index : 0;
-    return std::make_unique<QSettings>(UserSettings::organisation,
+    return std::make_unique<QSettings>(QLatin1String(UserSettings::organisation),
                                        QStringLiteral("Ordo_GPS_Display%1").arg(slot));
 }
 

@@ -5,10 +5,6 @@
 
 #include <QtGlobal>
 
-const QString UserSettings::organisation = QStringLiteral("Fenwold");
-const QString UserSettings::userApplication = QStringLiteral("Ordo_GPS");
-const QString UserSettings::autoApplication = QStringLiteral("Ordo_GPS_Auto");
-
 namespace {
 struct ViewEntry
 {
@@ -416,19 +412,19 @@ void UserSettings::setBatteryCutoff(float volts)
 
 void UserSettings::save_User()
 {
-    QSettings settings(organisation, userApplication);
+    QSettings settings { QLatin1String(organisation), QLatin1String(userApplication) };
     save(settings);
 }
 
 void UserSettings::save_Auto()
 {
-    QSettings settings(organisation, autoApplication);
+    QSettings settings { QLatin1String(organisation), QLatin1String(autoApplication) };
     save(settings);
 }
 
 bool UserSettings::recall_User()
 {
-    const QSettings settings(organisation, userApplication);
+    const QSettings settings { QLatin1String(organisation), QLatin1String(userApplication) };
     if (settings.allKeys().isEmpty())
         return false;
     apply(&settings);
@@ -437,7 +433,7 @@ bool UserSettings::recall_User()
 
 void UserSettings::recall_Auto()
 {
-    const QSettings settings(organisation, autoApplication);
+    const QSettings settings { QLatin1String(organisation), QLatin1String(autoApplication) };
     apply(&settings);
 }
 

@@ -28,9 +28,9 @@ class UserSettings : public QObject
 {
     Q_OBJECT
 public:
-    static const QString organisation;
-    static const QString userApplication;
-    static const QString autoApplication;
+    static constexpr char organisation[] = "Fenwold";
+    static constexpr char userApplication[] = "Ordo_GPS";
+    static constexpr char autoApplication[] = "Ordo_GPS_Auto";
 
     // The view-visibility flags, in the order they are stored.
     enum View {
