@@ -6,6 +6,7 @@
 #include "hardware/sdcard.h"
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
+#include "settings/usersettings.h"
 
 #include <QFile>
 #include <QTimerEvent>
@@ -37,8 +38,9 @@ void AppState::setAppState(const RunState &state)
 
 void AppState::connectSlots()
 {
-    // Waiting: the supply monitor's battery readings and the settings' cut-off
-    // are connected here once those services exist.
+    // Waiting: the supply monitor's battery readings are connected here once
+    // it exists.
+    connect(&_userSettings, &UserSettings::signalBatteryCutoff, this, &AppState::slotBatteryCutoff);
 }
 
 void AppState::startRunning()
@@ -52,8 +54,9 @@ void AppState::startRunning()
 void AppState::powerOff()
 {
     QFile::remove(SystemPaths::resolve(SDCard::ipAddressFile));
-    // Waiting: the automatic settings are saved here once the settings
-    // store exists.
+    _userSettings.save_Auto();
+    // Waiting: the chart settings' automatic copy is saved here once they
+    // exist.
     auto *box = new InfoBox(tr("Powering Off"), 10000, 14, nullptr);
     _Overlay()->showDialog(box, QPoint(235, 210), this);
     m_powerOffTimerId = startTimer(powerOffDelayMs, Qt::CoarseTimer);

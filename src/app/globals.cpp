@@ -2,9 +2,19 @@
 // order before main() runs (and destroyed in reverse at exit). None of their
 // constructors may need the application object: they wait for ConnectSlots.
 #include "app/appstate.h"
+#include "display/autorange.h"
+#include "display/autozoom.h"
 #include "hardware/beeper.h"
+#include "settings/lcolors.h"
+#include "settings/userdisplaysettings.h"
+#include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 
 AppState _AppState;
 Beeper _beeper;
+UserSettings _userSettings;
+UserDisplaySettings _userDisplaySettings;
 SonarProcess _sonarSystem;
+AutoRange _autoRange;
+AutoZoom _autoZoom;
+LColors _systemColors;

@@ -4,6 +4,7 @@
 #include "app/overlay.h"
 #include "hardware/sdcard.h"
 #include "platform/systempaths.h"
+#include "settings/lcolors.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
 
     _AppState.setAppState(AppState::Booting);
     QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
+    _systemColors.slotSystemColors(LColors::Light);
 
     MainWindow *mainWindow = _mainWindow();
     _Overlay()->hide();

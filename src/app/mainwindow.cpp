@@ -4,6 +4,7 @@
 #include "app/overlay.h"
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
+#include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 
 #include <QApplication>
@@ -28,8 +29,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
 
 void MainWindow::connectSlots()
 {
-    // Waiting: the settings store's language signal is connected to
-    // slotLanguage here once the store exists.
+    connect(&_userSettings, &UserSettings::signalLanguage, this, &MainWindow::slotLanguage);
 }
 
 void MainWindow::slotAppState(AppState::RunState state)
@@ -53,13 +53,13 @@ void MainWindow::switchTranslator(QTranslator &translator, const QString &file)
         QCoreApplication::installTranslator(&translator);
 }
 
-void MainWindow::slotLanguage(int language)
+void MainWindow::slotLanguage(Language::Languages language)
 {
     if (language == m_language)
         return;
     m_language = language;
     emit signalLanguageChanging(language);
-    const QString code = language == 1 ? QStringLiteral("fr") : QStringLiteral("en");
+    const QString code = language == Language::French ? QStringLiteral("fr") : QStringLiteral("en");
     QLocale::setDefault(QLocale(code));
     switchTranslator(m_translator, QStringLiteral("ordo-gps_%1.qm").arg(code));
     switchTranslator(m_qtTranslator, QStringLiteral("qt_%1.qm").arg(code));
@@ -132,8 +132,7 @@ bool MainWindow::systemKeyPressEvent(QKeyEvent *event)
     case Qt::Key_F9:
         if (!repeatInDialog && countLongPress(event, m_mapOnlyKeyRepeats)) {
             _beeper.tap(true);
-            // Waiting: toggles the map-only display setting once the settings
-            // store exists.
+            _userSettings.setShowMapOnly(!_userSettings.showMapOnly(), true);
         }
         return true;
     case Qt::Key_F10:

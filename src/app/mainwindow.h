@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "settings/language.h"
 #include "widgets/lkeypad.h"
 
 #include <QTranslator>
@@ -31,14 +32,14 @@ public:
     int waypointKeyRepeats() const { return m_waypointKeyRepeats; }
 
 signals:
-    void signalLanguageChanging(int languageIndex);
-    void signalLanguageChanged(int languageIndex);
+    void signalLanguageChanging(Language::Languages languageIndex);
+    void signalLanguageChanged(Language::Languages languageIndex);
     void signalKeyPressEvent(QKeyEvent *event);
     void signalKeyReleaseEvent(QKeyEvent *event);
 
 public slots:
     void slotAppState(AppState::RunState state);
-    void slotLanguage(int language);
+    void slotLanguage(Language::Languages language);
     void slotFocusChanged(QWidget *old, QWidget *now);
 
 protected:

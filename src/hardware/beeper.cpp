@@ -1,6 +1,7 @@
 #include "beeper.h"
 
 #include "platform/systempaths.h"
+#include "settings/usersettings.h"
 
 #include <QTimer>
 
@@ -58,9 +59,8 @@ void Beeper::startWorker(void *(*entry)(void *), void *argument)
 
 void Beeper::tap(bool obeySetting)
 {
-    // Waiting: obeySetting consults the keypad sound setting once the settings
-    // store exists.
-    (void)obeySetting;
+    if (obeySetting && !_userSettings.keypadSound())
+        return;
     startWorker(&Beeper::tapThread, nullptr);
 }
 

@@ -154,20 +154,20 @@ TEST_F(MainWindowTest, SameLanguageEmitsNothingAndUnknownLanguageLoadsEnglish)
     QSignalSpy changing(window, &MainWindow::signalLanguageChanging);
     QSignalSpy changed(window, &MainWindow::signalLanguageChanged);
 
-    window->slotLanguage(1);
+    window->slotLanguage(Language::French);
     EXPECT_EQ(QLocale().name(), QStringLiteral("fr_FR"));
     EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"), QStringLiteral("Extinction"))
         << "the French file beside the executable is loaded";
-    window->slotLanguage(1);
+    window->slotLanguage(Language::French);
     EXPECT_EQ(changing.count(), 1);
     EXPECT_EQ(changed.count(), 1);
 
-    window->slotLanguage(7);
+    window->slotLanguage(Language::Languages(7));
     EXPECT_EQ(window->language(), 7);
     EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
     EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"), QStringLiteral("Powering Off"));
     EXPECT_EQ(changed.count(), 2);
-    window->slotLanguage(0);
+    window->slotLanguage(Language::English);
 }
 
 TEST_F(MainWindowTest, LostFocusReturnsToTheVisibleTabWidgetOfThePage)
