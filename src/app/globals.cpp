@@ -2,7 +2,9 @@
 // order before main() runs (and destroyed in reverse at exit). None of their
 // constructors may need the application object: they wait for ConnectSlots.
 #include "app/appstate.h"
+#include "display/layoutmanager.h"
 #include "hardware/beeper.h"
 
 AppState _AppState;
 Beeper _beeper;
+LayoutManager _layout;
