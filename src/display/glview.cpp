@@ -297,7 +297,9 @@ QPointF GLView::onPixelBoundary(const QPointF &point)
     const QSize panel = Lcd::size();
     const double px = 2.0 / panel.width();
     const double py = 2.0 / panel.height();
-    return QPointF(std::trunc(point.x() / px + 0.5) * px, std::trunc(point.y() / py + 0.5) * py);
+    // Round to the nearest grid line on both sides of the centre (truncating
+    // would pull negative coordinates up to 1.5 pixels towards the centre).
+    return QPointF(std::floor(point.x() / px + 0.5) * px, std::floor(point.y() / py + 0.5) * py);
 }
 
 QSize GLView::np2Size(int width, int height)

@@ -54,7 +54,6 @@ public:
     // (transparent below it). Both write height texels.
     void buildHistoryColumn(const SonarPingBuffer &ping, uint32_t *column);
     void buildSingleColumn(const SonarPingBuffer &ping, uint32_t *column);
-    const uint32_t *columnBuffer() const { return m_columnBuffer.get(); }
     // Rebuilds the palettes and backdrop now instead of at the next frame.
     void updateColorPalette();
     void updateBackgroundColorColumn();

@@ -4,6 +4,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
 #include <QPointer>
+#include <QWidget>
 
 struct Layout;
 class QOpenGLShaderProgram;
