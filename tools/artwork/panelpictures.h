@@ -9,7 +9,7 @@
 namespace PanelPictures {
 
 QImage barFlasherFrame(bool zoom); // 110 x 477
-QImage gaugeArc();                 // 77 x 30
+QImage gaugeArc(); // 77 x 30
 QImage cone(bool wide, bool white); // 24 x 70 (8 degrees) or 46 x 70 (20 degrees)
 
 // Writes every picture under its resource name into dir; false when one
