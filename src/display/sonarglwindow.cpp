@@ -113,8 +113,7 @@ void SonarGLWindow::paintGL()
             m_program->setUniformValue("texture", 0);
             m_program->setUniformValue("palette", 1);
             m_sonarViews->drawGL();
-            if (++m_framesPainted == 1)
-                emit signalFirstFrame();
+            ++m_framesPainted;
         }
     }
     update();

@@ -36,7 +36,7 @@ public:
     // Marks the layout manager's record for application at the next frame.
     void setLayoutDirty() { m_layoutDirty = true; }
     void updateLayout(const Layout *layout);
-    // Frames painted so far; the first one marks the picture as up.
+    // Frames painted so far.
     unsigned long long framesPainted() const { return m_framesPainted; }
 
     // Allowed transducer depth offset (cm) for the length unit (0 feet).
@@ -45,9 +45,6 @@ public:
 
     // Compiles and links the one program of the sonar picture into program.
     static bool buildShaderProgram(QOpenGLShaderProgram *program);
-
-signals:
-    void signalFirstFrame();
 
 protected:
     void initializeGL() override;
