@@ -90,3 +90,16 @@ TEST(SonarViews, FrameValuesReachTheViews)
     EXPECT_TRUE(views.mainChart()->waterTempNumber()->visible());
     EXPECT_FLOAT_EQ(views.mainChart()->waterTempNumber()->waterTemperature(), 20.0f);
 }
+
+TEST(SonarViews, PingsReachTheBottomOfTheZoomWindowWhenAZoomViewIsOn)
+{
+    SonarFrameValues values;
+    values.viewRange = 12.192f;
+    values.zoomViewDepth = 9.0f;
+    values.zoomViewRange = 6.0f;
+    EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 12.192f);
+    values.zoomViewsEnabled = true;
+    EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 15.0f);
+    values.zoomViewDepth = 3.0f;
+    EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 12.192f);
+}
