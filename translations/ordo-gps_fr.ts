@@ -6,7 +6,7 @@
     <message>
         <location filename="../src/app/appstate.cpp" line="53"/>
         <source>Powering Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Extinction</translation>
     </message>
 </context>
 <context>
@@ -14,22 +14,22 @@
     <message>
         <location filename="../src/app/eula.cpp" line="18"/>
         <source>I Agree</source>
-        <translation type="unfinished"></translation>
+        <translation>J&apos;accepte</translation>
     </message>
     <message>
         <location filename="../src/app/eula.cpp" line="19"/>
         <source>I Decline</source>
-        <translation type="unfinished"></translation>
+        <translation>Je refuse</translation>
     </message>
     <message>
         <location filename="../src/app/eula.cpp" line="33"/>
         <source>Ordo GPS — Safe Use on the Ice</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordo GPS — Utilisation sûre sur la glace</translation>
     </message>
     <message>
         <location filename="../src/app/eula.cpp" line="42"/>
         <source>&lt;p&gt;This unit is an aid to fishing and navigation. It does not replace your own judgement, an official chart or a check of the ice.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Ice thickness and safety are never shown by this unit.&lt;/b&gt; Always test the ice before you step on it, fish with a companion and carry ice picks and a throw line.&lt;/p&gt;&lt;p&gt;Depths, positions and chart data can be wrong or out of date. Sonar echoes are affected by water conditions, the transducer&apos;s position and interference from other sonars. GPS positions depend on the satellites in view.&lt;/p&gt;&lt;p&gt;Do not watch the screen while driving a vehicle or a boat.&lt;/p&gt;&lt;p&gt;By selecting &lt;b&gt;I Agree&lt;/b&gt; you accept that you use the unit and its data at your own risk. Select &lt;b&gt;I Decline&lt;/b&gt; to switch the unit off.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;p&gt;Cet appareil est une aide à la pêche et à la navigation. Il ne remplace ni votre jugement, ni une carte officielle, ni une vérification de la glace.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Cet appareil n&apos;indique jamais l&apos;épaisseur ni la sûreté de la glace.&lt;/b&gt; Vérifiez toujours la glace avant d&apos;y marcher, pêchez accompagné et emportez des pics à glace et une corde de secours.&lt;/p&gt;&lt;p&gt;Les profondeurs, les positions et les données cartographiques peuvent être fausses ou périmées. Les échos du sonar dépendent de l&apos;eau, de la position de la sonde et des interférences d&apos;autres sonars. Les positions GPS dépendent des satellites visibles.&lt;/p&gt;&lt;p&gt;Ne regardez pas l&apos;écran en conduisant un véhicule ou un bateau.&lt;/p&gt;&lt;p&gt;En choisissant &lt;b&gt;J&apos;accepte&lt;/b&gt;, vous acceptez d&apos;utiliser l&apos;appareil et ses données à vos propres risques. Choisissez &lt;b&gt;Je refuse&lt;/b&gt; pour éteindre l&apos;appareil.&lt;/p&gt;</translation>
     </message>
 </context>
 </TS>

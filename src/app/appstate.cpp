@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QTimerEvent>
 
-AppState::AppState() = default;
+AppState::AppState()
+{
+    // So that the state can travel through queued connections and spies.
+    qRegisterMetaType<AppState::RunState>("AppState::RunState");
+}
 
 void AppState::setAppState(const RunState &state)
 {

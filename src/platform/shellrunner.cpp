@@ -34,6 +34,15 @@ Record &record()
 }
 
 #ifndef ORDO_DEVICE_BUILD
+// Commands the application would have run, one a line, for tests that watch
+// the real executable from outside.
+void appendToLog(const QString &command)
+{
+    QFile log(SystemPaths::root() + QStringLiteral("/shell-commands.log"));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(command.toLocal8Bit() + '\n');
+}
+
 // The desktop equivalents. Powering off quits the application; reading a
 // system file reads its sandboxed copy. Everything else does nothing here.
 int hostRun(const QString &command)
@@ -65,6 +74,7 @@ int ShellRunner::run(const QString &command)
     return std::system(command.toLocal8Bit().constData());
 #else
     remember(command);
+    appendToLog(command);
     return hostRun(command);
 #endif
 }

@@ -10,7 +10,8 @@ class ShellRunner
 {
 public:
     // Runs a command and waits for it; the exit status is returned but the
-    // system carries on whatever it is.
+    // system carries on whatever it is. The host build also appends the
+    // command to "shell-commands.log" in the sandbox root.
     static int run(const QString &command);
 
     // Runs a command and returns what it printed on standard output and

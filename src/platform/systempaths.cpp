@@ -21,6 +21,9 @@ QString SystemPaths::root()
     if (root.isEmpty()) {
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                + QStringLiteral("/ordo-gps/sandbox");
+        // A desktop run starts with an empty unit; failing to create it only
+        // means every device is missing.
+        QDir().mkpath(root);
     }
     return root;
 #endif

@@ -1,0 +1,211 @@
+#include "app/appstate.h"
+#include "app/mainwindow.h"
+#include "app/overlay.h"
+#include "forms/infobox.h"
+#include "platform/shellrunner.h"
+#include "support/sandbox.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimerEvent>
+
+#include <gtest/gtest.h>
+
+// Stands in for the toolkit's tab widget: focus recovery only needs its
+// class name and its two highlight slots.
+class LTabWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    bool highlightedFlag = false;
+    bool shouldHighlightFlag = false;
+public slots:
+    void setHighlighted(bool on) { highlightedFlag = on; }
+    void setShouldHighlight(bool on) { shouldHighlightFlag = on; }
+};
+
+namespace {
+QKeyEvent press(int key, bool autoRepeat = false, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return QKeyEvent(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+}
+
+QKeyEvent release(int key, bool autoRepeat = false)
+{
+    return QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+}
+
+class MainWindowTest : public SandboxTest
+{
+protected:
+    MainWindowTest() { _AppState.setAppState(AppState::Running); }
+    ~MainWindowTest() override
+    {
+        // Leave no power-off pending for the next test.
+        const int timer = _AppState.powerOffTimerId();
+        _AppState.setAppState(AppState::Booting);
+        if (timer != -1) {
+            QTimerEvent event(timer);
+            QCoreApplication::sendEvent(&_AppState, &event);
+        }
+        _Overlay()->hideAll();
+    }
+
+    bool keyPress(int key, bool autoRepeat = false)
+    {
+        QKeyEvent event = press(key, autoRepeat);
+        return window->systemKeyPressEvent(&event);
+    }
+    bool keyRelease(int key, bool autoRepeat = false)
+    {
+        QKeyEvent event = release(key, autoRepeat);
+        return window->systemKeyReleaseEvent(&event);
+    }
+    // A first press and n auto-repeats.
+    void hold(int key, int repeats)
+    {
+        keyPress(key);
+        for (int i = 0; i < repeats; ++i)
+            keyPress(key, true);
+    }
+
+    MainWindow *window = _mainWindow();
+};
+} // namespace
+
+TEST_F(MainWindowTest, PowerKeyHeldFor15RepeatsPowersOff)
+{
+    hold(Qt::Key_Print, 14);
+    EXPECT_EQ(_AppState.appState(), AppState::Running);
+    // Releasing early and pressing again counts from 0.
+    keyRelease(Qt::Key_Print);
+    hold(Qt::Key_Print, 14);
+    EXPECT_EQ(window->powerKeyRepeats(), 14);
+    EXPECT_EQ(_AppState.appState(), AppState::Running);
+    EXPECT_TRUE(keyPress(Qt::Key_Print, true));
+    EXPECT_EQ(_AppState.appState(), AppState::PoweringOff);
+    EXPECT_FALSE(ShellRunner::recorded().contains(QStringLiteral("poweroff")))
+        << "nothing runs before the power-off delay";
+}
+
+TEST_F(MainWindowTest, KeysWithModifiersAreNotSystemKeys)
+{
+    QKeyEvent event = press(Qt::Key_Print, false, Qt::ShiftModifier);
+    EXPECT_FALSE(window->systemKeyPressEvent(&event));
+    EXPECT_FALSE(keyPress(Qt::Key_F1));
+    EXPECT_FALSE(keyPress(Qt::Key_F12));
+    EXPECT_TRUE(keyPress(Qt::Key_F7));
+    EXPECT_TRUE(keyPress(Qt::Key_F8));
+}
+
+TEST_F(MainWindowTest, LongPressFiresOnceOnThe12thRepeat)
+{
+    const int keys[] = {Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
+    for (int key : keys) {
+        hold(key, 11);
+        int repeats = key == Qt::Key_F9    ? window->mapOnlyKeyRepeats()
+                      : key == Qt::Key_F10 ? window->backlightKeyRepeats()
+                                           : window->waypointKeyRepeats();
+        EXPECT_EQ(repeats, 11) << key;
+        hold(key, 0);
+        repeats = key == Qt::Key_F9    ? window->mapOnlyKeyRepeats()
+                  : key == Qt::Key_F10 ? window->backlightKeyRepeats()
+                                       : window->waypointKeyRepeats();
+        EXPECT_EQ(repeats, 0) << "a new press restarts the count";
+    }
+}
+
+TEST_F(MainWindowTest, F9AndF10ReleasesDependOnTheLongPress)
+{
+    // Short presses pass their release on.
+    keyPress(Qt::Key_F9);
+    EXPECT_FALSE(keyRelease(Qt::Key_F9));
+    keyPress(Qt::Key_F10);
+    EXPECT_FALSE(keyRelease(Qt::Key_F10));
+    EXPECT_TRUE(keyRelease(Qt::Key_F10, true)) << "auto-repeated F10 releases are consumed";
+
+    // After a long press F9's release does not open the menu and stays
+    // unconsumed; F10's is consumed.
+    hold(Qt::Key_F9, 12);
+    EXPECT_FALSE(keyRelease(Qt::Key_F9));
+    EXPECT_EQ(window->mapOnlyKeyRepeats(), 12) << "the long press is not reset by its release";
+    hold(Qt::Key_F10, 12);
+    EXPECT_TRUE(keyRelease(Qt::Key_F10));
+    EXPECT_TRUE(keyRelease(Qt::Key_F11));
+}
+
+TEST_F(MainWindowTest, RepeatsWhileADialogShowsAreConsumedWithoutCounting)
+{
+    keyPress(Qt::Key_F9);
+    _Overlay()->showDialog(new InfoBox(QStringLiteral("x"), 0, 14), QPoint(), window);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(keyPress(Qt::Key_F9, true));
+    EXPECT_EQ(window->mapOnlyKeyRepeats(), 0);
+    EXPECT_TRUE(keyPress(Qt::Key_F7));
+    EXPECT_FALSE(keyRelease(Qt::Key_F9)) << "F9 released over a dialog is passed on";
+}
+
+TEST_F(MainWindowTest, SameLanguageEmitsNothingAndUnknownLanguageLoadsEnglish)
+{
+    QSignalSpy changing(window, &MainWindow::signalLanguageChanging);
+    QSignalSpy changed(window, &MainWindow::signalLanguageChanged);
+
+    window->slotLanguage(1);
+    EXPECT_EQ(QLocale().name(), QStringLiteral("fr_FR"));
+    EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"), QStringLiteral("Extinction"))
+        << "the French file beside the executable is loaded";
+    window->slotLanguage(1);
+    EXPECT_EQ(changing.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+
+    window->slotLanguage(7);
+    EXPECT_EQ(window->language(), 7);
+    EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
+    EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"), QStringLiteral("Powering Off"));
+    EXPECT_EQ(changed.count(), 2);
+    window->slotLanguage(0);
+}
+
+TEST_F(MainWindowTest, LostFocusReturnsToTheVisibleTabWidgetOfThePage)
+{
+    QWidget top;
+    auto *tabs = new LTabWidget(&top);
+    tabs->setFocusPolicy(Qt::StrongFocus);
+    auto *page = new QWidget(tabs);
+    auto *button = new QPushButton(page);
+    top.show();
+    button->hide();
+
+    window->slotFocusChanged(button, nullptr);
+    EXPECT_TRUE(tabs->highlightedFlag);
+    EXPECT_TRUE(tabs->shouldHighlightFlag);
+    EXPECT_EQ(top.focusWidget(), tabs);
+}
+
+TEST_F(MainWindowTest, LostFocusOutsideTheMainWindowClosesEverything)
+{
+    _Overlay()->showDialog(new InfoBox(QStringLiteral("x"), 0, 14), QPoint(), window);
+    ASSERT_TRUE(_Overlay()->isDialogShowing());
+
+    // Focus moving to a usable widget changes nothing.
+    QPushButton visible;
+    visible.show();
+    window->slotFocusChanged(nullptr, &visible);
+    EXPECT_TRUE(_Overlay()->isDialogShowing());
+
+    // A widget of the main window itself: nothing more to do.
+    QWidget inside(window);
+    window->slotFocusChanged(&inside, nullptr);
+    EXPECT_TRUE(_Overlay()->isDialogShowing());
+
+    // Focus lost from nowhere: everything is hidden.
+    window->slotFocusChanged(nullptr, nullptr);
+    EXPECT_FALSE(_Overlay()->isDialogShowing());
+    EXPECT_FALSE(_Overlay()->isVisible());
+}
+
+#include "mainwindow_test.moc"
