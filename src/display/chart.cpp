@@ -2,11 +2,13 @@
 
 #include "depthnumber.h"
 #include "plot.h"
+#include "rangescale.h"
 #include "watertempnumber.h"
 
 Chart::Chart(QWindow *window, GLView *parent)
     : SonarView(window, parent)
     , m_plot(new Plot(window, this))
+    , m_rangeScale(new RangeScale(window, this))
     , m_depthNumber(new DepthNumber(window, this))
     , m_waterTempNumber(new WaterTempNumber(window, this))
 {
@@ -24,8 +26,7 @@ void Chart::setSize(const QSizeF &size)
 {
     SonarView::setSize(size);
     m_plot->setSize(size);
-    if (m_rangeScale)
-        m_rangeScale->setSize(size);
+    m_rangeScale->setSize(size);
     setLocation(location());
 }
 
@@ -35,9 +36,8 @@ void Chart::setLocation(const QPointF &p)
     const double side = isScaleOnRight() ? 1.0 : -1.0;
     const QSizeF plotSize = m_plot->size();
     m_plot->setLocation(p);
-    if (m_rangeScale)
-        m_rangeScale->setLocation(QPointF(
-            p.x() + side * (plotSize.width() - m_rangeScale->size().width()), p.y()));
+    m_rangeScale->setLocation(
+        QPointF(p.x() + side * (plotSize.width() - m_rangeScale->size().width()), p.y()));
     const double x = p.x() + side * (plotSize.width() - 0.005);
     m_depthNumber->setLocation(QPointF(x, p.y() + plotSize.height() - 0.065));
     m_waterTempNumber->setLocation(QPointF(x, p.y() + plotSize.height() - 0.175));

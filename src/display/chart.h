@@ -4,6 +4,7 @@
 
 class DepthNumber;
 class Plot;
+class RangeScale;
 class WaterTempNumber;
 
 // A scrolling history chart: the plot with its depth scale along one edge,
@@ -14,8 +15,7 @@ public:
     Chart(QWindow *window, GLView *parent);
 
     Plot *plot() const { return m_plot; }
-    // The depth scale slot; empty until the scale node is plugged in.
-    SonarView *rangeScale() const { return m_rangeScale; }
+    RangeScale *rangeScale() const { return m_rangeScale; }
     DepthNumber *depthNumber() const { return m_depthNumber; }
     WaterTempNumber *waterTempNumber() const { return m_waterTempNumber; }
 
@@ -28,7 +28,7 @@ public:
 
 private:
     Plot *m_plot;
-    SonarView *m_rangeScale = nullptr;
+    RangeScale *m_rangeScale;
     DepthNumber *m_depthNumber;
     WaterTempNumber *m_waterTempNumber;
 };

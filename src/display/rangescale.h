@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/scaleparams.h"
+#include "display/sonarview.h"
 
 #include <QColor>
 #include <QFont>
@@ -8,7 +9,8 @@
 #include <QTextOption>
 
 // The depth numbers and tick marks beside a history chart or a bar flasher.
-class RangeScale
+// Repainted only when the range, units, colours, font or size change.
+class RangeScale : public SonarView
 {
 public:
     // Everything the scale's picture depends on.
@@ -29,18 +31,46 @@ public:
         QTextOption textOption = QTextOption(Qt::AlignLeft | Qt::AlignBaseline);
     };
 
-    // The tick spacing the picture uses.
+    RangeScale(QWindow *window, GLView *parent);
+
+    // The width follows the font; the height is the argument's.
+    void setSize(const QSizeF &size) override;
+    void setFont(const QFont &font) override;
+    void setFontColor(const QColor &color) override;
+    void setForeColor(const QColor &color) override { setFontColor(color); }
+    void setAntialiased(bool on) override;
+    void setShowTickMarks(bool on);
+    bool showTickMarks() const { return m_showTickMarks; }
+    void setIsZoom(bool zoom) override;
+    void setRangeAuto(bool on) override;
+    void setRangeDynamic(bool on) override;
+    void setRangeIndex(int index) override;
+    void setZoomRangeIndex(int index) override;
+    void setViewDepth(float depth) override;
+    void setViewRange(float range) override;
+    void setZoomViewDepth(float depth) override;
+    void setZoomViewRange(float range) override;
+    void setBackgroundColorId(int id) override;
+    void updateTexture() override;
+
+    // True when the scale belongs to a bar flasher.
+    bool inBarFlasher() const;
+    // The picture the node's current state gives.
+    Picture picture() const;
+
+    // The tick spacing a picture uses.
     static ScaleParams params(const Picture &picture);
     // Paints the scale into the top-left (width x height) of image, which
     // must be at least that large; the rest of the image is filled with the
     // back colour too.
     static void paint(QImage &image, int width, int height, const Picture &picture);
 
-    // Ticks and numbers by background: light grey on night (2), black on
-    // grey (1) and white (3 and above) except inside a bar flasher, whose
-    // own dark window keeps them white; white otherwise.
+    // Ticks and numbers by background: as the readouts (light grey on night,
+    // black on grey and white, white otherwise), except that inside a bar
+    // flasher the frame's own dark window keeps them white on grey and white.
     static QColor colorForBackground(int backgroundColorId, bool inBarFlasher);
 
-    // The depth text of a scale label (no unit).
-    static QString depthString(float metres, bool metric, bool tenths);
+private:
+    bool m_showTickMarks = true;
+    int m_colorId = -1; // background colour id the colours were chosen for
 };

@@ -2,13 +2,18 @@
 
 #include "background.h"
 #include "chart.h"
+#include "coneangle.h"
 #include "depthnumber.h"
 #include "flasher.h"
 #include "frameratenumber.h"
+#include "gauge.h"
+#include "gauges.h"
 #include "glview.h"
 #include "hardware/lcd.h"
 #include "layoutmanager.h"
 #include "sonarviews.h"
+#include "verticalflasher.h"
+#include "zoombar.h"
 
 #include <QOpenGLShaderProgram>
 #include <QWidget>
@@ -26,6 +31,7 @@ int unitRow(int lengthUnits)
 SonarGLWindow::SonarGLWindow(QWindow *parent)
     : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, parent)
     , m_sonarViews(new SonarViews(this, nullptr))
+    , m_gauges(new Gauges(this))
     , m_program(new QOpenGLShaderProgram)
 {
     m_matrix.setToIdentity();
@@ -36,6 +42,7 @@ SonarGLWindow::~SonarGLWindow()
 {
     makeCurrent();
     delete m_program;
+    delete m_gauges;
     delete m_sonarViews;
     doneCurrent();
 }
@@ -87,8 +94,15 @@ void SonarGLWindow::initializeGL()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_sonarViews->setShaderProgram(m_program);
     m_sonarViews->initializeGL();
-    // Waiting: the gauge panel is given the program, initialised and placed
-    // here once it exists.
+    m_gauges->setShaderProgram(m_program);
+    m_gauges->initializeGL();
+    m_gauges->setLocation(QPointF(0.21, -0.81));
+    m_gauges->voltageGauge()->setCurrentValue(12.3f);
+    m_gauges->sensitivityGauge()->setCurrentValue(10.0f);
+    m_gauges->targetGauge()->setCurrentValue(4.0f);
+    const GaugeFrameValues values = m_gauges->currentValues();
+    m_gauges->setUnits(values.lengthUnits);
+    m_gauges->setLanguage(values.language);
     m_glReady = true;
 }
 
@@ -113,6 +127,7 @@ void SonarGLWindow::paintGL()
             m_program->setUniformValue("texture", 0);
             m_program->setUniformValue("palette", 1);
             m_sonarViews->drawGL();
+            m_gauges->drawGL();
             ++m_framesPainted;
         }
     }
@@ -133,14 +148,26 @@ void SonarGLWindow::updateLayout(const Layout *layout)
     views->mainFlasher()->setVisible(layout->flasherMode != 0);
     views->mainFlasher()->setIsBig(layout->flasherMode == 2);
 
-    // Waiting: the two bar flashers are placed here once they exist.
+    VerticalFlasher *bar = views->mainVerticalFlasher();
+    bar->setSize(QSizeF(-1, -1));
+    bar->setLocation(location(layout->verticalFlasherX, layout->verticalFlasherY));
+    bar->setVisible(layout->verticalFlasherMode != 0);
+    bar->zoomBar()->setVisible(layout->verticalFlasherMode == 2);
+
+    VerticalFlasher *zoomBar = views->zoomVerticalFlasher();
+    zoomBar->setSize(QSizeF(-1, -1));
+    zoomBar->setLocation(location(layout->zoomVerticalFlasherX, layout->zoomVerticalFlasherY));
+    zoomBar->setVisible(layout->zoomVerticalFlasherVisible != 0);
 
     Chart *chart = views->mainChart();
     chart->setSize(views->windowPixelSizeToGLSize(QSizeF(layout->chartWidth, layout->chartHeight)));
     chart->setLocation(location(layout->chartX, layout->chartY));
     chart->setVisible(layout->chartVisible != 0);
 
-    // Waiting: the gauge panel is placed here once it exists.
+    m_gauges->setVerticalStack(layout->gaugesMode == 2);
+    m_gauges->setLocation(location(layout->gaugesX, layout->gaugesY));
+    m_gauges->setVisible(layout->gaugesMode != 0);
+    m_gauges->coneAngleView()->setVisible(layout->coneAngleVisible != 0);
 
     Chart *zoom = views->zoomChart();
     zoom->setSize(
@@ -149,6 +176,8 @@ void SonarGLWindow::updateLayout(const Layout *layout)
     zoom->setVisible(layout->zoomChartMode != 0);
     zoom->depthNumber()->setVisible(layout->zoomChartMode != 3);
 
+    m_gauges->setShouldUpdateTexture(true);
+    m_gauges->setShouldUpdateVertices(true);
     views->setShouldUpdateTexture(true);
     views->setShouldUpdateVertices(true);
     views->frameRateNumber()->setShouldUpdateTexture(true);

@@ -8,6 +8,7 @@
 
 struct Layout;
 class QOpenGLShaderProgram;
+class Gauges;
 class SonarViews;
 
 // The OpenGL ES 2 window of the sonar picture. It repaints continuously,
@@ -32,6 +33,7 @@ public:
     int height() const { return geometry().height(); }
 
     SonarViews *sonarViews() const { return m_sonarViews; }
+    Gauges *gauges() const { return m_gauges; }
     QOpenGLShaderProgram *shaderProgram() const { return m_program; }
     // Marks the layout manager's record for application at the next frame.
     void setLayoutDirty() { m_layoutDirty = true; }
@@ -56,6 +58,7 @@ private:
 
     bool m_layoutDirty = false;
     SonarViews *m_sonarViews;
+    Gauges *m_gauges;
     QOpenGLShaderProgram *m_program;
     QMatrix4x4 m_matrix;
     QPointer<QWidget> m_hostWidget;

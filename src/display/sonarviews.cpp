@@ -7,7 +7,9 @@
 #include "frameratenumber.h"
 #include "pingbuffertexture.h"
 #include "plot.h"
+#include "rangescale.h"
 #include "sonar/sonarprocess.h"
+#include "verticalflasher.h"
 
 #include <algorithm>
 
@@ -19,15 +21,16 @@ SonarViews::SonarViews(QWindow *window, GLView *parent)
     , m_background(new Background(window, this))
     , m_mainChart(new Chart(window, this))
     , m_zoomChart(new Chart(window, this))
+    , m_mainVerticalFlasher(new VerticalFlasher(window, this, false))
+    , m_zoomVerticalFlasher(new VerticalFlasher(window, this, true))
     , m_mainFlasher(new Flasher(window, this, flasherSlices))
     , m_frameRateNumber(new FrameRateNumber(window, this))
 {
     addChild(m_background);
     addChild(m_mainChart);
     addChild(m_zoomChart);
-    // The two bar flasher slots.
-    addChild(nullptr);
-    addChild(nullptr);
+    addChild(m_mainVerticalFlasher);
+    addChild(m_zoomVerticalFlasher);
     addChild(m_mainFlasher);
     addChild(m_frameRateNumber);
     setNodeVisible(false);
@@ -68,17 +71,21 @@ void SonarViews::initializeViews()
     m_mainChart->setIsZoom(false);
     m_mainChart->setSize(QSizeF(0.2, 1.0));
     m_mainChart->setLocation(QPointF(-0.8, 0));
-    if (m_mainChart->rangeScale())
-        m_mainChart->rangeScale()->setFont(scaleFont);
+    m_mainChart->rangeScale()->setFont(scaleFont);
 
     m_zoomChart->setIsZoom(true);
     m_zoomChart->depthNumber()->setVisible(false);
     m_zoomChart->setIsScaleOnRight(false);
     m_zoomChart->setSize(QSizeF(0.5, 1.0));
     m_zoomChart->setLocation(QPointF(0.5, 0));
-    if (m_zoomChart->rangeScale())
-        m_zoomChart->rangeScale()->setFont(scaleFont);
+    m_zoomChart->rangeScale()->setFont(scaleFont);
     m_zoomChart->setVisible(false);
+
+    m_mainVerticalFlasher->setSize(QSizeF(0.1375, 1.0));
+    m_mainVerticalFlasher->setLocation(QPointF(-0.43, 0.001041667));
+    m_zoomVerticalFlasher->setIsZoom(true);
+    m_zoomVerticalFlasher->setSize(QSizeF(0.1375, 1.0));
+    m_zoomVerticalFlasher->setLocation(QPointF(0.85, 0.001041667));
 
     m_mainFlasher->setLocation(QPointF(0.21, 0.16));
     m_mainFlasher->setIsBig(false);

@@ -10,6 +10,7 @@ class Flasher;
 class FrameRateNumber;
 class PingBufferQueue;
 class PingBufferTexture;
+class VerticalFlasher;
 
 // The values the sonar picture follows, gathered once per frame from the
 // settings and the sonar process.
@@ -45,6 +46,8 @@ public:
     Background *background() const { return m_background; }
     Chart *mainChart() const { return m_mainChart; }
     Chart *zoomChart() const { return m_zoomChart; }
+    VerticalFlasher *mainVerticalFlasher() const { return m_mainVerticalFlasher; }
+    VerticalFlasher *zoomVerticalFlasher() const { return m_zoomVerticalFlasher; }
     Flasher *mainFlasher() const { return m_mainFlasher; }
     FrameRateNumber *frameRateNumber() const { return m_frameRateNumber; }
     PingBufferTexture *pingTexture() const { return m_pingTexture.get(); }
@@ -71,6 +74,8 @@ private:
     Background *m_background;
     Chart *m_mainChart;
     Chart *m_zoomChart;
+    VerticalFlasher *m_mainVerticalFlasher;
+    VerticalFlasher *m_zoomVerticalFlasher;
     Flasher *m_mainFlasher;
     FrameRateNumber *m_frameRateNumber;
     PingBufferQueue *m_queue = nullptr;

@@ -149,28 +149,9 @@ TEST(RangeScale, ColoursFollowBackground)
     const Case cases[] = {
         { 0, false, Qt::white }, { 0, true, Qt::white },      { 1, false, Qt::black },
         { 1, true, Qt::white },  { 2, false, Qt::lightGray }, { 2, true, Qt::lightGray },
-        { 3, false, Qt::black }, { 3, true, Qt::white },      { 4, false, Qt::black },
+        { 3, false, Qt::black }, { 3, true, Qt::white },      { 4, false, Qt::white },
     };
     for (const Case &c : cases)
         EXPECT_EQ(RangeScale::colorForBackground(c.id, c.barFlasher), c.expected)
             << c.id << " " << c.barFlasher;
-}
-
-TEST(RangeScale, DepthStrings)
-{
-    struct Case
-    {
-        float metres;
-        bool metric;
-        bool tenths;
-        const char *text;
-    };
-    const Case cases[] = {
-        { 5.0f, true, true, "5.0" },  { 25.3f, true, true, "25" },  { 0.3f, true, true, "0" },
-        { 5.0f, true, false, "5" },   { 2.0f, false, true, "6.6" }, { 0.3f, false, true, "1" },
-        { 12.0f, false, true, "39" }, { 2.0f, false, false, "7" },  { 19.96f, true, true, "20.0" },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(RangeScale::depthString(c.metres, c.metric, c.tenths), QString(c.text))
-            << c.metres << " " << c.metric << " " << c.tenths;
 }

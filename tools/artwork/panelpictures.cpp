@@ -1,5 +1,6 @@
-#include "panelpictures.h"
-
+// The bar flasher frames, the gauge arc and the cone pictures, in the
+// dials' materials (gunmetal bezel with slotted screws, cream scale face,
+// deep blue glass) so that the panel reads as one instrument.
 #include "artwork.h"
 
 #include <QLinearGradient>
@@ -8,20 +9,18 @@
 #include <QRadialGradient>
 #include <QtMath>
 
-namespace PanelPictures {
-
 namespace {
 
-// Shared materials.
-const QColor graphiteLight(112, 116, 124);
-const QColor graphite(58, 61, 68);
-const QColor graphiteDark(22, 24, 28);
+// The dials' materials.
+const QColor graphiteLight(150, 156, 164);
+const QColor graphite(70, 74, 80);
+const QColor graphiteDark(20, 22, 26);
 const QColor bandBlue(18, 52, 120);
 const QColor bandBlueLight(44, 92, 178);
 const QColor windowBlack(6, 8, 12);
-const QColor ivory(242, 238, 224);
-const QColor ivoryShade(214, 208, 190);
-const QColor ink(36, 36, 40);
+const QColor ivory(250, 246, 232);
+const QColor ivoryShade(214, 204, 178);
+const QColor ink(60, 50, 40);
 
 // The brushed graphite bezel with a bevel: light from the top left.
 void paintBezel(QPainter &p, const QRectF &r, qreal radius)
@@ -64,14 +63,14 @@ QBrush blueBand(const QRectF &r)
 
 void screw(QPainter &p, const QPointF &c)
 {
-    QRadialGradient g(c - QPointF(0.8, 0.8), 2.6);
-    g.setColorAt(0.0, QColor(200, 202, 208));
-    g.setColorAt(1.0, QColor(70, 72, 78));
-    p.setPen(QPen(QColor(16, 16, 18), 0.8));
+    QRadialGradient g(c - QPointF(0.8, 0.8), 3.0);
+    g.setColorAt(0.0, QColor(230, 232, 236));
+    g.setColorAt(1.0, QColor(90, 94, 100));
+    p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawEllipse(c, 2.2, 2.2);
-    p.setPen(QPen(QColor(30, 30, 34), 0.9));
-    p.drawLine(c + QPointF(-1.4, 1.4), c + QPointF(1.4, -1.4));
+    p.drawEllipse(c, 2.6, 2.6);
+    p.setPen(QPen(QColor(40, 42, 46), 0.9));
+    p.drawLine(c + QPointF(-1.8, 0), c + QPointF(1.8, 0));
 }
 
 QImage transparentImage(int w, int h)
@@ -80,8 +79,6 @@ QImage transparentImage(int w, int h)
     image.fill(Qt::transparent);
     return image;
 }
-
-} // namespace
 
 QImage barFlasherFrame(bool zoom)
 {
@@ -105,8 +102,8 @@ QImage barFlasherFrame(bool zoom)
     glass.setColorAt(1.0, windowBlack);
     paintRecess(p, window, 3, glass);
     QLinearGradient footFill(foot.topLeft(), foot.bottomLeft());
-    footFill.setColorAt(0.0, bandBlueLight);
-    footFill.setColorAt(1.0, bandBlue.darker(140));
+    footFill.setColorAt(0.0, QColor(70, 104, 160)); // the dials' glass, bluer
+    footFill.setColorAt(1.0, QColor(30, 52, 96));
     paintRecess(p, foot, 6, footFill);
 
     // Glass highlight down the window's left edge.
@@ -219,19 +216,17 @@ QImage cone(bool wide, bool white)
     return image;
 }
 
-} // namespace PanelPictures
-
-namespace {
 std::vector<ArtworkPicture> panelPictures()
 {
+    const QString prefix = QStringLiteral("Image_640X480");
     return {
-        {QStringLiteral("Image_640X480Vuzadode.png"), PanelPictures::barFlasherFrame(false)},
-        {QStringLiteral("Image_640X480VuzadodeZoom.png"), PanelPictures::barFlasherFrame(true)},
-        {QStringLiteral("Image_640X480Gauge.png"), PanelPictures::gaugeArc()},
-        {QStringLiteral("Image_640X480Cone8_Black.png"), PanelPictures::cone(false, false)},
-        {QStringLiteral("Image_640X480Cone8_White.png"), PanelPictures::cone(false, true)},
-        {QStringLiteral("Image_640X480Cone20_Black.png"), PanelPictures::cone(true, false)},
-        {QStringLiteral("Image_640X480Cone20_White.png"), PanelPictures::cone(true, true)},
+        {prefix + QStringLiteral("Vuzadode.png"), barFlasherFrame(false)},
+        {prefix + QStringLiteral("VuzadodeZoom.png"), barFlasherFrame(true)},
+        {prefix + QStringLiteral("Gauge.png"), gaugeArc()},
+        {prefix + QStringLiteral("Cone8_Black.png"), cone(false, false)},
+        {prefix + QStringLiteral("Cone8_White.png"), cone(false, true)},
+        {prefix + QStringLiteral("Cone20_Black.png"), cone(true, false)},
+        {prefix + QStringLiteral("Cone20_White.png"), cone(true, true)},
     };
 }
 } // namespace
