@@ -15,6 +15,8 @@
 #include "verticalflasher.h"
 #include "zoombar.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QOpenGLShaderProgram>
 #include <QWidget>
 
@@ -35,6 +37,8 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     , m_program(new QOpenGLShaderProgram)
 {
     m_matrix.setToIdentity();
+    // The window only draws: keys belong to the main window.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
 }
 
@@ -104,6 +108,27 @@ void SonarGLWindow::initializeGL()
     m_gauges->setUnits(values.lengthUnits);
     m_gauges->setLanguage(values.language);
     m_glReady = true;
+}
+
+void SonarGLWindow::forwardKey(QKeyEvent *event)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target && m_hostWidget)
+        target = m_hostWidget->window();
+    if (target)
+        QCoreApplication::sendEvent(target, event);
+    else
+        event->ignore();
+}
+
+void SonarGLWindow::keyPressEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void SonarGLWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardKey(event);
 }
 
 void SonarGLWindow::resizeGL(int, int)

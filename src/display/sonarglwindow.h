@@ -52,9 +52,14 @@ protected:
     void initializeGL() override;
     void paintGL() override;
     void resizeGL(int w, int h) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void initShaders();
+    // Keys that reach this window (an X server sends them to the window
+    // under the pointer) go where the widgets would have received them.
+    void forwardKey(QKeyEvent *event);
 
     bool m_layoutDirty = false;
     SonarViews *m_sonarViews;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QTest>
+#include <QWidget>
 
 TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
 {
@@ -102,4 +104,26 @@ TEST(SonarViews, PingsReachTheBottomOfTheZoomWindowWhenAZoomViewIsOn)
     EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 15.0f);
     values.zoomViewDepth = 3.0f;
     EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 12.192f);
+}
+
+namespace {
+class KeyRecorder : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+} // namespace
+
+TEST(SonarGLWindow, KeysReachingTheWindowGoToTheMainWindow)
+{
+    KeyRecorder mainWindow;
+    auto *container = new QWidget(&mainWindow);
+    SonarGLWindow window;
+    window.setHostWidget(container);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Print, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    EXPECT_EQ(mainWindow.keys, QList<int>({Qt::Key_Print}));
 }
