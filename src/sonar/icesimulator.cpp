@@ -4,6 +4,14 @@
 
 #include <cmath>
 
+// Simulated pings are reference data: identical on every machine, so no
+// multiply-add is fused into one rounding where the processor could.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace {
 // Every reflector starts with the bottom's settings; init() then gives each
 // its own (noise stays -1..1 for all three).

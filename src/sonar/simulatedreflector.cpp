@@ -5,6 +5,14 @@
 
 #include <climits>
 
+// Simulated pings are reference data: identical on every machine, so no
+// multiply-add is fused into one rounding where the processor could.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 SimulatedReflector::SimulatedReflector(float depth, float minimumReflectivity,
                                        float maximumReflectivity, float growth, float decay,
                                        int noise, float peakVariation, int spread, int fixedSeed,

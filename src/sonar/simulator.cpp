@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
+// Simulated pings are reference data: identical on every machine, so no
+// multiply-add is fused into one rounding where the processor could.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace {
 constexpr float samplesPerFoot = SignalProcessor::samplesPerFoot;
 constexpr unsigned capacity = SonarPingBuffer::sampleCapacity;
