@@ -29,13 +29,13 @@ protected:
         texture.updateTexture(); // drains the empty ring, paints the history
     }
 
-    // Writes a ping of rate 1 with a strong echo from `from` to `to` metres.
-    void writePing(float from, float to)
+    // Writes a ping with a strong echo from `from` to `to` metres.
+    void writePing(float from, float to, unsigned rate = 1)
     {
         SonarPingBuffer &ping = queue.nextPing();
         ping.clearSamples();
-        ping.setSampleRate(1);
-        for (unsigned k = unsigned(from * 85.438f); k <= unsigned(to * 85.438f); ++k)
+        ping.setSampleRate(rate);
+        for (unsigned k = unsigned(from * 85.438f / rate); k <= unsigned(to * 85.438f / rate); ++k)
             ping.samples[k] = 127;
         ping.setNumSamples(SonarPingBuffer::capacity());
         queue.written();
@@ -86,6 +86,50 @@ TEST_F(PictureTest, ChartDrawsTheNewestPingAtItsDepthInTheRightmostColumn)
     EXPECT_LE(rows.back(), int(expected) + 1);
     // The older columns hold no echo.
     EXPECT_TRUE(echoRows(image, 590).empty());
+}
+
+TEST_F(PictureTest, ColumnsOfEverySampleRateLineUpInDepth)
+{
+    Plot plot(&window, nullptr);
+    prepare(plot);
+    plot.setSize(QSizeF(0.5, 1.0));
+    plot.setViewRange(range40ft);
+    for (unsigned rate = 1; rate <= 6; ++rate) {
+        writePing(4.95f, 5.05f, rate);
+        texture.updateTexture();
+    }
+    const QImage image = render([&] { plot.drawGL(); });
+    for (unsigned rate = 1; rate <= 6; ++rate) {
+        // The shader scales by alpha / 255 with alpha = int(255 / rate), so
+        // sample k shows at depth k / (85.438 * alpha / 255).
+        const double metresPerRow = 255.0 / (85.438 * double(255 / rate));
+        const double top = unsigned(4.95f * 85.438f / rate) * metresPerRow / range40ft * height;
+        const double bottom =
+            (unsigned(5.05f * 85.438f / rate) + 1) * metresPerRow / range40ft * height;
+        const std::vector<int> rows = echoRows(image, 593 + int(rate));
+        ASSERT_FALSE(rows.empty()) << "rate " << rate;
+        EXPECT_GE(rows.front(), int(top) - 1) << "rate " << rate;
+        EXPECT_LE(rows.back(), int(bottom) + 1) << "rate " << rate;
+        EXPECT_NEAR((rows.front() + rows.back()) / 2.0, 5.0 / range40ft * height, 3.0)
+            << "rate " << rate;
+    }
+}
+
+TEST_F(PictureTest, PlotWindowEndsAtTheNewestColumnAndWraps)
+{
+    Plot plot(&window, nullptr);
+    prepare(plot);
+    plot.setSize(QSizeF(300.0 / width, 1.0)); // 300 pixels wide
+    while (texture.columnIndex() != 10) {
+        writePing(1.0f, 1.1f);
+        texture.updateTexture();
+    }
+    const QRectF tw = plot.textureWindow();
+    EXPECT_FLOAT_EQ(float(tw.right()), 11.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(float(tw.left()), 11.0f / 1024.0f - 300.0f / 1024.0f);
+    plot.setNumPlotterColumns(1);
+    EXPECT_EQ(plot.textureWindow().left(), 0.0);
+    EXPECT_EQ(plot.textureWindow().right(), 1.0);
 }
 
 TEST_F(PictureTest, OnlyTheNewestOfSeveralPingsBecomesAColumn)
