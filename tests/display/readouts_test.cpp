@@ -1,6 +1,7 @@
 #include "display/depthlegend.h"
 #include "display/depthnumber.h"
 #include "display/flasher.h"
+#include "display/frameratenumber.h"
 #include "display/smoothing.h"
 #include "display/watertempnumber.h"
 
@@ -118,4 +119,39 @@ TEST(Readouts, LegendTextsAndColoursByBackground)
         EXPECT_EQ(zoomLegend.fontColor(), c.barLegend) << c.background;
         EXPECT_EQ(temperature.fontColor(), c.temperature) << c.background;
     }
+}
+
+namespace {
+// A clock that advances one panel frame (1/64 s) per reading.
+class FrameClock : public Timebase
+{
+protected:
+    timespec monotonicNow() const override
+    {
+        now.tv_nsec += 15625000;
+        if (now.tv_nsec >= 1000000000) {
+            now.tv_nsec -= 1000000000;
+            ++now.tv_sec;
+        }
+        return now;
+    }
+
+private:
+    mutable timespec now {100, 0};
+};
+} // namespace
+
+TEST(Readouts, FrameRateSettlesOnTheFrameRate)
+{
+    FrameClock clock;
+    FrameRateNumber counter(nullptr, nullptr, &clock);
+    unsigned previous = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        counter.setShouldUpdateTexture(false);
+        counter.averageFrameRate();
+        EXPECT_GE(counter.frameRate(), previous);
+        EXPECT_EQ(counter.shouldUpdateTexture(), counter.frameRate() != previous);
+        previous = counter.frameRate();
+    }
+    EXPECT_EQ(counter.frameRate(), 63u); // approaches 64 from below
 }
