@@ -4,7 +4,9 @@
 #include "app/appstate.h"
 #include "display/layoutmanager.h"
 #include "hardware/beeper.h"
+#include "sonar/sonarprocess.h"
 
 AppState _AppState;
 Beeper _beeper;
+SonarProcess _sonarSystem;
 LayoutManager _layout;

@@ -6,6 +6,7 @@
 #include "display/sonarglwindow.h"
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
+#include "sonar/sonarprocess.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,7 +53,7 @@ void MainWindow::slotAppState(AppState::RunState state)
         connectSlots();
         break;
     case AppState::Running:
-        // Waiting: starts the sonar thread once the sonar process exists.
+        _sonarSystem.run();
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
+#include "sonar/sonarprocess.h"
 #include "widgets/ldialog.h"
 
 #include <QApplication>
@@ -32,12 +33,12 @@ bool Overlay::isMenuShowing() const
 
 void Overlay::pauseSonar()
 {
-    // Waiting: pauses the sonar thread once the sonar process exists.
+    _sonarSystem.setPause(true);
 }
 
 void Overlay::unpauseSonar()
 {
-    // Waiting: resumes the sonar thread once the sonar process exists.
+    _sonarSystem.setPause(false);
 }
 
 void Overlay::showMenu()

@@ -9,10 +9,12 @@ uint32_t Timebase::getTimeuS()
     const auto nanoseconds = uint32_t(now.tv_nsec);
     // Wrapping unsigned arithmetic, read as a signed step: the result's low
     // 32 bits stay exact across every wrap.
-    const auto nanoStep = int32_t(nanoseconds - lastNanoseconds) / 1000;
-    const auto step = int32_t(uint32_t(nanoStep) + 1000000u * (seconds - lastSeconds));
+    const auto nanoDelta = int32_t(nanoseconds - lastNanoseconds);
+    const auto step = int32_t(uint32_t(nanoDelta / 1000) + 1000000u * (seconds - lastSeconds));
     lastSeconds = seconds;
-    lastNanoseconds = nanoseconds;
+    // Keep the sub-microsecond remainder for the next step: dropping it would
+    // make a clock polled every millisecond lose about 0.5 ms a second.
+    lastNanoseconds = nanoseconds - uint32_t(nanoDelta % 1000);
     accumulatedMicroseconds += uint64_t(int64_t(step));
     return uint32_t(accumulatedMicroseconds);
 }

@@ -3,6 +3,8 @@
 #include "glview.h"
 #include "sonar/pingbufferqueue.h"
 
+#include <QOpenGLContext>
+
 PingBufferTexture::PingBufferTexture(const QSize &size)
     : m_width(unsigned(GLView::np2Size(size.width(), size.height()).width()))
     , m_height(unsigned(GLView::np2Size(size.width(), size.height()).height()))
@@ -12,6 +14,14 @@ PingBufferTexture::PingBufferTexture(const QSize &size)
     m_chartPalette.id = Colors::RainbowSeven;
     m_flasherPalette.id = Colors::InvertedGrayscale;
     Colors::getPaletteColors(&m_flasherPalette);
+}
+
+PingBufferTexture::~PingBufferTexture()
+{
+    if (m_pingTextureId && QOpenGLContext::currentContext()) {
+        const GLuint ids[2] = {m_pingTextureId, m_pingTextureColumnId};
+        glDeleteTextures(2, ids);
+    }
 }
 
 void PingBufferTexture::initializeGL()

@@ -21,6 +21,10 @@ public:
     static constexpr float samplesPerMeter = 85.438f;
 
     explicit PingBufferTexture(const QSize &size);
+    // Deletes the textures; the owner makes their context current first.
+    ~PingBufferTexture();
+    PingBufferTexture(const PingBufferTexture &) = delete;
+    PingBufferTexture &operator=(const PingBufferTexture &) = delete;
 
     void setShaderProgram(QOpenGLShaderProgram *program) { m_program = program; }
     QOpenGLShaderProgram *shaderProgram() const { return m_program; }

@@ -15,6 +15,8 @@
 #include "verticalflasher.h"
 #include "zoombar.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QOpenGLShaderProgram>
 #include <QWidget>
 
@@ -35,6 +37,8 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     , m_program(new QOpenGLShaderProgram)
 {
     m_matrix.setToIdentity();
+    // The window only draws: keys belong to the main window.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
 }
 
@@ -106,6 +110,27 @@ void SonarGLWindow::initializeGL()
     m_glReady = true;
 }
 
+void SonarGLWindow::forwardKey(QKeyEvent *event)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target && m_hostWidget)
+        target = m_hostWidget->window();
+    if (target)
+        QCoreApplication::sendEvent(target, event);
+    else
+        event->ignore();
+}
+
+void SonarGLWindow::keyPressEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void SonarGLWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
 void SonarGLWindow::resizeGL(int, int)
 {
     m_matrix.setToIdentity();
@@ -128,8 +153,7 @@ void SonarGLWindow::paintGL()
             m_program->setUniformValue("palette", 1);
             m_sonarViews->drawGL();
             m_gauges->drawGL();
-            if (++m_framesPainted == 1)
-                emit signalFirstFrame();
+            ++m_framesPainted;
         }
     }
     update();

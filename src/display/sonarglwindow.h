@@ -38,7 +38,7 @@ public:
     // Marks the layout manager's record for application at the next frame.
     void setLayoutDirty() { m_layoutDirty = true; }
     void updateLayout(const Layout *layout);
-    // Frames painted so far; the first one marks the picture as up.
+    // Frames painted so far.
     unsigned long long framesPainted() const { return m_framesPainted; }
 
     // Allowed transducer depth offset (cm) for the length unit (0 feet).
@@ -48,16 +48,18 @@ public:
     // Compiles and links the one program of the sonar picture into program.
     static bool buildShaderProgram(QOpenGLShaderProgram *program);
 
-signals:
-    void signalFirstFrame();
-
 protected:
     void initializeGL() override;
     void paintGL() override;
     void resizeGL(int w, int h) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void initShaders();
+    // Keys that reach this window (an X server sends them to the window
+    // under the pointer) go where the widgets would have received them.
+    void forwardKey(QKeyEvent *event);
 
     bool m_layoutDirty = false;
     SonarViews *m_sonarViews;

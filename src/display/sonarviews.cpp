@@ -8,7 +8,10 @@
 #include "pingbuffertexture.h"
 #include "plot.h"
 #include "rangescale.h"
+#include "sonar/sonarprocess.h"
 #include "verticalflasher.h"
+
+#include <algorithm>
 
 #include <QFont>
 
@@ -38,10 +41,11 @@ SonarViews::~SonarViews() = default;
 
 SonarFrameValues SonarViews::currentValues() const
 {
-    // Waiting: filled from the settings store, the sonar process, auto
-    // range and auto zoom once they exist; until then the picture keeps
-    // the settings' initial values and reports no bottom.
+    // Waiting: the settings store, auto range and auto zoom fill the rest
+    // once they exist; until then the picture keeps the settings' initial
+    // values and its own view range.
     SonarFrameValues values;
+    values.waterDepthMeters = _sonarSystem.waterDepth();
     values.viewRange = viewRange();
     values.zoomViewDepth = zoomViewDepth();
     values.zoomViewRange = zoomViewRange();
@@ -51,7 +55,7 @@ SonarFrameValues SonarViews::currentValues() const
 void SonarViews::initializeGL()
 {
     m_pingTexture->setShaderProgram(shaderProgram());
-    m_pingTexture->setPingBufferQueue(m_queue);
+    m_pingTexture->setPingBufferQueue(m_queue ? m_queue : _sonarSystem.pingBufferQueue());
     m_pingTexture->initializeGL();
     initializeViews();
     SonarView::initializeGL();
@@ -96,9 +100,18 @@ float SonarViews::displayDepth(const SonarFrameValues &values)
     return values.transducerOffsetMeters + values.waterDepthMeters;
 }
 
+float SonarViews::desiredRangeMeters(const SonarFrameValues &values)
+{
+    if (!values.zoomViewsEnabled)
+        return values.viewRange;
+    return std::max(values.viewRange, values.zoomViewDepth + values.zoomViewRange);
+}
+
 void SonarViews::updateViewParams()
 {
-    applyViewParams(currentValues());
+    const SonarFrameValues values = currentValues();
+    _sonarSystem.setDesiredRangeMeters(desiredRangeMeters(values));
+    applyViewParams(values);
 }
 
 void SonarViews::applyViewParams(const SonarFrameValues &values)

@@ -24,6 +24,7 @@ struct SonarFrameValues
     float viewRange = 12.192f;
     float zoomViewDepth = 6.096f;
     float zoomViewRange = 6.096f;
+    bool zoomViewsEnabled = false; // the zoom chart or zoom bar flasher is on
     int lengthUnits = 0;
     int language = 0;
     float waterTemperature = 10.0f;
@@ -51,7 +52,8 @@ public:
     FrameRateNumber *frameRateNumber() const { return m_frameRateNumber; }
     PingBufferTexture *pingTexture() const { return m_pingTexture.get(); }
 
-    // The ring the texture reads; the sonar process's ring unless set.
+    // The ring the texture reads; the sonar process's ring unless set
+    // before initializeGL.
     void setPingBufferQueue(PingBufferQueue *queue) { m_queue = queue; }
     void initializeGL() override;
     void initializeViews();
@@ -61,6 +63,9 @@ public:
     void applyViewParams(const SonarFrameValues &values);
     // The display depth: water depth plus transducer offset.
     static float displayDepth(const SonarFrameValues &values);
+    // How far the sonar must ping: the view range, or the bottom of the zoom
+    // window when that lies deeper and a zoom view is on.
+    static float desiredRangeMeters(const SonarFrameValues &values);
     bool waterTemperatureValid() const { return m_waterTemperatureValid; }
     SonarFrameValues currentValues() const;
 

@@ -31,6 +31,19 @@ TEST(Timebase, FirstReadingIsTheClockAndStepsAccumulate)
     EXPECT_EQ(clock.getTimeuS(), 5'000'373u);
 }
 
+TEST(Timebase, FrequentReadingsLoseNoTime)
+{
+    ManualTimer clock;
+    clock.nowNs = 3'000'000'000ull;
+    const uint32_t start = clock.getTimeuS();
+    // 100,000 readings 1.0007 ms apart, crossing many second boundaries.
+    for (int i = 0; i < 100000; ++i) {
+        clock.nowNs += 1'000'700;
+        clock.getTimeuS();
+    }
+    EXPECT_EQ(clock.getElapsedTime(start), 100'070'000u);
+}
+
 TEST(Timebase, ElapsedTimeSurvivesThe32BitWrap)
 {
     ManualTimer clock;

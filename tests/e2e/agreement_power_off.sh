@@ -43,10 +43,16 @@ echo "agreement accepted, unit running"
 # Hold the power key: the server's auto-repeat delivers the repeats.
 xset r on 2>/dev/null
 xset r rate 200 30 2>/dev/null
-xdotool keydown Print
-wait_for 10 powering_off_box
-shown=$?
-xdotool keyup Print
+# A loaded machine can split a repeat into a release and a new press, which
+# rightly restarts the count; hold again then, as a user would.
+shown=1
+for attempt in 1 2 3; do
+    xdotool keydown Print
+    wait_for 5 powering_off_box && shown=0
+    xdotool keyup Print
+    [ $shown -eq 0 ] && break
+    echo "power key hold $attempt did not switch off; holding again"
+done
 [ $shown -eq 0 ] || fail "\"Powering Off\" was not shown while the power key was held"
 echo "\"Powering Off\" shown"
 

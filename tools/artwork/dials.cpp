@@ -43,7 +43,8 @@ QImage drawDial(const QSize &size, const FlasherParams &params)
     const double outer = size.height() / 2.0 - 1.0;
     const double ringOuter = params.ringOuterRadius * halfPanelHeight;
     const double ringInner = params.ringInnerRadius * halfPanelHeight;
-    const double glass = params.labelRadius - 0.19 * ringInner;
+    // The glass stays clear of the range numbers inside the scale face.
+    const double glass = params.labelRadius - 0.25 * ringInner;
 
     // Bezel: brushed gunmetal with light from the upper left.
     QConicalGradient metal(0, 0, 135);

@@ -1,0 +1,134 @@
+#include "sonarprocess.h"
+
+#include "signalprocessor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+// By interference-rejection level 0..12, in 3 ms steps.
+constexpr unsigned char KorvaneNoiseAlgorithmDelay[] = { 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+constexpr uint32_t pollIntervalUs = 1000;
+} // namespace
+
+SonarProcess::SonarProcess(uSTimer *pingClock, QObject *parent)
+    : QObject(parent)
+    , m_pingTimer(pingClock ? pingClock : &m_ownTimer)
+{
+}
+
+SonarProcess::~SonarProcess()
+{
+    m_quit.store(true, std::memory_order_relaxed);
+    if (m_started)
+        pthread_join(m_thread, nullptr);
+}
+
+void SonarProcess::setPingRate(int rate)
+{
+    m_pingRate.store(std::clamp(rate, minPingRate, maxPingRate), std::memory_order_relaxed);
+}
+
+void SonarProcess::setInterferenceRejection(int level)
+{
+    m_interferenceRejection.store(
+        std::clamp(level, minInterferenceRejection, maxInterferenceRejection),
+        std::memory_order_relaxed);
+}
+
+unsigned SonarProcess::ditherDelay(unsigned level)
+{
+    return level <= unsigned(maxInterferenceRejection)
+        ? KorvaneNoiseAlgorithmDelay[level]
+        : KorvaneNoiseAlgorithmDelay[maxInterferenceRejection];
+}
+
+unsigned SonarProcess::simulatedNumSamples(float waterDepthMeters)
+{
+    return std::min(SonarPingBuffer::capacity(),
+                    SignalProcessor::metersToSonarSampleUnits(waterDepthMeters * 1.25f));
+}
+
+int SonarProcess::run()
+{
+    // A second thread would be a second writer of the ring.
+    if (m_started)
+        return EALREADY;
+    const int result = pthread_create(&m_thread, nullptr, &SonarProcess::runThread, this);
+    m_started = result == 0;
+    return result;
+}
+
+void *SonarProcess::runThread(void *arg)
+{
+    auto *self = static_cast<SonarProcess *>(arg);
+    if (!self || !pthread_equal(self->m_thread, pthread_self()))
+        return nullptr;
+    self->beginAcquisition();
+    while (self->acquire())
+        usleep(pollIntervalUs);
+    return nullptr;
+}
+
+void SonarProcess::beginAcquisition()
+{
+    m_pingTimer->start(firstPingDelayUs, false);
+}
+
+bool SonarProcess::acquire()
+{
+    if (m_quit.load(std::memory_order_relaxed))
+        return false;
+    if (!m_pingTimer->justExpired())
+        return true;
+    // Pings that fell behind schedule are taken one after another.
+    while (!m_pause.load(std::memory_order_relaxed)) {
+        takePing();
+        emit signalDepthUpdated(m_waterDepth.load(std::memory_order_relaxed));
+        if (m_quit.load(std::memory_order_relaxed))
+            return false;
+        if (!m_pingTimer->justExpired())
+            break;
+    }
+    return true;
+}
+
+void SonarProcess::takePing()
+{
+    const int rate = m_pingRate.load(std::memory_order_relaxed);
+    const Mode mode = m_mode.load(std::memory_order_relaxed);
+    uint32_t period = basePeriodUs(rate);
+    if (mode != SimulatorOff) {
+        // The timer keeps its phase, so simulated pings stay on schedule.
+        m_pingTimer->setPeriod(period);
+        pingSimulator(mode, rate);
+        return;
+    }
+    // Every second real ping comes later, also at level 0; the period runs
+    // from ping start to ping start and missed periods are not caught up.
+    if (m_ditherToggle)
+        period += ditherDelay(unsigned(m_interferenceRejection.load(std::memory_order_relaxed)))
+            * ditherStepUs;
+    m_pingTimer->start(period, false);
+    m_ditherToggle = !m_ditherToggle;
+    pingFrontEnd();
+}
+
+void SonarProcess::pingSimulator(Mode mode, int rate)
+{
+    SonarPingBuffer &ping = m_pingBufferQueue.nextPing();
+    ping.setNumSamples(simulatedNumSamples(m_waterDepth.load(std::memory_order_relaxed)));
+    ping.setSampleRate(1);
+    // Any mode other than the two known ones runs the open-water scene.
+    const float newDepth = mode == SimulatorIceFishing
+        ? m_iceSimulator.next(&ping, 1.0f / float(rate + 1))
+        : m_simulator.next(&ping);
+    m_waterDepth.store(newDepth, std::memory_order_relaxed);
+    m_pingBufferQueue.written();
+}
+
+void SonarProcess::pingFrontEnd()
+{
+    // The front-end link fills this: its ping into the ring, bottom detection, then written().
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/ustimer.h"
+#include "icesimulator.h"
+#include "pingbufferqueue.h"
+#include "simulator.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <pthread.h>
+
+// The sonar: owns the ping ring and the ping sources and runs the one sonar
+// thread that pings at a fixed rate and publishes each ping's record and
+// water depth. Lives on the GUI thread; only signalDepthUpdated is emitted
+// from the sonar thread. Fields shared between the two threads are atomics
+// written by one side only; a momentarily stale value affects one ping.
+class SonarProcess : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode : int { SimulatorOff = 0, SimulatorIceFishing = 1, SimulatorOpenWater = 2 };
+
+    static constexpr int minPingRate = 0;
+    static constexpr int maxPingRate = 3;
+    static constexpr int minInterferenceRejection = 0;
+    static constexpr int maxInterferenceRejection = 12;
+    static constexpr unsigned ringPings = 810;
+    static constexpr float initialWaterDepth = 12.192f; // 40 feet
+    // Until the first ping is due after the thread starts.
+    static constexpr uint32_t firstPingDelayUs = 100000;
+    static constexpr uint32_t ditherStepUs = 3000;
+
+    // pingClock paces the pings; tests pass one they move by hand. Without
+    // one the process uses its own timer on the monotonic clock.
+    explicit SonarProcess(uSTimer *pingClock = nullptr, QObject *parent = nullptr);
+    // Stops and joins the sonar thread, so it never runs on a destroyed object.
+    ~SonarProcess() override;
+
+    int pingRate() const { return m_pingRate.load(std::memory_order_relaxed); }
+    void setPingRate(int rate);
+    int interferenceRejection() const
+    {
+        return m_interferenceRejection.load(std::memory_order_relaxed);
+    }
+    void setInterferenceRejection(int level);
+    Mode mode() const { return m_mode.load(std::memory_order_relaxed); }
+    void setMode(const Mode &mode) { m_mode.store(mode, std::memory_order_relaxed); }
+    bool pause() const { return m_pause.load(std::memory_order_relaxed); }
+    void setPause(bool pause) { m_pause.store(pause, std::memory_order_relaxed); }
+    float desiredRangeMeters() const
+    {
+        return m_desiredRangeMeters.load(std::memory_order_relaxed);
+    }
+    void setDesiredRangeMeters(float meters)
+    {
+        m_desiredRangeMeters.store(meters, std::memory_order_relaxed);
+    }
+    float waterDepth() const { return m_waterDepth.load(std::memory_order_relaxed); }
+    PingBufferQueue *pingBufferQueue() { return &m_pingBufferQueue; }
+
+    static bool isDepthKnown(float meters) { return meters > 0.1f; }
+    // Samples of a simulated ping: a quarter beyond the last depth, at most
+    // a record's capacity.
+    static unsigned simulatedNumSamples(float waterDepthMeters);
+    // Extra delay of every second front-end ping, in 3 ms steps, by
+    // interference-rejection level: alternating periods keep a neighbouring
+    // sonar from staying in step with this one.
+    static unsigned ditherDelay(unsigned level);
+    // The period between pings for a ping-rate step: 8, 10.67, 16 or 32 pings a second.
+    static uint32_t basePeriodUs(int pingRate) { return uint32_t(4 - pingRate) * 31250u; }
+
+    // Starts the sonar thread; once only. Returns pthread_create's result
+    // (EALREADY on a second call).
+    int run();
+    static void *runThread(void *arg);
+
+    // The sonar thread's body, in two steps so tests can drive it with a
+    // clock they move by hand: beginAcquisition() once, then acquire() every
+    // millisecond until it returns false (quit).
+    void beginAcquisition();
+    bool acquire();
+
+signals:
+    void signalDepthUpdated(float meters);
+
+private:
+    void takePing();
+    void pingSimulator(Mode mode, int rate);
+    // Real pings: the front-end link takes the ping into the ring's next
+    // record, the bottom detector updates the depth, then the ring commits.
+    void pingFrontEnd();
+
+    std::atomic<bool> m_pause { false };
+    std::atomic<int> m_pingRate { 0 };
+    std::atomic<int> m_interferenceRejection { 0 };
+    std::atomic<float> m_desiredRangeMeters { 0.0f };
+    std::atomic<float> m_waterDepth { initialWaterDepth };
+    std::atomic<Mode> m_mode { SimulatorIceFishing };
+    pthread_t m_thread {};
+    bool m_started = false;
+    std::atomic<bool> m_quit { false };
+    PingBufferQueue m_pingBufferQueue { ringPings };
+    SonarSimulator m_simulator;
+    SonarIceSimulator m_iceSimulator;
+    uSTimer m_ownTimer;
+    uSTimer *m_pingTimer;
+    bool m_ditherToggle = false;
+};
+
+extern SonarProcess _sonarSystem;

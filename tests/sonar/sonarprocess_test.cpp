@@ -1,0 +1,243 @@
+#include "sonar/icesimulator.h"
+#include "sonar/randomintgenerator.h"
+#include "sonar/simulator.h"
+#include "sonar/sonarprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+// A ping clock the test moves by hand.
+class ManualClock : public uSTimer
+{
+public:
+    uint64_t nowUs = 1'000'000;
+
+protected:
+    timespec monotonicNow() const override
+    {
+        timespec t {};
+        t.tv_sec = time_t(nowUs / 1000000);
+        t.tv_nsec = long(nowUs % 1000000) * 1000;
+        return t;
+    }
+    void sleepMicroseconds(uint32_t us) override { nowUs += us; }
+};
+
+// The sonar loop on a hand-moved clock, with the times of its depth depthSignals.
+class SonarLoop : public ::testing::Test
+{
+protected:
+    ManualClock clock;
+    SonarProcess sonar { &clock };
+    std::vector<uint64_t> signalTimes;
+    std::vector<float> depths;
+
+    void SetUp() override
+    {
+        QObject::connect(&sonar, &SonarProcess::signalDepthUpdated, [this](float meters) {
+            signalTimes.push_back(clock.nowUs);
+            depths.push_back(meters);
+        });
+        sonar.beginAcquisition();
+    }
+    // The sonar thread's polling: one call per millisecond.
+    void runFor(uint64_t us)
+    {
+        for (uint64_t t = 0; t < us; t += 1000) {
+            clock.nowUs += 1000;
+            ASSERT_TRUE(sonar.acquire());
+        }
+    }
+    unsigned pings() { return sonar.pingBufferQueue()->numPings(); }
+    const SonarPingBuffer &record(unsigned n) { return sonar.pingBufferQueue()->queue()[n]; }
+};
+} // namespace
+
+TEST(SonarProcess, SettersClampIntoTheirRanges)
+{
+    SonarProcess sonar;
+    struct Case
+    {
+        int given, pingRate, rejection;
+    };
+    for (const Case c : { Case { 7, 3, 7 }, Case { -1, 0, 0 }, Case { 2, 2, 2 }, Case { 20, 3, 12 },
+                          Case { 12, 3, 12 } }) {
+        sonar.setPingRate(c.given);
+        sonar.setInterferenceRejection(c.given);
+        EXPECT_EQ(sonar.pingRate(), c.pingRate) << c.given;
+        EXPECT_EQ(sonar.interferenceRejection(), c.rejection) << c.given;
+    }
+    EXPECT_EQ(sonar.mode(), SonarProcess::SimulatorIceFishing);
+    EXPECT_FLOAT_EQ(sonar.waterDepth(), 12.192f);
+}
+
+TEST(SonarProcess, DitherTableDepthKnownAndSampleCounts)
+{
+    const unsigned expectedDelay[] = { 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 12 };
+    for (unsigned level = 0; level < 15; ++level)
+        EXPECT_EQ(SonarProcess::ditherDelay(level), expectedDelay[level]) << level;
+    EXPECT_EQ(SonarProcess::ditherDelay(1000u), 12u);
+
+    EXPECT_FALSE(SonarProcess::isDepthKnown(0.1f));
+    EXPECT_TRUE(SonarProcess::isDepthKnown(0.11f));
+    EXPECT_FALSE(SonarProcess::isDepthKnown(0.0f));
+
+    // A quarter beyond the depth, at 85.438 samples per metre, truncated.
+    EXPECT_EQ(SonarProcess::simulatedNumSamples(10.0f), 1067u);
+    EXPECT_EQ(SonarProcess::simulatedNumSamples(20.0f), 1536u);
+    EXPECT_EQ(SonarProcess::simulatedNumSamples(0.0f), 0u);
+}
+
+TEST_F(SonarLoop, FirstPingComesAfter100MsThenAtThePingRate)
+{
+    sonar.setPingRate(2);
+    clock.nowUs += 99'999;
+    EXPECT_TRUE(sonar.acquire());
+    EXPECT_EQ(pings(), 0u);
+    clock.nowUs += 1;
+    EXPECT_TRUE(sonar.acquire());
+    EXPECT_EQ(pings(), 1u);
+    runFor(62'000);
+    EXPECT_EQ(pings(), 1u);
+    runFor(1'000);
+    EXPECT_EQ(pings(), 2u) << "62.5 ms at 16 pings a second";
+    ASSERT_EQ(depths.size(), 2u);
+    EXPECT_NEAR(depths.back(), 7.498f, 0.001f);
+}
+
+TEST_F(SonarLoop, SimulatedRecordsCoverAQuarterBeyondTheLastDepth)
+{
+    runFor(100'000 + 2 * 125'000);
+    ASSERT_EQ(pings(), 3u);
+    // 40 feet at start, then the ice bottom of 7.498 m.
+    EXPECT_EQ(record(0).numSamples(), SonarProcess::simulatedNumSamples(12.192f));
+    EXPECT_EQ(record(1).numSamples(), SonarProcess::simulatedNumSamples(24.6f * 0.3048f));
+    for (unsigned n = 0; n < 3; ++n)
+        EXPECT_EQ(record(n).sampleRate(), 1u);
+}
+
+TEST_F(SonarLoop, LatePollingCatchesUpSimulatedPingsOnePerPeriod)
+{
+    clock.nowUs += 100'000 + 3 * 125'000;
+    EXPECT_TRUE(sonar.acquire());
+    EXPECT_EQ(pings(), 4u);
+    EXPECT_EQ(signalTimes.size(), 4u);
+    runFor(124'000);
+    EXPECT_EQ(pings(), 4u) << "the phase is kept";
+    runFor(1'000);
+    EXPECT_EQ(pings(), 5u);
+}
+
+TEST_F(SonarLoop, PauseStopsTheRingAndTheSignalAndResumesOnSchedule)
+{
+    runFor(100'000);
+    ASSERT_EQ(pings(), 1u);
+    sonar.setPause(true);
+    runFor(1'000'000);
+    EXPECT_EQ(pings(), 1u);
+    EXPECT_EQ(signalTimes.size(), 1u);
+    sonar.setPause(false);
+    EXPECT_TRUE(sonar.acquire());
+    EXPECT_EQ(pings(), 1u) << "resumes at the next expiry, not at once";
+    // The timer kept running: expiries every 125 ms from the first ping.
+    runFor(125'000 - (1'000'000 % 125'000) - 1'000);
+    EXPECT_EQ(pings(), 1u);
+    runFor(1'000);
+    EXPECT_EQ(pings(), 2u);
+}
+
+TEST_F(SonarLoop, FrontEndModeRestartsTheTimerAndDithersEverySecondPing)
+{
+    sonar.setMode(SonarProcess::SimulatorOff);
+    struct Case
+    {
+        int pingRate, rejection;
+        uint64_t shortPeriod, longPeriod;
+    };
+    for (const Case c : { Case { 3, 0, 31'250, 34'250 }, Case { 3, 12, 31'250, 67'250 },
+                          Case { 0, 4, 125'000, 137'000 } }) {
+        sonar.setPingRate(c.pingRate);
+        sonar.setInterferenceRejection(c.rejection);
+        // Poll every microsecond so the times are exact.
+        const size_t first = signalTimes.size();
+        while (signalTimes.size() < first + 5) {
+            clock.nowUs += 1;
+            sonar.acquire();
+        }
+        for (size_t i = first + 2; i < first + 5; ++i) {
+            const uint64_t gap = signalTimes[i] - signalTimes[i - 1];
+            const uint64_t other = signalTimes[i - 1] - signalTimes[i - 2];
+            EXPECT_TRUE((gap == c.shortPeriod && other == c.longPeriod)
+                        || (gap == c.longPeriod && other == c.shortPeriod))
+                << "rate " << c.pingRate << " rejection " << c.rejection << ": " << other << ", "
+                << gap;
+        }
+    }
+    EXPECT_EQ(pings(), 0u) << "no real pings until the front-end link takes them";
+}
+
+TEST_F(SonarLoop, ModeChangesContinueTheRingAndEachScene)
+{
+    // The same sequence on stand-alone simulators, fed each record's sample count.
+    RandomIntGenerator::resetShared();
+    const SonarProcess::Mode modes[]
+        = { SonarProcess::SimulatorIceFishing, SonarProcess::SimulatorOpenWater,
+            SonarProcess::SimulatorIceFishing, SonarProcess::Mode(7) };
+    unsigned n = 0;
+    for (const SonarProcess::Mode mode : modes) {
+        sonar.setMode(mode);
+        runFor(125'000 * 5);
+        n += 5;
+        ASSERT_EQ(pings(), n);
+    }
+
+    RandomIntGenerator::resetShared();
+    SonarIceSimulator ice;
+    SonarSimulator openWater;
+    SonarPingBuffer expected;
+    for (unsigned i = 0; i < n; ++i) {
+        expected.setNumSamples(record(i).numSamples());
+        const SonarProcess::Mode mode = modes[i / 5];
+        if (mode == SonarProcess::SimulatorIceFishing)
+            ice.next(&expected, 1.0f);
+        else
+            openWater.next(&expected);
+        ASSERT_EQ(std::memcmp(expected.samples, record(i).samples, 1536), 0)
+            << "ping " << i << " in mode " << mode;
+    }
+}
+
+TEST(SonarThread, FillsTheRingAndSignalsTheGuiThread)
+{
+    SonarProcess sonar;
+    sonar.setPingRate(SonarProcess::maxPingRate);
+    QObject receiver;
+    int depthSignals = 0;
+    bool allOnGuiThread = true;
+    float lastDepth = 0;
+    QObject::connect(&sonar, &SonarProcess::signalDepthUpdated, &receiver, [&](float meters) {
+        ++depthSignals;
+        allOnGuiThread = allOnGuiThread && QThread::currentThread() == qApp->thread();
+        lastDepth = meters;
+    });
+    ASSERT_EQ(sonar.run(), 0);
+    EXPECT_NE(sonar.run(), 0) << "one sonar thread only";
+
+    // Generous: five pings take about a quarter of a second.
+    QElapsedTimer waited;
+    waited.start();
+    while (depthSignals < 5 && waited.elapsed() < 30'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_GE(depthSignals, 5);
+    EXPECT_TRUE(allOnGuiThread);
+    EXPECT_NEAR(lastDepth, 7.498f, 0.001f);
+    EXPECT_GE(sonar.pingBufferQueue()->numPings(), 5u);
+}
