@@ -94,7 +94,6 @@ struct Screen
         gauges->initializeGL();
         SonarGLWindow::applyLayout(layout, views.get(), gauges.get());
         values.waterDepthMeters = 5.0f;
-        gaugeValues.waterDepthMetres = 5.0f;
         fbo->bind();
         for (int i = 0; i < 300; ++i) // the readouts settle
             frame();
@@ -103,7 +102,6 @@ struct Screen
     void frame()
     {
         views->applyViewParams(values);
-        gauges->applyValues(gaugeValues);
         QOpenGLFunctions *gl = context.functions();
         gl->glClear(GL_COLOR_BUFFER_BIT);
         program.bind();
@@ -127,7 +125,6 @@ struct Screen
     std::unique_ptr<SonarViews> views;
     std::unique_ptr<Gauges> gauges;
     SonarFrameValues values;
-    GaugeFrameValues gaugeValues;
     unsigned pings = 0;
 };
 
@@ -141,6 +138,8 @@ void runFrames(benchmark::State &state, bool newPing)
     const unsigned long long repaints = screen.repaints();
     long allocated = 0;
     long frames = 0;
+    qint64 finishNs = 0;
+    QElapsedTimer finish;
     for (auto _ : state) {
         if (newPing) {
             fillPing(screen.queue.nextPing(), screen.pings++);
@@ -152,11 +151,15 @@ void runFrames(benchmark::State &state, bool newPing)
         ++frames;
         // The GPU side finishes outside the measured time.
         state.PauseTiming();
+        finish.start();
         screen.context.functions()->glFinish();
+        finishNs += finish.nsecsElapsed();
         state.ResumeTiming();
     }
     state.counters["repaints/frame"] = double(screen.repaints() - repaints) / double(frames);
     state.counters["allocs/frame"] = double(allocated) / double(frames);
+    // The rasteriser's share (llvmpipe under Xvfb), outside the GUI thread's work.
+    state.counters["gl_finish_ms/frame"] = double(finishNs) / 1e6 / double(frames);
 }
 
 } // namespace
@@ -174,10 +177,11 @@ static void BM_ScreenFrameWithNewPing(benchmark::State &state)
 BENCHMARK(BM_ScreenFrameWithNewPing)->Unit(benchmark::kMillisecond);
 
 // The real window, repainting continuously: frames per second and the GUI
-// thread's CPU time per frame (driver included).
+// thread's CPU time per frame (driver included). Argument: the panel flags
+// (every sonar panel, and the flasher alone for comparison).
 static void BM_WindowFrameRate(benchmark::State &state)
 {
-    const Layout layout = LayoutManager::compute(everySonarPanel, true, QSize(800, 480));
+    const Layout layout = LayoutManager::compute(unsigned(state.range(0)), true, QSize(800, 480));
     SonarGLWindow window;
     window.setGeometry(0, 0, layout.sonarWidth, layout.screenHeight);
     window.show();
@@ -204,4 +208,8 @@ static void BM_WindowFrameRate(benchmark::State &state)
     state.counters["fps"] = frames / seconds;
     state.counters["cpu_ms/frame"] = 1000.0 * cpu / frames;
 }
-BENCHMARK(BM_WindowFrameRate)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowFrameRate)
+    ->Arg(everySonarPanel)
+    ->Arg(LayoutManager::Flasher)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
