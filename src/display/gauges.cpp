@@ -4,6 +4,7 @@
 #include "display/coneangle.h"
 #include "display/gauge.h"
 #include "display/watertempnumber.h"
+#include "sonar/sonarprocess.h"
 
 namespace {
 constexpr float feetPerMetre = 3.28084f;
@@ -113,10 +114,11 @@ void Gauges::setWaterTemperatureVisible(bool visible)
 
 GaugeFrameValues Gauges::currentValues() const
 {
-    // Waiting: read from the settings store, auto range, the supply monitor
-    // and the sonar process once they exist; until then the panel keeps the
-    // values it was given (12.3 V, sensitivity 10, target 4 at start).
+    // Waiting: the settings store, auto range and the supply monitor fill
+    // the rest once they exist; until then the panel keeps the values it was
+    // given (12.3 V, sensitivity 10, target 4 at start).
     GaugeFrameValues v;
+    v.waterDepthMetres = _sonarSystem.waterDepth();
     v.sensitivity = m_sensitivity->currentValue();
     v.interferenceRejection = m_ir->currentValue();
     v.targetAdjust = m_target->currentValue();
@@ -124,7 +126,6 @@ GaugeFrameValues Gauges::currentValues() const
     v.viewRangeMetres = m_viewRangeMetres;
     v.rangeAuto = m_rangeAuto;
     v.rangeDynamic = m_rangeDynamic;
-    v.waterDepthMetres = waterDepth();
     return v;
 }
 

@@ -199,8 +199,18 @@ void GLView::drawGL()
             child->drawGL();
 }
 
+unsigned long long GLView::textureReplacements() const
+{
+    unsigned long long count = m_textureReplacements;
+    for (const GLView *child : m_children)
+        if (child)
+            count += child->textureReplacements();
+    return count;
+}
+
 void GLView::replaceTexture(const QImage &image, bool linearMinification, bool linearMagnification)
 {
+    ++m_textureReplacements;
     delete m_texture;
     m_texture = new QOpenGLTexture(image, QOpenGLTexture::DontGenerateMipMaps);
     m_texture->setMinificationFilter(linearMinification ? QOpenGLTexture::Linear

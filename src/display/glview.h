@@ -96,6 +96,9 @@ public:
     // An RGBA picture of np2Size of the image, transparent, the image at its
     // top-left corner.
     static QImage getNP2Image(const QImage &image);
+    // Textures (re)made by this node and its descendants so far: steady
+    // frames add none.
+    unsigned long long textureReplacements() const;
 
 protected:
     // Replaces the node's texture by one made from the picture (no mipmaps,
@@ -146,4 +149,5 @@ private:
     bool m_antialiased = false;
     QTextOption m_textOption {Qt::AlignLeft | Qt::AlignBaseline};
     bool m_glInitialized = false;
+    unsigned long long m_textureReplacements = 0;
 };

@@ -161,7 +161,12 @@ void SonarGLWindow::paintGL()
 
 void SonarGLWindow::updateLayout(const Layout *layout)
 {
-    SonarViews *views = m_sonarViews;
+    applyLayout(*layout, m_sonarViews, m_gauges);
+}
+
+void SonarGLWindow::applyLayout(const Layout &record, SonarViews *views, Gauges *gauges)
+{
+    const Layout *layout = &record;
     const auto location = [views](int x, int y) {
         return views->windowPixelLocationToGLLocation(QPoint(x, y));
     };
@@ -189,10 +194,10 @@ void SonarGLWindow::updateLayout(const Layout *layout)
     chart->setLocation(location(layout->chartX, layout->chartY));
     chart->setVisible(layout->chartVisible != 0);
 
-    m_gauges->setVerticalStack(layout->gaugesMode == 2);
-    m_gauges->setLocation(location(layout->gaugesX, layout->gaugesY));
-    m_gauges->setVisible(layout->gaugesMode != 0);
-    m_gauges->coneAngleView()->setVisible(layout->coneAngleVisible != 0);
+    gauges->setVerticalStack(layout->gaugesMode == 2);
+    gauges->setLocation(location(layout->gaugesX, layout->gaugesY));
+    gauges->setVisible(layout->gaugesMode != 0);
+    gauges->coneAngleView()->setVisible(layout->coneAngleVisible != 0);
 
     Chart *zoom = views->zoomChart();
     zoom->setSize(
@@ -201,8 +206,8 @@ void SonarGLWindow::updateLayout(const Layout *layout)
     zoom->setVisible(layout->zoomChartMode != 0);
     zoom->depthNumber()->setVisible(layout->zoomChartMode != 3);
 
-    m_gauges->setShouldUpdateTexture(true);
-    m_gauges->setShouldUpdateVertices(true);
+    gauges->setShouldUpdateTexture(true);
+    gauges->setShouldUpdateVertices(true);
     views->setShouldUpdateTexture(true);
     views->setShouldUpdateVertices(true);
     views->frameRateNumber()->setShouldUpdateTexture(true);

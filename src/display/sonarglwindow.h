@@ -38,6 +38,8 @@ public:
     // Marks the layout manager's record for application at the next frame.
     void setLayoutDirty() { m_layoutDirty = true; }
     void updateLayout(const Layout *layout);
+    // Places the views and the gauge panel of a window by a layout record.
+    static void applyLayout(const Layout &layout, SonarViews *views, Gauges *gauges);
     // Frames painted so far.
     unsigned long long framesPainted() const { return m_framesPainted; }
 
