@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
+#include "display/layoutmanager.h"
 #include "hardware/beeper.h"
 #include "settings/lcolors.h"
 #include "settings/userdisplaysettings.h"
@@ -18,3 +19,4 @@ SonarProcess _sonarSystem;
 AutoRange _autoRange;
 AutoZoom _autoZoom;
 LColors _systemColors;
+LayoutManager _layout;

@@ -2,6 +2,8 @@
 
 #include "app/appstate.h"
 #include "app/overlay.h"
+#include "display/layoutmanager.h"
+#include "display/sonarglwindow.h"
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
 #include "settings/usersettings.h"
@@ -20,9 +22,21 @@ MainWindow *_mainWindow()
 
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
+    , m_sonarGLWindow(new SonarGLWindow)
+    , m_sonarWidget(QWidget::createWindowContainer(m_sonarGLWindow, this))
 {
     setObjectName(QStringLiteral("Main Window"));
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+    m_sonarGLWindow->setHostWidget(m_sonarWidget);
+    m_sonarWidget->setObjectName(QStringLiteral("sonar_window"));
+    m_sonarWidget->setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+    // Keys stay with the main window; the sonar window only draws.
+    m_sonarWidget->setFocusPolicy(Qt::NoFocus);
+    SonarGLWindow *sonar = m_sonarGLWindow;
+    LayoutManager::SplitTargets targets;
+    targets.sonarContainer = m_sonarWidget;
+    targets.setSonarLayoutDirty = [sonar] { sonar->setLayoutDirty(); };
+    _layout.setSplitTargets(targets);
     setFocusPolicy(Qt::StrongFocus);
     connect(&_AppState, &AppState::signalAppState, this, &MainWindow::slotAppState);
 }

@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+class SonarGLWindow;
+
 // The full-screen window behind everything: it hosts the sonar window and
 // the chart, handles the system keys and switches the language.
 class MainWindow : public QWidget, private LKeypad
@@ -24,6 +26,10 @@ public:
     bool systemKeyPressEvent(QKeyEvent *event);
     bool systemKeyReleaseEvent(QKeyEvent *event);
     void powerDownEvent(QKeyEvent *event);
+
+    // The container of the sonar window ("sonar_window") and the window.
+    QWidget *sonarWindow() const { return m_sonarWidget; }
+    SonarGLWindow *glWindow() const { return m_sonarGLWindow; }
 
     int language() const { return m_language; }
     int powerKeyRepeats() const { return m_powerKeyRepeats; }
@@ -52,6 +58,8 @@ private:
     static bool countLongPress(QKeyEvent *event, int &repeats);
     static void switchTranslator(QTranslator &translator, const QString &file);
 
+    SonarGLWindow *m_sonarGLWindow;
+    QWidget *m_sonarWidget;
     int m_language = -1;
     QTranslator m_translator;
     QTranslator m_qtTranslator;

@@ -1,0 +1,163 @@
+// The sonar picture's per-frame cost on the GUI thread: building a ping's
+// texture columns, and a whole frame of the views (flasher and history
+// chart visible) with and without a new ping, with the texture uploads and
+// heap allocations per frame. Run under xvfb-run.
+#include "display/chart.h"
+#include "display/flasher.h"
+#include "display/pingbuffertexture.h"
+#include "display/sonarglwindow.h"
+#include "display/sonarviews.h"
+#include "sonar/pingbufferqueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QWindow>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long> allocations {0};
+}
+
+void *operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+void fillPing(SonarPingBuffer &ping, unsigned n)
+{
+    ping.setSampleRate(1 + n % 2);
+    for (unsigned k = 0; k < SonarPingBuffer::capacity(); ++k)
+        ping.samples[k] = uint8_t((k * 7 + n) % 128);
+    ping.setNumSamples(SonarPingBuffer::capacity());
+}
+
+// The window's views drawing into an 800 x 480 framebuffer.
+struct Scene
+{
+    Scene()
+    {
+        QSurfaceFormat format;
+        format.setRenderableType(QSurfaceFormat::OpenGLES);
+        format.setVersion(2, 0);
+        surface.setFormat(format);
+        surface.create();
+        context.setFormat(format);
+        ok = context.create() && context.makeCurrent(&surface);
+        if (!ok)
+            return;
+        fbo.reset(new QOpenGLFramebufferObject(800, 480));
+        ok = SonarGLWindow::buildShaderProgram(&program);
+        window.setGeometry(0, 0, 520, 480);
+        views.reset(new SonarViews(&window, nullptr));
+        views->setPingBufferQueue(&queue);
+        views->setShaderProgram(&program);
+        views->initializeGL();
+        // The usual panel: the flasher beside a history chart.
+        views->mainChart()->setSize(QSizeF(0.25, 1.0));
+        views->mainChart()->setLocation(QPointF(-0.75, 0));
+        views->mainFlasher()->setLocation(QPointF(0.2, 0.16));
+        values.waterDepthMeters = 5.0f;
+        fbo->bind();
+        for (int i = 0; i < 3; ++i)
+            frame();
+    }
+
+    void frame()
+    {
+        views->applyViewParams(values);
+        QOpenGLFunctions *gl = context.functions();
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        program.bind();
+        program.setUniformValue("texture", 0);
+        views->drawGL();
+    }
+
+    void ping()
+    {
+        fillPing(queue.nextPing(), pings++);
+        queue.written();
+    }
+
+    bool ok = false;
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    QOpenGLShaderProgram program;
+    QWindow window;
+    PingBufferQueue queue {810};
+    std::unique_ptr<SonarViews> views;
+    SonarFrameValues values;
+    unsigned pings = 0;
+};
+
+void runFrames(benchmark::State &state, bool newPing)
+{
+    Scene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no OpenGL ES context (run under xvfb-run)");
+        return;
+    }
+    const unsigned long long uploads = scene.views->pingTexture()->columnUploads();
+    long allocated = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        if (newPing)
+            scene.ping();
+        const long before = allocations.load(std::memory_order_relaxed);
+        scene.frame();
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+        // Let the GPU side finish outside the measured time.
+        state.PauseTiming();
+        scene.context.functions()->glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["uploads/frame"] =
+        double(scene.views->pingTexture()->columnUploads() - uploads) / double(frames);
+    state.counters["allocs/frame"] = double(allocated) / double(frames);
+}
+} // namespace
+
+static void BM_PingColumns(benchmark::State &state)
+{
+    PingBufferTexture texture(QSize(800, 1536));
+    texture.updateBackgroundColorColumn();
+    texture.updateColorPalette();
+    SonarPingBuffer ping;
+    fillPing(ping, 1);
+    std::vector<uint32_t> column(2048);
+    for (auto _ : state) {
+        texture.buildHistoryColumn(ping, column.data());
+        texture.buildSingleColumn(ping, column.data());
+        benchmark::DoNotOptimize(column.data());
+    }
+}
+BENCHMARK(BM_PingColumns);
+
+static void BM_FrameWithNewPing(benchmark::State &state)
+{
+    runFrames(state, true);
+}
+BENCHMARK(BM_FrameWithNewPing)->Unit(benchmark::kMillisecond);
+
+static void BM_FrameWithoutPing(benchmark::State &state)
+{
+    runFrames(state, false);
+}
+BENCHMARK(BM_FrameWithoutPing)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,28 @@
+#ifdef GL_ES
+// Texture rows of the 2048-row ping history need more than 10 bits.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+precision mediump int;
+#endif
+
+uniform sampler2D texture;
+uniform sampler2D palette;
+uniform bool sonarScale;
+
+varying vec2 v_texcoord;
+
+void main()
+{
+    if (sonarScale) {
+        // Each ping column carries its vertical scale (1 / sample rate) in
+        // its alpha channel.
+        float f = texture2D(texture, v_texcoord).a;
+        vec4 color = texture2D(texture, vec2(v_texcoord.s, v_texcoord.t * f));
+        gl_FragColor = vec4(color.rgb, 1.0);
+    } else {
+        gl_FragColor = texture2D(texture, v_texcoord);
+    }
+}

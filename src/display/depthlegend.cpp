@@ -1,0 +1,77 @@
+#include "depthlegend.h"
+
+#include "depthnumber.h"
+#include "flasher.h"
+
+DepthLegend::DepthLegend(QWindow *window, GLView *parent)
+    : SonarView(window, parent)
+{
+    setBlendTexure(true);
+    GLView::setBackColor(Qt::transparent);
+}
+
+bool DepthLegend::inBarFlasher() const
+{
+    return parent() && !dynamic_cast<const Flasher *>(parent());
+}
+
+QString DepthLegend::text() const
+{
+    if (inBarFlasher())
+        return tr("ZOOM");
+    return isMetric() ? QStringLiteral("M") : tr("FEET");
+}
+
+void DepthLegend::setAntialiased(bool on)
+{
+    if (on == antialiased())
+        return;
+    SonarView::setAntialiased(on);
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthLegend::setIsBig(bool big)
+{
+    if (big == isBig())
+        return;
+    SonarView::setIsBig(big);
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthLegend::setFont(const QFont &font)
+{
+    if (font == this->font())
+        return;
+    SonarView::setFont(font);
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthLegend::setFontColor(const QColor &color)
+{
+    if (color == fontColor())
+        return;
+    SonarView::setFontColor(color);
+    SonarView::setForeColor(color);
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthLegend::setBackgroundColorId(int id)
+{
+    if (id == backgroundColorId())
+        return;
+    SonarView::setBackgroundColorId(id);
+    const bool light = id == 1 || id == 3;
+    setFontColor(light && inBarFlasher() ? QColor(Qt::white)
+                                         : DepthNumber::readoutColor(id, Qt::lightGray));
+}
+
+void DepthLegend::updateTexture()
+{
+    m_textPixels = updateTextTexture(text(), QSize(3, 2));
+    GLView::setShouldUpdateVertices(true);
+}
+
+void DepthLegend::updateVertices()
+{
+    updateTextVertices(m_textPixels);
+}

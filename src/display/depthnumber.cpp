@@ -1,0 +1,97 @@
+#include "depthnumber.h"
+
+#include <cmath>
+
+DepthNumber::DepthNumber(QWindow *window, GLView *parent)
+    : SonarView(window, parent)
+{
+    setShowTenths(true);
+    setBlendTexure(true);
+    GLView::setBackColor(Qt::transparent);
+}
+
+QString DepthNumber::getDepthString(float meters, bool metric, bool tenths)
+{
+    const float value = metric ? meters : meters * 3.28084f;
+    const float tenthsFrom = metric ? 0.37f : 1.2f;
+    const float tenthsBelow = metric ? 20.0f : 10.0f;
+    const int decimals = (tenths && value >= tenthsFrom && value < tenthsBelow) ? 1 : 0;
+    return QString::number(double(value), 'f', decimals);
+}
+
+QColor DepthNumber::readoutColor(int backgroundColorId, const QColor &night)
+{
+    switch (backgroundColorId) {
+    case 2:
+        return night;
+    case 1:
+    case 3:
+        return Qt::black;
+    default:
+        return Qt::white;
+    }
+}
+
+void DepthNumber::setAntialiased(bool on)
+{
+    if (on == antialiased())
+        return;
+    SonarView::setAntialiased(on);
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthNumber::setFont(const QFont &font)
+{
+    if (font == this->font())
+        return;
+    SonarView::setFont(font);
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthNumber::setFontColor(const QColor &color)
+{
+    if (color == fontColor())
+        return;
+    SonarView::setFontColor(color);
+    SonarView::setForeColor(color);
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthNumber::setBackgroundColorId(int id)
+{
+    if (id == backgroundColorId())
+        return;
+    SonarView::setBackgroundColorId(id);
+    setFontColor(readoutColor(id, Qt::lightGray));
+}
+
+void DepthNumber::averageWaterDepth()
+{
+    const float average = m_smoother.update(waterDepth());
+    if (std::abs(average - m_shownDepth) < 0.03f && !shouldUpdateTexture())
+        return;
+    m_shownDepth = average;
+    const QString text = getDepthString(average, isMetric(), showTenths());
+    if (text.size() > maxTextLength || text == m_text)
+        return;
+    m_text = text;
+    GLView::setShouldUpdateTexture(true);
+}
+
+void DepthNumber::updateTexture()
+{
+    m_textPixels = updateTextTexture(m_text, QSize(3, 2));
+    GLView::setShouldUpdateVertices(true);
+}
+
+void DepthNumber::updateVertices()
+{
+    updateTextVertices(m_textPixels);
+}
+
+void DepthNumber::drawGL()
+{
+    if (visible())
+        averageWaterDepth();
+    SonarView::drawGL();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "smoothing.h"
+#include "sonarview.h"
+
+#include <QString>
+
+// The water depth as text: in the chart corner, in the flasher's lens and
+// at the foot of the bar flashers. Smoothed so the digits do not flicker;
+// repainted only when the shown text changes.
+class DepthNumber : public SonarView
+{
+public:
+    static constexpr int maxTextLength = 10;
+
+    DepthNumber(QWindow *window, GLView *parent);
+
+    void setAntialiased(bool on) override;
+    void setFont(const QFont &font) override;
+    void setFontColor(const QColor &color) override;
+    void setForeColor(const QColor &color) override { setFontColor(color); }
+    void setBackgroundColorId(int id) override;
+    void updateTexture() override;
+    void updateVertices() override;
+    void drawGL() override;
+
+    // Depth in metres as shown: whole numbers, tenths below 20 m (10 ft)
+    // when asked for; no unit.
+    static QString getDepthString(float meters, bool metric, bool tenths);
+    // Text colour of a readout on the given background.
+    static QColor readoutColor(int backgroundColorId, const QColor &night);
+    void averageWaterDepth();
+
+    QString text() const { return m_text; }
+    float shownDepth() const { return m_shownDepth; }
+
+private:
+    QSize m_textPixels {10, 10};
+    ReadoutSmoother m_smoother;
+    float m_shownDepth = -1000.0f;
+    QString m_text;
+};

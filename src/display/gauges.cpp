@@ -1,0 +1,164 @@
+#include "display/gauges.h"
+
+#include "app/mainwindow.h"
+#include "display/coneangle.h"
+#include "display/gauge.h"
+#include "display/watertempnumber.h"
+#include "sonar/sonarprocess.h"
+
+namespace {
+constexpr float feetPerMetre = 3.28084f;
+constexpr int temperatureFontSize = 16;
+} // namespace
+
+Gauges::Gauges(QWindow *window, GLView *parent)
+    : GaugeView(window, parent)
+    , m_sensitivity(new SensitivityGauge(window, this))
+    , m_ir(new IRGauge(window, this))
+    , m_target(new TargetGauge(window, this))
+    , m_range(new RangeGauge(window, this))
+    , m_voltage(new VoltageGauge(window, this))
+    , m_coneAngle(new ConeAngle(window, this))
+    , m_waterTemp(new WaterTempNumber(window, this))
+{
+    addChild(m_sensitivity);
+    addChild(m_ir);
+    addChild(m_target);
+    addChild(m_range);
+    addChild(m_voltage);
+    addChild(m_coneAngle);
+    addChild(m_waterTemp);
+    setNodeVisible(false);
+    m_waterTemp->setFont(resizeFont(m_waterTemp->font(), temperatureFontSize));
+    m_waterTemp->setTextOption(QTextOption(Qt::AlignHCenter));
+    m_waterTemp->setVisible(false);
+    connect(&_AppState, &AppState::signalAppState, this, &Gauges::slotAppState);
+}
+
+void Gauges::slotAppState(AppState::RunState state)
+{
+    if (state == AppState::ConnectSlots)
+        connect(_mainWindow(), &MainWindow::signalLanguageChanged, this, &Gauges::slotLanguage,
+                Qt::UniqueConnection);
+}
+
+void Gauges::slotLanguage(int)
+{
+    for (Gauge *gauge : { static_cast<Gauge *>(m_sensitivity), static_cast<Gauge *>(m_ir),
+                          static_cast<Gauge *>(m_target), static_cast<Gauge *>(m_range),
+                          static_cast<Gauge *>(m_voltage) })
+        gauge->retranslate();
+}
+
+void Gauges::setVerticalStack(bool on)
+{
+    if (on == m_verticalStack)
+        return;
+    m_verticalStack = on;
+    setShouldUpdateTexture(true);
+    setShouldUpdateVertices(true);
+}
+
+void Gauges::setLocation(const QPointF &p)
+{
+    if (numChildren() == 0)
+        return;
+    GaugeView::setLocation(p);
+    const QPointF f = glWindowFactor();
+    const double x = p.x(), y = p.y();
+    if (m_verticalStack) {
+        const double g = stackSpacing * f.y();
+        m_waterTemp->setLocation(QPointF(x, y + 2.6 * g));
+        m_sensitivity->setLocation(QPointF(x, y + 2 * g));
+        m_ir->setLocation(QPointF(x, y + g));
+        m_target->setLocation(p);
+        m_range->setLocation(QPointF(x, y - g));
+        m_voltage->setLocation(QPointF(x, y - 2 * g));
+        m_coneAngle->setLocation(QPointF(x, y - 3.25 * g));
+    } else {
+        const double s = rowSpacing * f.x();
+        m_waterTemp->setLocation(QPointF(x - 2 * s, y + 0.25 * f.y()));
+        m_sensitivity->setLocation(QPointF(x - 2 * s, y));
+        m_ir->setLocation(QPointF(x - s, y));
+        m_target->setLocation(p);
+        m_range->setLocation(QPointF(x + s, y));
+        m_voltage->setLocation(QPointF(x + 2 * s, y));
+        m_coneAngle->setLocation(QPointF(x + 2 * s, y + 0.33 * f.y()));
+    }
+    m_waterTemp->setShouldUpdateTexture(true);
+}
+
+void Gauges::setBackgroundColorId(int id)
+{
+    GaugeView::setBackgroundColorId(id);
+    m_waterTemp->setBackgroundColorId(id);
+}
+
+void Gauges::setWaterTemperature(float celsius)
+{
+    GaugeView::setWaterTemperature(celsius);
+    m_waterTemp->setWaterTemperature(celsius);
+}
+
+void Gauges::setWaterTemperatureUnits(int units)
+{
+    GaugeView::setWaterTemperatureUnits(units);
+    m_waterTemp->setWaterTemperatureUnits(units);
+}
+
+void Gauges::setWaterTemperatureVisible(bool visible)
+{
+    GaugeView::setWaterTemperatureVisible(visible);
+    m_waterTemp->setVisible(visible && m_waterTemperatureValid);
+}
+
+GaugeFrameValues Gauges::currentValues() const
+{
+    // Waiting: the settings store, auto range and the supply monitor fill
+    // the rest once they exist; until then the panel keeps the values it was
+    // given (12.3 V, sensitivity 10, target 4 at start).
+    GaugeFrameValues v;
+    v.waterDepthMetres = _sonarSystem.waterDepth();
+    v.sensitivity = m_sensitivity->currentValue();
+    v.interferenceRejection = m_ir->currentValue();
+    v.targetAdjust = m_target->currentValue();
+    v.supplyVoltage = m_voltage->currentValue();
+    v.viewRangeMetres = m_viewRangeMetres;
+    v.rangeAuto = m_rangeAuto;
+    v.rangeDynamic = m_rangeDynamic;
+    return v;
+}
+
+void Gauges::applyValues(const GaugeFrameValues &v)
+{
+    setUnits(v.lengthUnits);
+    setLanguage(v.language);
+    setBackgroundColorId(v.backgroundColorId);
+
+    m_sensitivity->setCurrentValue(v.sensitivity);
+    m_ir->setCurrentValue(v.interferenceRejection);
+    m_target->setCurrentValue(v.targetAdjust);
+    m_viewRangeMetres = v.viewRangeMetres;
+    m_rangeAuto = v.rangeAuto;
+    m_rangeDynamic = v.rangeDynamic;
+    m_range->setCurrentValue(isMetric() ? v.viewRangeMetres : v.viewRangeMetres * feetPerMetre);
+    m_range->setRangeAuto(v.rangeAuto);
+    m_range->setRangeDynamic(v.rangeDynamic);
+    m_voltage->setCurrentValue(v.supplyVoltage);
+
+    m_waterTemperatureValid = v.waterTemperatureValid;
+    setWaterTemperature(v.waterTemperature);
+    setWaterTemperatureUnits(v.temperatureUnits);
+    setWaterTemperatureVisible(v.waterTemperatureVisible);
+
+    setWaterDepth(v.waterDepthMetres);
+    m_coneAngle->setConeAngle(v.coneAngle);
+}
+
+void Gauges::drawGL()
+{
+    if (!visible())
+        return;
+    applyValues(currentValues());
+    GaugeView::drawGL();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "display/gaugeview.h"
+
+#include <QObject>
+
+class ConeAngle;
+class Gauge;
+class IRGauge;
+class RangeGauge;
+class SensitivityGauge;
+class TargetGauge;
+class VoltageGauge;
+class WaterTempNumber;
+
+// The values the gauge panel shows, gathered once per frame.
+struct GaugeFrameValues
+{
+    int lengthUnits = 0;
+    int language = 0;
+    int backgroundColorId = 2;
+    float sensitivity = 10.0f;
+    float interferenceRejection = 0.0f;
+    float targetAdjust = 4.0f;
+    float viewRangeMetres = 12.192f;
+    bool rangeAuto = true;
+    bool rangeDynamic = false;
+    float supplyVoltage = 12.3f;
+    float waterTemperature = 10.0f;
+    bool waterTemperatureValid = false;
+    int temperatureUnits = 0;
+    bool waterTemperatureVisible = false;
+    float waterDepthMetres = 0.0f; // below the transducer
+    int coneAngle = 1;
+};
+
+// The gauge panel: sensitivity, interference rejection, target adjust,
+// range and supply voltage gauges, the cone indicator and the water
+// temperature, as a row under the flasher or a vertical stack.
+class Gauges : public QObject, public GaugeView
+{
+    Q_OBJECT
+public:
+    static constexpr double stackSpacing = 0.29; // of the panel height factor
+    static constexpr double rowSpacing = 0.2; // of the panel width factor
+
+    explicit Gauges(QWindow *window, GLView *parent = nullptr);
+
+    SensitivityGauge *sensitivityGauge() const { return m_sensitivity; }
+    IRGauge *irGauge() const { return m_ir; }
+    TargetGauge *targetGauge() const { return m_target; }
+    RangeGauge *rangeGauge() const { return m_range; }
+    VoltageGauge *voltageGauge() const { return m_voltage; }
+    ConeAngle *coneAngleView() const { return m_coneAngle; }
+    WaterTempNumber *waterTempNumber() const { return m_waterTemp; }
+
+    void setVerticalStack(bool on);
+    bool verticalStack() const { return m_verticalStack; }
+    bool waterTemperatureValid() const { return m_waterTemperatureValid; }
+
+    void setLocation(const QPointF &location) override;
+    void setBackgroundColorId(int id) override;
+    void setWaterTemperature(float celsius) override;
+    void setWaterTemperatureUnits(int units) override;
+    void setWaterTemperatureVisible(bool visible) override;
+    void drawGL() override;
+
+    // Once per frame: the values the panel follows, and their application.
+    GaugeFrameValues currentValues() const;
+    void applyValues(const GaugeFrameValues &values);
+
+public slots:
+    void slotAppState(AppState::RunState state);
+    void slotLanguage(int language);
+
+private:
+    SensitivityGauge *m_sensitivity;
+    IRGauge *m_ir;
+    TargetGauge *m_target;
+    RangeGauge *m_range;
+    VoltageGauge *m_voltage;
+    ConeAngle *m_coneAngle;
+    WaterTempNumber *m_waterTemp;
+    bool m_verticalStack = false;
+    bool m_waterTemperatureValid = false;
+    float m_viewRangeMetres = 12.192f;
+    bool m_rangeAuto = true;
+    bool m_rangeDynamic = false;
+};

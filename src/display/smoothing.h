@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cmath>
+
+// Two cascaded first-order filters that keep readouts from flickering; a
+// jump of 3 units or more resets them so that a real change shows at once.
+class ReadoutSmoother
+{
+public:
+    static constexpr float resetJump = 3.0f;
+
+    float update(float value)
+    {
+        if (std::abs(value - m_averaged) >= resetJump) {
+            m_smoothed = value;
+            m_averaged = value;
+        } else {
+            m_smoothed = 0.1f * value + 0.9f * m_smoothed;
+            m_averaged = 0.1f * m_smoothed + 0.9f * m_averaged;
+        }
+        return m_averaged;
+    }
+    float smoothed() const { return m_smoothed; }
+    float averaged() const { return m_averaged; }
+
+private:
+    float m_smoothed = 0.0f;
+    float m_averaged = 0.0f;
+};

@@ -1,0 +1,215 @@
+#include "sonarglwindow.h"
+
+#include "background.h"
+#include "chart.h"
+#include "coneangle.h"
+#include "depthnumber.h"
+#include "flasher.h"
+#include "frameratenumber.h"
+#include "gauge.h"
+#include "gauges.h"
+#include "glview.h"
+#include "hardware/lcd.h"
+#include "layoutmanager.h"
+#include "sonarviews.h"
+#include "verticalflasher.h"
+#include "zoombar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QOpenGLShaderProgram>
+#include <QWidget>
+
+namespace {
+// Transducer depth offset limits (cm) by length unit: 10 ft, 3 m.
+constexpr float transducerOffsetMinMax[2][2] = {{0.0f, 304.8f}, {0.0f, 300.0f}};
+
+int unitRow(int lengthUnits)
+{
+    return lengthUnits >= 1 ? 1 : 0;
+}
+} // namespace
+
+SonarGLWindow::SonarGLWindow(QWindow *parent)
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, parent)
+    , m_sonarViews(new SonarViews(this, nullptr))
+    , m_gauges(new Gauges(this))
+    , m_program(new QOpenGLShaderProgram)
+{
+    m_matrix.setToIdentity();
+    // The window only draws: keys belong to the main window.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
+    setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+}
+
+SonarGLWindow::~SonarGLWindow()
+{
+    makeCurrent();
+    delete m_program;
+    delete m_gauges;
+    delete m_sonarViews;
+    doneCurrent();
+}
+
+QRect SonarGLWindow::geometry() const
+{
+    return m_hostWidget ? m_hostWidget->geometry() : QOpenGLWindow::geometry();
+}
+
+float SonarGLWindow::cmMinTransducerOffset(int lengthUnits)
+{
+    return transducerOffsetMinMax[unitRow(lengthUnits)][0];
+}
+
+float SonarGLWindow::cmMaxTransducerOffset(int lengthUnits)
+{
+    return transducerOffsetMinMax[unitRow(lengthUnits)][1];
+}
+
+bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program)
+{
+    // Every step is tried so that all problems are reported at once.
+    bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vshader.vsh"));
+    ok = program->addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/fshader.fsh"))
+         && ok;
+    program->bindAttributeLocation("a_position", GLView::positionAttribute);
+    program->bindAttributeLocation("a_texcoord", GLView::texcoordAttribute);
+    ok = program->link() && ok;
+    ok = program->bind() && ok;
+    return ok;
+}
+
+void SonarGLWindow::initShaders()
+{
+    if (!buildShaderProgram(m_program)) {
+        qWarning("Sonar window: shader program failed: %s", qPrintable(m_program->log()));
+        close();
+    }
+}
+
+void SonarGLWindow::initializeGL()
+{
+    if (!context() || !context()->isValid())
+        return;
+    initializeOpenGLFunctions();
+    glClearColor(0, 0, 0, 1);
+    initShaders();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_sonarViews->setShaderProgram(m_program);
+    m_sonarViews->initializeGL();
+    m_gauges->setShaderProgram(m_program);
+    m_gauges->initializeGL();
+    m_gauges->setLocation(QPointF(0.21, -0.81));
+    m_gauges->voltageGauge()->setCurrentValue(12.3f);
+    m_gauges->sensitivityGauge()->setCurrentValue(10.0f);
+    m_gauges->targetGauge()->setCurrentValue(4.0f);
+    const GaugeFrameValues values = m_gauges->currentValues();
+    m_gauges->setUnits(values.lengthUnits);
+    m_gauges->setLanguage(values.language);
+    m_glReady = true;
+}
+
+void SonarGLWindow::forwardKey(QKeyEvent *event)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target && m_hostWidget)
+        target = m_hostWidget->window();
+    if (target)
+        QCoreApplication::sendEvent(target, event);
+    else
+        event->ignore();
+}
+
+void SonarGLWindow::keyPressEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void SonarGLWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void SonarGLWindow::resizeGL(int, int)
+{
+    m_matrix.setToIdentity();
+}
+
+void SonarGLWindow::paintGL()
+{
+    if (m_glReady) {
+        if (m_layoutDirty) {
+            m_layoutDirty = false;
+            const Layout layout = _layout.layout();
+            updateLayout(&layout);
+        }
+        m_sonarViews->updateViewParams();
+        if (isVisible() && QOpenGLWindow::width() > 0) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            m_program->bind();
+            m_program->setUniformValue("mvp_matrix", m_matrix);
+            m_program->setUniformValue("texture", 0);
+            m_program->setUniformValue("palette", 1);
+            m_sonarViews->drawGL();
+            m_gauges->drawGL();
+            ++m_framesPainted;
+        }
+    }
+    update();
+}
+
+void SonarGLWindow::updateLayout(const Layout *layout)
+{
+    applyLayout(*layout, m_sonarViews, m_gauges);
+}
+
+void SonarGLWindow::applyLayout(const Layout &record, SonarViews *views, Gauges *gauges)
+{
+    const Layout *layout = &record;
+    const auto location = [views](int x, int y) {
+        return views->windowPixelLocationToGLLocation(QPoint(x, y));
+    };
+    views->background()->setSize(
+        views->windowPixelSizeToGLSize(QSizeF(layout->sonarWidth, layout->screenHeight)));
+    views->background()->setLocation(location(layout->sonarWidth / 2, layout->screenHeight / 2));
+
+    views->mainFlasher()->setLocation(location(layout->flasherX, layout->flasherY));
+    views->mainFlasher()->setVisible(layout->flasherMode != 0);
+    views->mainFlasher()->setIsBig(layout->flasherMode == 2);
+
+    VerticalFlasher *bar = views->mainVerticalFlasher();
+    bar->setSize(QSizeF(-1, -1));
+    bar->setLocation(location(layout->verticalFlasherX, layout->verticalFlasherY));
+    bar->setVisible(layout->verticalFlasherMode != 0);
+    bar->zoomBar()->setVisible(layout->verticalFlasherMode == 2);
+
+    VerticalFlasher *zoomBar = views->zoomVerticalFlasher();
+    zoomBar->setSize(QSizeF(-1, -1));
+    zoomBar->setLocation(location(layout->zoomVerticalFlasherX, layout->zoomVerticalFlasherY));
+    zoomBar->setVisible(layout->zoomVerticalFlasherVisible != 0);
+
+    Chart *chart = views->mainChart();
+    chart->setSize(views->windowPixelSizeToGLSize(QSizeF(layout->chartWidth, layout->chartHeight)));
+    chart->setLocation(location(layout->chartX, layout->chartY));
+    chart->setVisible(layout->chartVisible != 0);
+
+    gauges->setVerticalStack(layout->gaugesMode == 2);
+    gauges->setLocation(location(layout->gaugesX, layout->gaugesY));
+    gauges->setVisible(layout->gaugesMode != 0);
+    gauges->coneAngleView()->setVisible(layout->coneAngleVisible != 0);
+
+    Chart *zoom = views->zoomChart();
+    zoom->setSize(
+        views->windowPixelSizeToGLSize(QSizeF(layout->zoomChartWidth, layout->zoomChartHeight)));
+    zoom->setLocation(location(layout->zoomChartX, layout->zoomChartY));
+    zoom->setVisible(layout->zoomChartMode != 0);
+    zoom->depthNumber()->setVisible(layout->zoomChartMode != 3);
+
+    gauges->setShouldUpdateTexture(true);
+    gauges->setShouldUpdateVertices(true);
+    views->setShouldUpdateTexture(true);
+    views->setShouldUpdateVertices(true);
+    views->frameRateNumber()->setShouldUpdateTexture(true);
+    views->frameRateNumber()->setShouldUpdateVertices(true);
+}

@@ -1,0 +1,138 @@
+#include "sonarviews.h"
+
+#include "background.h"
+#include "chart.h"
+#include "depthnumber.h"
+#include "flasher.h"
+#include "frameratenumber.h"
+#include "pingbuffertexture.h"
+#include "plot.h"
+#include "rangescale.h"
+#include "sonar/sonarprocess.h"
+#include "verticalflasher.h"
+
+#include <algorithm>
+
+#include <QFont>
+
+SonarViews::SonarViews(QWindow *window, GLView *parent)
+    : SonarView(window, parent)
+    , m_pingTexture(new PingBufferTexture(QSize(800, 1536)))
+    , m_background(new Background(window, this))
+    , m_mainChart(new Chart(window, this))
+    , m_zoomChart(new Chart(window, this))
+    , m_mainVerticalFlasher(new VerticalFlasher(window, this, false))
+    , m_zoomVerticalFlasher(new VerticalFlasher(window, this, true))
+    , m_mainFlasher(new Flasher(window, this, flasherSlices))
+    , m_frameRateNumber(new FrameRateNumber(window, this))
+{
+    addChild(m_background);
+    addChild(m_mainChart);
+    addChild(m_zoomChart);
+    addChild(m_mainVerticalFlasher);
+    addChild(m_zoomVerticalFlasher);
+    addChild(m_mainFlasher);
+    addChild(m_frameRateNumber);
+    setNodeVisible(false);
+    setPingBufferTexture(m_pingTexture.get());
+}
+
+SonarViews::~SonarViews() = default;
+
+SonarFrameValues SonarViews::currentValues() const
+{
+    // Waiting: the settings store, auto range and auto zoom fill the rest
+    // once they exist; until then the picture keeps the settings' initial
+    // values and its own view range.
+    SonarFrameValues values;
+    values.waterDepthMeters = _sonarSystem.waterDepth();
+    values.viewRange = viewRange();
+    values.zoomViewDepth = zoomViewDepth();
+    values.zoomViewRange = zoomViewRange();
+    return values;
+}
+
+void SonarViews::initializeGL()
+{
+    m_pingTexture->setShaderProgram(shaderProgram());
+    m_pingTexture->setPingBufferQueue(m_queue ? m_queue : _sonarSystem.pingBufferQueue());
+    m_pingTexture->initializeGL();
+    initializeViews();
+    SonarView::initializeGL();
+}
+
+void SonarViews::initializeViews()
+{
+    const QFont scaleFont(QStringLiteral("Arial"), 16);
+    m_background->setBackColor(Qt::blue);
+    m_background->setSize(QSizeF(0.5, 1.0));
+    m_background->setLocation(QPointF(-0.5, 0));
+
+    m_mainChart->setIsZoom(false);
+    m_mainChart->setSize(QSizeF(0.2, 1.0));
+    m_mainChart->setLocation(QPointF(-0.8, 0));
+    m_mainChart->rangeScale()->setFont(scaleFont);
+
+    m_zoomChart->setIsZoom(true);
+    m_zoomChart->depthNumber()->setVisible(false);
+    m_zoomChart->setIsScaleOnRight(false);
+    m_zoomChart->setSize(QSizeF(0.5, 1.0));
+    m_zoomChart->setLocation(QPointF(0.5, 0));
+    m_zoomChart->rangeScale()->setFont(scaleFont);
+    m_zoomChart->setVisible(false);
+
+    m_mainVerticalFlasher->setSize(QSizeF(0.1375, 1.0));
+    m_mainVerticalFlasher->setLocation(QPointF(-0.43, 0.001041667));
+    m_zoomVerticalFlasher->setIsZoom(true);
+    m_zoomVerticalFlasher->setSize(QSizeF(0.1375, 1.0));
+    m_zoomVerticalFlasher->setLocation(QPointF(0.85, 0.001041667));
+
+    m_mainFlasher->setLocation(QPointF(0.21, 0.16));
+    m_mainFlasher->setIsBig(false);
+
+    m_frameRateNumber->setSize(QSizeF(0.1875, 0.0625));
+    m_frameRateNumber->setLocation(QPointF(-0.4, 0.875));
+    m_frameRateNumber->setVisible(false);
+}
+
+float SonarViews::displayDepth(const SonarFrameValues &values)
+{
+    return values.transducerOffsetMeters + values.waterDepthMeters;
+}
+
+float SonarViews::desiredRangeMeters(const SonarFrameValues &values)
+{
+    if (!values.zoomViewsEnabled)
+        return values.viewRange;
+    return std::max(values.viewRange, values.zoomViewDepth + values.zoomViewRange);
+}
+
+void SonarViews::updateViewParams()
+{
+    const SonarFrameValues values = currentValues();
+    _sonarSystem.setDesiredRangeMeters(desiredRangeMeters(values));
+    applyViewParams(values);
+}
+
+void SonarViews::applyViewParams(const SonarFrameValues &values)
+{
+    PingBufferTexture *texture = m_pingTexture.get();
+    texture->setTransducerOffset(values.transducerOffsetMeters);
+    texture->setPaletteId(values.paletteId);
+    texture->setBackgroundColorId(values.backgroundColorId);
+    texture->setIceBoost(values.iceBoost ? 1 : 0);
+    texture->updateTexture();
+
+    setWaterDepth(displayDepth(values));
+    setViewRange(values.viewRange);
+    setZoomViewDepth(values.zoomViewDepth);
+    setZoomViewRange(values.zoomViewRange);
+    setLengthUnits(values.lengthUnits);
+    setLanguage(values.language);
+    setBackgroundColorId(values.backgroundColorId);
+
+    m_waterTemperatureValid = values.waterTemperatureValid;
+    setWaterTemperature(values.waterTemperature);
+    setWaterTemperatureUnits(values.temperatureUnits);
+    setWaterTemperatureVisible(values.waterTemperatureVisible && m_waterTemperatureValid);
+}

@@ -1,0 +1,157 @@
+#include "display/depthlegend.h"
+#include "display/depthnumber.h"
+#include "display/flasher.h"
+#include "display/frameratenumber.h"
+#include "display/smoothing.h"
+#include "display/watertempnumber.h"
+
+#include <gtest/gtest.h>
+
+TEST(Readouts, DepthStrings)
+{
+    struct Case
+    {
+        float meters;
+        bool metric;
+        bool tenths;
+        const char *text;
+    } cases[] = {
+        {5.0f, true, true, "5.0"},   {25.3f, true, true, "25"},   {0.3f, true, true, "0"},
+        {0.37f, true, true, "0.4"},  {19.96f, true, true, "20.0"}, {5.04f, true, false, "5"},
+        {2.0f, false, true, "6.6"},  {0.3f, false, true, "1"},    {12.0f, false, true, "39"},
+        {3.0f, false, true, "9.8"},  {3.1f, false, true, "10"},   {2.0f, false, false, "7"},
+        {91.44f, false, false, "300"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DepthNumber::getDepthString(c.meters, c.metric, c.tenths),
+                  QString::fromLatin1(c.text))
+            << c.meters << (c.metric ? " m" : " ft") << (c.tenths ? " tenths" : "");
+}
+
+TEST(Readouts, TemperatureStrings)
+{
+    EXPECT_EQ(WaterTempNumber::getTemperatureString(20.0f, 0), QString::fromUtf8("68 °F"));
+    EXPECT_EQ(WaterTempNumber::getTemperatureString(20.0f, 1), QString::fromUtf8("20 °C"));
+    EXPECT_EQ(WaterTempNumber::getTemperatureString(3.6f, 1), QString::fromUtf8("4 °C"));
+    EXPECT_EQ(WaterTempNumber::getTemperatureString(20.0f, 5), QStringLiteral("20 "));
+}
+
+TEST(Readouts, SmoothingResetsOnJumpsAndCreepsOtherwise)
+{
+    ReadoutSmoother smoother;
+    EXPECT_FLOAT_EQ(smoother.update(10.0f), 10.0f); // from 0: a jump
+    EXPECT_FLOAT_EQ(smoother.update(14.0f), 14.0f); // 4 m: shown at once
+    // 1 m: creeps up, never overshooting.
+    float previous = 14.0f;
+    for (int frame = 0; frame < 50; ++frame) {
+        const float value = smoother.update(15.0f);
+        EXPECT_GE(value, previous);
+        EXPECT_LT(value, 15.0f);
+        previous = value;
+    }
+    EXPECT_GT(previous, 14.5f);
+    // A jump just below the threshold still creeps; at the threshold it resets.
+    ReadoutSmoother other;
+    other.update(10.0f);
+    EXPECT_LT(other.update(12.99f), 11.0f);
+    const float target = other.averaged() + 3.0f;
+    EXPECT_FLOAT_EQ(other.update(target), target);
+}
+
+TEST(Readouts, DepthNumberShowsANewTextOnlyWhenTheRoundedValueMoves)
+{
+    DepthNumber number(nullptr, nullptr);
+    number.setLengthUnits(1);
+    number.setWaterDepth(10.0f);
+    number.averageWaterDepth();
+    EXPECT_EQ(number.text(), QStringLiteral("10.0"));
+    number.setShouldUpdateTexture(false);
+
+    number.setWaterDepth(11.0f);
+    number.averageWaterDepth();
+    EXPECT_EQ(number.text(), QStringLiteral("10.0")); // moved less than 3 cm
+    EXPECT_FALSE(number.shouldUpdateTexture());
+    QStringList shown;
+    for (int frame = 0; frame < 300; ++frame) {
+        number.averageWaterDepth();
+        if (shown.isEmpty() || shown.last() != number.text())
+            shown << number.text();
+    }
+    EXPECT_EQ(shown.first(), QStringLiteral("10.0"));
+    EXPECT_EQ(shown.last(), QStringLiteral("11.0"));
+    EXPECT_GT(shown.size(), 5);
+
+    number.setWaterDepth(14.0f);
+    number.averageWaterDepth();
+    EXPECT_EQ(number.text(), QStringLiteral("14.0"));
+}
+
+TEST(Readouts, LegendTextsAndColoursByBackground)
+{
+    Flasher flasher(nullptr, nullptr, 8);
+    DepthLegend *legend = flasher.depthLegend();
+    EXPECT_EQ(legend->text(), QStringLiteral("FEET"));
+    legend->setLengthUnits(1);
+    EXPECT_EQ(legend->text(), QStringLiteral("M"));
+    SonarView bar(nullptr, nullptr);
+    DepthLegend zoomLegend(nullptr, &bar);
+    EXPECT_EQ(zoomLegend.text(), QStringLiteral("ZOOM"));
+
+    struct Case
+    {
+        int background;
+        QColor depth, flasherLegend, barLegend, temperature;
+    } cases[] = {
+        {2, Qt::lightGray, Qt::lightGray, Qt::lightGray, Qt::gray},
+        {1, Qt::black, Qt::black, Qt::white, Qt::black},
+        {3, Qt::black, Qt::black, Qt::white, Qt::black},
+        {0, Qt::white, Qt::white, Qt::white, Qt::white},
+    };
+    DepthNumber *depth = flasher.depthNumber();
+    WaterTempNumber temperature(nullptr, nullptr);
+    for (const Case &c : cases) {
+        depth->setBackgroundColorId(c.background);
+        legend->setBackgroundColorId(c.background);
+        zoomLegend.setBackgroundColorId(c.background);
+        temperature.setBackgroundColorId(c.background);
+        EXPECT_EQ(depth->fontColor(), c.depth) << c.background;
+        EXPECT_EQ(legend->fontColor(), c.flasherLegend) << c.background;
+        EXPECT_EQ(zoomLegend.fontColor(), c.barLegend) << c.background;
+        EXPECT_EQ(temperature.fontColor(), c.temperature) << c.background;
+    }
+}
+
+namespace {
+// A clock that advances one panel frame (1/64 s) per reading.
+class FrameClock : public Timebase
+{
+protected:
+    timespec monotonicNow() const override
+    {
+        now.tv_nsec += 15625000;
+        if (now.tv_nsec >= 1000000000) {
+            now.tv_nsec -= 1000000000;
+            ++now.tv_sec;
+        }
+        return now;
+    }
+
+private:
+    mutable timespec now {100, 0};
+};
+} // namespace
+
+TEST(Readouts, FrameRateSettlesOnTheFrameRate)
+{
+    FrameClock clock;
+    FrameRateNumber counter(nullptr, nullptr, &clock);
+    unsigned previous = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        counter.setShouldUpdateTexture(false);
+        counter.averageFrameRate();
+        EXPECT_GE(counter.frameRate(), previous);
+        EXPECT_EQ(counter.shouldUpdateTexture(), counter.frameRate() != previous);
+        previous = counter.frameRate();
+    }
+    EXPECT_EQ(counter.frameRate(), 63u); // approaches 64 from below
+}

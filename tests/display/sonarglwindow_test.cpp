@@ -1,0 +1,129 @@
+#include "display/chart.h"
+#include "display/depthnumber.h"
+#include "display/flasher.h"
+#include "display/layoutmanager.h"
+#include "display/sonarglwindow.h"
+#include "display/sonarviews.h"
+#include "display/watertempnumber.h"
+#include "resources.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
+{
+    initDisplayResources();
+    SonarGLWindow window;
+    window.resize(520, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 5; }, 10000))
+        << "frames painted: " << window.framesPainted();
+    // The flasher's lens shows at its initial place (scene x 0.21, y 0.16).
+    const QImage image = window.grabFramebuffer();
+    const QPoint lens(int((1 + 0.21) * 260), int((1 - 0.16) * 240));
+    EXPECT_NE(image.pixel(lens) & 0xffffff, 0u);
+}
+
+TEST(SonarGLWindow, LayoutPlacesTheViews)
+{
+    SonarGLWindow window;
+    window.resize(520, 480);
+    Layout layout;
+    layout.sonarWidth = 520;
+    layout.screenHeight = 480;
+    layout.flasherX = 323;
+    layout.flasherY = 240;
+    layout.flasherMode = 2;
+    layout.chartX = 60;
+    layout.chartY = 240;
+    layout.chartWidth = 120;
+    layout.chartHeight = 480;
+    layout.chartVisible = 1;
+    layout.zoomChartMode = 3;
+    window.updateLayout(&layout);
+
+    SonarViews *views = window.sonarViews();
+    EXPECT_NEAR(views->mainFlasher()->location().x(), (323 - 260) / 260.0, 1e-9);
+    EXPECT_NEAR(views->mainFlasher()->location().y(), 0.0, 1e-9);
+    EXPECT_TRUE(views->mainFlasher()->isBig());
+    EXPECT_TRUE(views->mainFlasher()->visible());
+    EXPECT_TRUE(views->mainChart()->visible());
+    EXPECT_NEAR(views->mainChart()->size().width(), 120 / 520.0, 1e-9);
+    EXPECT_TRUE(views->zoomChart()->visible());
+    EXPECT_FALSE(views->zoomChart()->depthNumber()->visible());
+
+    layout.flasherMode = 0;
+    layout.chartVisible = 0;
+    window.updateLayout(&layout);
+    EXPECT_FALSE(views->mainFlasher()->visible());
+    EXPECT_FALSE(views->mainChart()->visible());
+}
+
+TEST(SonarGLWindow, TransducerOffsetLimitsByUnit)
+{
+    EXPECT_FLOAT_EQ(SonarGLWindow::cmMinTransducerOffset(0), 0.0f);
+    EXPECT_FLOAT_EQ(SonarGLWindow::cmMaxTransducerOffset(0), 304.8f);
+    EXPECT_FLOAT_EQ(SonarGLWindow::cmMaxTransducerOffset(1), 300.0f);
+    EXPECT_FLOAT_EQ(SonarGLWindow::cmMaxTransducerOffset(4), 300.0f);
+}
+
+TEST(SonarViews, FrameValuesReachTheViews)
+{
+    SonarViews views(nullptr, nullptr);
+    SonarFrameValues values;
+    values.transducerOffsetMeters = 0.3f;
+    values.waterDepthMeters = 2.0f;
+    values.viewRange = 18.288f;
+    values.lengthUnits = 1;
+    values.waterTemperatureVisible = true;
+    values.waterTemperatureValid = false;
+    views.applyViewParams(values);
+    EXPECT_FLOAT_EQ(views.mainFlasher()->depthNumber()->waterDepth(), 2.3f);
+    EXPECT_FLOAT_EQ(views.mainChart()->viewRange(), 18.288f);
+    EXPECT_TRUE(views.mainFlasher()->isMetric());
+    // A reading that is not valid hides the temperature even when asked for.
+    EXPECT_FALSE(views.mainChart()->waterTempNumber()->visible());
+    values.waterTemperatureValid = true;
+    values.waterTemperature = 20.0f;
+    views.applyViewParams(values);
+    EXPECT_TRUE(views.mainChart()->waterTempNumber()->visible());
+    EXPECT_FLOAT_EQ(views.mainChart()->waterTempNumber()->waterTemperature(), 20.0f);
+}
+
+TEST(SonarViews, PingsReachTheBottomOfTheZoomWindowWhenAZoomViewIsOn)
+{
+    SonarFrameValues values;
+    values.viewRange = 12.192f;
+    values.zoomViewDepth = 9.0f;
+    values.zoomViewRange = 6.0f;
+    EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 12.192f);
+    values.zoomViewsEnabled = true;
+    EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 15.0f);
+    values.zoomViewDepth = 3.0f;
+    EXPECT_FLOAT_EQ(SonarViews::desiredRangeMeters(values), 12.192f);
+}
+
+namespace {
+class KeyRecorder : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+} // namespace
+
+TEST(SonarGLWindow, KeysReachingTheWindowGoToTheMainWindow)
+{
+    KeyRecorder mainWindow;
+    auto *container = new QWidget(&mainWindow);
+    SonarGLWindow window;
+    window.setHostWidget(container);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Print, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    EXPECT_EQ(mainWindow.keys, QList<int>({Qt::Key_Print}));
+}
