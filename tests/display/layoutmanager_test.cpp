@@ -357,3 +357,16 @@ TEST(LayoutManager, EveryCombinationOfTheVisibilityFlags)
         }
     }
 }
+
+TEST(LayoutManager, RelaysWhenTheSettingsAskFromConnectSlotsOn)
+{
+    Harness h;
+    _userSettings.setChartVisible(true, true);
+    EXPECT_EQ(h.layouts, 0);
+    h.manager.slotAppState(AppState::ConnectSlots);
+    _userSettings.setChartVisible(true, true);
+    EXPECT_EQ(h.layouts, 1);
+    EXPECT_EQ(h.manager.layout().chartVisible, 1);
+    _userSettings.setChartVisible(false, false); // no relayout asked
+    EXPECT_EQ(h.layouts, 1);
+}
