@@ -11,6 +11,8 @@
 #include "glview.h"
 #include "hardware/lcd.h"
 #include "layoutmanager.h"
+#include "settings/usersettings.h"
+#include "transduceroffset.h"
 #include "sonarviews.h"
 #include "verticalflasher.h"
 #include "zoombar.h"
@@ -21,12 +23,9 @@
 #include <QWidget>
 
 namespace {
-// Transducer depth offset limits (cm) by length unit: 10 ft, 3 m.
-constexpr float transducerOffsetMinMax[2][2] = {{0.0f, 304.8f}, {0.0f, 300.0f}};
-
-int unitRow(int lengthUnits)
+Units::Length lengthUnit(int lengthUnits)
 {
-    return lengthUnits >= 1 ? 1 : 0;
+    return lengthUnits >= 1 ? Units::Meters : Units::Feet;
 }
 } // namespace
 
@@ -58,12 +57,22 @@ QRect SonarGLWindow::geometry() const
 
 float SonarGLWindow::cmMinTransducerOffset(int lengthUnits)
 {
-    return transducerOffsetMinMax[unitRow(lengthUnits)][0];
+    return TransducerOffset::cmMin(lengthUnit(lengthUnits));
 }
 
 float SonarGLWindow::cmMaxTransducerOffset(int lengthUnits)
 {
-    return transducerOffsetMinMax[unitRow(lengthUnits)][1];
+    return TransducerOffset::cmMax(lengthUnit(lengthUnits));
+}
+
+float SonarGLWindow::cmMinTransducerOffset()
+{
+    return cmMinTransducerOffset(_userSettings.lengthUnits());
+}
+
+float SonarGLWindow::cmMaxTransducerOffset()
+{
+    return cmMaxTransducerOffset(_userSettings.lengthUnits());
 }
 
 bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program)
