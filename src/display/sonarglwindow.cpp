@@ -12,8 +12,8 @@
 #include "hardware/lcd.h"
 #include "layoutmanager.h"
 #include "settings/usersettings.h"
-#include "transduceroffset.h"
 #include "sonarviews.h"
+#include "transduceroffset.h"
 #include "verticalflasher.h"
 #include "zoombar.h"
 
@@ -78,9 +78,10 @@ float SonarGLWindow::cmMaxTransducerOffset()
 bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program)
 {
     // Every step is tried so that all problems are reported at once.
-    bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vshader.vsh"));
+    bool ok
+        = program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vshader.vsh"));
     ok = program->addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/fshader.fsh"))
-         && ok;
+        && ok;
     program->bindAttributeLocation("a_position", GLView::positionAttribute);
     program->bindAttributeLocation("a_texcoord", GLView::texcoordAttribute);
     ok = program->link() && ok;
@@ -176,9 +177,8 @@ void SonarGLWindow::updateLayout(const Layout *layout)
 void SonarGLWindow::applyLayout(const Layout &record, SonarViews *views, Gauges *gauges)
 {
     const Layout *layout = &record;
-    const auto location = [views](int x, int y) {
-        return views->windowPixelLocationToGLLocation(QPoint(x, y));
-    };
+    const auto location
+        = [views](int x, int y) { return views->windowPixelLocationToGLLocation(QPoint(x, y)); };
     views->background()->setSize(
         views->windowPixelSizeToGLSize(QSizeF(layout->sonarWidth, layout->screenHeight)));
     views->background()->setLocation(location(layout->sonarWidth / 2, layout->screenHeight / 2));

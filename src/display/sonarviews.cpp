@@ -1,5 +1,7 @@
 #include "sonarviews.h"
 
+#include "autorange.h"
+#include "autozoom.h"
 #include "background.h"
 #include "chart.h"
 #include "depthnumber.h"
@@ -7,8 +9,6 @@
 #include "frameratenumber.h"
 #include "pingbuffertexture.h"
 #include "plot.h"
-#include "autorange.h"
-#include "autozoom.h"
 #include "rangescale.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
@@ -122,8 +122,8 @@ float SonarViews::desiredRangeMeters(const SonarFrameValues &values)
 
 void SonarViews::updateViewParams()
 {
-    const float depth = _userSettings.transducerDepthOffsetCentimeters() * 0.01f
-                        + _sonarSystem.waterDepth();
+    const float depth
+        = _userSettings.transducerDepthOffsetCentimeters() * 0.01f + _sonarSystem.waterDepth();
     _autoRange.update(depth);
     _autoZoom.update(depth);
     const SonarFrameValues values = currentValues();

@@ -2,11 +2,11 @@
 #include "display/depthnumber.h"
 #include "display/flasher.h"
 #include "display/layoutmanager.h"
+#include "display/pingbuffertexture.h"
 #include "display/sonarglwindow.h"
 #include "display/sonarviews.h"
 #include "display/watertempnumber.h"
 #include "resources.h"
-#include "display/pingbuffertexture.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 #include "support/sandbox.h"
@@ -129,7 +129,7 @@ TEST(SonarGLWindow, KeysReachingTheWindowGoToTheMainWindow)
     window.setHostWidget(container);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Print, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &press);
-    EXPECT_EQ(mainWindow.keys, QList<int>({Qt::Key_Print}));
+    EXPECT_EQ(mainWindow.keys, QList<int>({ Qt::Key_Print }));
 }
 
 TEST_F(SandboxTest, SonarViewsFollowTheSettingsEveryFrame)
