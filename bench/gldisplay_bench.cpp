@@ -25,7 +25,7 @@
 #include <vector>
 
 namespace {
-std::atomic<long> allocations {0};
+std::atomic<long> allocations { 0 };
 }
 
 void *operator new(std::size_t size)
@@ -35,8 +35,14 @@ void *operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 void fillPing(SonarPingBuffer &ping, unsigned n)
@@ -100,7 +106,7 @@ struct Scene
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
     QOpenGLShaderProgram program;
     QWindow window;
-    PingBufferQueue queue {810};
+    PingBufferQueue queue { 810 };
     std::unique_ptr<SonarViews> views;
     SonarFrameValues values;
     unsigned pings = 0;
@@ -128,8 +134,8 @@ void runFrames(benchmark::State &state, bool newPing)
         scene.context.functions()->glFinish();
         state.ResumeTiming();
     }
-    state.counters["uploads/frame"] =
-        double(scene.views->pingTexture()->columnUploads() - uploads) / double(frames);
+    state.counters["uploads/frame"]
+        = double(scene.views->pingTexture()->columnUploads() - uploads) / double(frames);
     state.counters["allocs/frame"] = double(allocated) / double(frames);
 }
 } // namespace

@@ -88,9 +88,9 @@ void CircularPlot::updateVertices()
     const QSize panel = Lcd::size();
     const double a = Lcd::widthFactor() * panel.height() / panel.width();
     const float textureDepth = pingBufferTexture()
-                                   ? float(pingBufferTexture()->pingTextureSize().height())
-                                         / PingBufferTexture::samplesPerMeter
-                                   : 2048.0f / PingBufferTexture::samplesPerMeter;
+        ? float(pingBufferTexture()->pingTextureSize().height())
+            / PingBufferTexture::samplesPerMeter
+        : 2048.0f / PingBufferTexture::samplesPerMeter;
     const float start = isZoom() ? zoomViewDepth() : viewDepth();
     const float span = isZoom() ? zoomViewRange() : viewRange();
     const float t0 = start / textureDepth;

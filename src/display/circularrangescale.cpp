@@ -173,8 +173,8 @@ QImage CircularRangeScale::paintScale() const
         if (labelCount == 0) {
             tickPen = &labelPen;
             if (std::abs(d - end) >= 0.01f) {
-                const QString text = DepthNumber::getDepthString(d / toDisplay, !feet,
-                                                                 showTenths());
+                const QString text
+                    = DepthNumber::getDepthString(d / toDisplay, !feet, showTenths());
                 const QRect box = metrics.tightBoundingRect(text);
                 const double tw = box.width();
                 const double th = box.height();
@@ -202,10 +202,9 @@ QImage CircularRangeScale::paintScale() const
             tickPen = &majorPen;
         }
         painter.setPen(*tickPen);
-        painter.drawLine(QPointF(m + w * s * params.tickInnerRadius,
-                                 m + 1 - k * params.tickInnerRadius),
-                         QPointF(m + w * s * params.tickOuterRadius,
-                                 m + 1 - k * params.tickOuterRadius));
+        painter.drawLine(
+            QPointF(m + w * s * params.tickInnerRadius, m + 1 - k * params.tickInnerRadius),
+            QPointF(m + w * s * params.tickOuterRadius, m + 1 - k * params.tickOuterRadius));
         if (majorCount == 0)
             majorCount = scale.ticksPerMajor;
         if (labelCount == 0)

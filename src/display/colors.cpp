@@ -2,18 +2,21 @@
 
 namespace {
 // Upper bound of each class's level range, class 0 first.
-constexpr int slt4[] = {14, 32, 74, 127};
-constexpr int slt7[] = {14, 17, 22, 31, 43, 81, 127};
+constexpr int slt4[] = { 14, 32, 74, 127 };
+constexpr int slt7[] = { 14, 17, 22, 31, 43, 81, 127 };
 
-constexpr uint32_t grey(uint32_t level) { return Colors::rgba(level, level, level); }
+constexpr uint32_t grey(uint32_t level)
+{
+    return Colors::rgba(level, level, level);
+}
 
 constexpr uint32_t paletteClassColors[5][7] = {
-    {0, Colors::rgba(255, 248, 0), Colors::rgba(0, 255, 75), Colors::rgba(255, 0, 0)},
-    {0, Colors::rgba(0, 255, 75), Colors::rgba(255, 128, 0), Colors::rgba(255, 0, 0)},
-    {0, Colors::rgba(0, 0, 255), Colors::rgba(0, 255, 75), Colors::rgba(128, 255, 128),
-     Colors::rgba(255, 248, 0), Colors::rgba(255, 128, 0), Colors::rgba(255, 0, 0)},
-    {grey(255), grey(200), grey(160), grey(80), grey(40), grey(20), grey(0)},
-    {grey(0), grey(20), grey(40), grey(80), grey(160), grey(200), grey(255)},
+    { 0, Colors::rgba(255, 248, 0), Colors::rgba(0, 255, 75), Colors::rgba(255, 0, 0) },
+    { 0, Colors::rgba(0, 255, 75), Colors::rgba(255, 128, 0), Colors::rgba(255, 0, 0) },
+    { 0, Colors::rgba(0, 0, 255), Colors::rgba(0, 255, 75), Colors::rgba(128, 255, 128),
+      Colors::rgba(255, 248, 0), Colors::rgba(255, 128, 0), Colors::rgba(255, 0, 0) },
+    { grey(255), grey(200), grey(160), grey(80), grey(40), grey(20), grey(0) },
+    { grey(0), grey(20), grey(40), grey(80), grey(160), grey(200), grey(255) },
 };
 
 int clampedPaletteId(int id)

@@ -26,5 +26,5 @@ public:
     QString text() const;
 
 private:
-    QSize m_textPixels {10, 10};
+    QSize m_textPixels { 10, 10 };
 };

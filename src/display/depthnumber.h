@@ -35,7 +35,7 @@ public:
     float shownDepth() const { return m_shownDepth; }
 
 private:
-    QSize m_textPixels {10, 10};
+    QSize m_textPixels { 10, 10 };
     ReadoutSmoother m_smoother;
     float m_shownDepth = -1000.0f;
     QString m_text;

@@ -23,7 +23,7 @@ public:
     QString text() const { return m_text; }
 
 private:
-    QString m_text {QStringLiteral("abc")};
+    QString m_text { QStringLiteral("abc") };
     Timebase *m_clock;
     bool m_ownsClock;
     uint32_t m_previousTime = 0;

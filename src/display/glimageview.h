@@ -19,5 +19,5 @@ public:
 
 private:
     QImage m_image;
-    QSize m_imageSize {100, 100};
+    QSize m_imageSize { 100, 100 };
 };

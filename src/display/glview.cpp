@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-constexpr GLushort quadIndices[4] = {0, 1, 2, 3};
+constexpr GLushort quadIndices[4] = { 0, 1, 2, 3 };
 constexpr int quadBytes = 4 * 4 * int(sizeof(float));
 
 bool differs(double a, double b)
@@ -127,7 +127,8 @@ void GLView::setCompensateForScreenDistortion(bool on)
 
 void GLView::writeQuad(float x0, float y0, float x1, float y1, float s1, float t1)
 {
-    const float vertices[16] = {x0, y0, 0.0f, t1, x1, y0, s1, t1, x0, y1, 0.0f, 0.0f, x1, y1, s1, 0.0f};
+    const float vertices[16]
+        = { x0, y0, 0.0f, t1, x1, y0, s1, t1, x0, y1, 0.0f, 0.0f, x1, y1, s1, 0.0f };
     m_vertexBuffer.bind();
     m_vertexBuffer.write(0, vertices, quadBytes);
 }
@@ -151,7 +152,7 @@ void GLView::updateImageVertices(const QSize &imageSize)
         return;
     const QPointF p = m_exactPixelLocation ? onPixelBoundary(m_location) : m_location;
     const double w = imageSize.width() * m_scale / m_window->width()
-                     * (m_compensate ? Lcd::widthFactor() : 1.0);
+        * (m_compensate ? Lcd::widthFactor() : 1.0);
     const double h = imageSize.height() * m_scale / m_window->height();
     writeQuad(float(p.x() - w), float(p.y() - h), float(p.x() + w), float(p.y() + h),
               float(imageSize.width()) / float(m_texture->width()),

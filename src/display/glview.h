@@ -50,7 +50,7 @@ public:
     virtual void setAntialiased(bool on) { m_antialiased = on; }
     virtual void setTextOption(const QTextOption &option) { m_textOption = option; }
     virtual void initializeVerticesAndIndices();
-    virtual void updateTexture() {}
+    virtual void updateTexture() { }
     virtual void updateVertices();
 
     int numChildren() const { return m_children.size(); }
@@ -130,7 +130,7 @@ private:
     QVector<GLView *> m_children;
     QOpenGLShaderProgram *m_program = nullptr;
     QOpenGLBuffer m_vertexBuffer;
-    QOpenGLBuffer m_indexBuffer {QOpenGLBuffer::IndexBuffer};
+    QOpenGLBuffer m_indexBuffer { QOpenGLBuffer::IndexBuffer };
     QOpenGLTexture *m_texture = nullptr;
     bool m_visible = true;
     bool m_nodeVisible = true;
@@ -138,16 +138,16 @@ private:
     bool m_shouldUpdateTexture = true;
     bool m_shouldUpdateVertices = true;
     double m_scale = 1.0;
-    QSizeF m_size {0.5, 1.0};
-    QPointF m_location {0.0, 0.0};
+    QSizeF m_size { 0.5, 1.0 };
+    QPointF m_location { 0.0, 0.0 };
     bool m_compensate = false;
     bool m_exactPixelLocation = false;
-    QColor m_foreColor {Qt::white};
-    QColor m_backColor {Qt::blue};
-    QFont m_font {QStringLiteral("Arial"), 18};
-    QColor m_fontColor {Qt::white};
+    QColor m_foreColor { Qt::white };
+    QColor m_backColor { Qt::blue };
+    QFont m_font { QStringLiteral("Arial"), 18 };
+    QColor m_fontColor { Qt::white };
     bool m_antialiased = false;
-    QTextOption m_textOption {Qt::AlignLeft | Qt::AlignBaseline};
+    QTextOption m_textOption { Qt::AlignLeft | Qt::AlignBaseline };
     bool m_glInitialized = false;
     unsigned long long m_textureReplacements = 0;
 };

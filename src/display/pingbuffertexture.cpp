@@ -19,7 +19,7 @@ PingBufferTexture::PingBufferTexture(const QSize &size)
 PingBufferTexture::~PingBufferTexture()
 {
     if (m_pingTextureId && QOpenGLContext::currentContext()) {
-        const GLuint ids[2] = {m_pingTextureId, m_pingTextureColumnId};
+        const GLuint ids[2] = { m_pingTextureId, m_pingTextureColumnId };
         glDeleteTextures(2, ids);
     }
 }

@@ -63,8 +63,7 @@ public:
     void updateBackgroundColorColumn();
 
 private:
-    template<bool Transparent>
-    void buildColumn(const SonarPingBuffer &ping, uint32_t *column);
+    template<bool Transparent> void buildColumn(const SonarPingBuffer &ping, uint32_t *column);
     void drawPing(const SonarPingBuffer &ping, unsigned column);
     void updateSinglePingColumn(const SonarPingBuffer &ping);
     GLuint createTexture(unsigned width);

@@ -14,8 +14,8 @@ Plot::Plot(QWindow *window, GLView *parent)
 QRectF Plot::textureWindow() const
 {
     const PingBufferTexture *texture = pingBufferTexture();
-    const float depthSpan = float(texture->pingTextureSize().height())
-                            / PingBufferTexture::samplesPerMeter;
+    const float depthSpan
+        = float(texture->pingTextureSize().height()) / PingBufferTexture::samplesPerMeter;
     const float d0 = isZoom() ? zoomViewDepth() : viewDepth();
     const float span = isZoom() ? zoomViewRange() : viewRange();
     const float t0 = d0 / depthSpan;
@@ -41,17 +41,18 @@ void Plot::drawGL()
     QOpenGLShaderProgram *program = shaderProgram();
     program->setUniformValue("sonarScale", true);
     gl()->glActiveTexture(GL_TEXTURE0);
-    gl()->glBindTexture(GL_TEXTURE_2D, numPlotterColumns() == 1 ? texture->pingTextureColumnId()
-                                                                : texture->pingTextureId());
+    gl()->glBindTexture(GL_TEXTURE_2D,
+                        numPlotterColumns() == 1 ? texture->pingTextureColumnId()
+                                                 : texture->pingTextureId());
     const QRectF tw = textureWindow();
     const float x = float(location().x());
     const float y = float(location().y());
     const float w = float(size().width());
     const float h = float(size().height());
-    const float vertices[16] = {x - w, y - h, float(tw.left()), float(tw.bottom()),
-                                x + w, y - h, float(tw.right()), float(tw.bottom()),
-                                x - w, y + h, float(tw.left()), float(tw.top()),
-                                x + w, y + h, float(tw.right()), float(tw.top())};
+    const float vertices[16] = { x - w, y - h, float(tw.left()),  float(tw.bottom()),
+                                 x + w, y - h, float(tw.right()), float(tw.bottom()),
+                                 x - w, y + h, float(tw.left()),  float(tw.top()),
+                                 x + w, y + h, float(tw.right()), float(tw.top()) };
     vertexBuffer().bind();
     vertexBuffer().write(0, vertices, sizeof(vertices));
     drawStrip(vertexBuffer(), indexBuffer(), 4, false);

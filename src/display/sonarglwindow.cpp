@@ -11,7 +11,9 @@
 #include "glview.h"
 #include "hardware/lcd.h"
 #include "layoutmanager.h"
+#include "settings/usersettings.h"
 #include "sonarviews.h"
+#include "transduceroffset.h"
 #include "verticalflasher.h"
 #include "zoombar.h"
 
@@ -21,12 +23,9 @@
 #include <QWidget>
 
 namespace {
-// Transducer depth offset limits (cm) by length unit: 10 ft, 3 m.
-constexpr float transducerOffsetMinMax[2][2] = {{0.0f, 304.8f}, {0.0f, 300.0f}};
-
-int unitRow(int lengthUnits)
+Units::Length lengthUnit(int lengthUnits)
 {
-    return lengthUnits >= 1 ? 1 : 0;
+    return lengthUnits >= 1 ? Units::Meters : Units::Feet;
 }
 } // namespace
 
@@ -58,20 +57,31 @@ QRect SonarGLWindow::geometry() const
 
 float SonarGLWindow::cmMinTransducerOffset(int lengthUnits)
 {
-    return transducerOffsetMinMax[unitRow(lengthUnits)][0];
+    return TransducerOffset::cmMin(lengthUnit(lengthUnits));
 }
 
 float SonarGLWindow::cmMaxTransducerOffset(int lengthUnits)
 {
-    return transducerOffsetMinMax[unitRow(lengthUnits)][1];
+    return TransducerOffset::cmMax(lengthUnit(lengthUnits));
+}
+
+float SonarGLWindow::cmMinTransducerOffset()
+{
+    return cmMinTransducerOffset(_userSettings.lengthUnits());
+}
+
+float SonarGLWindow::cmMaxTransducerOffset()
+{
+    return cmMaxTransducerOffset(_userSettings.lengthUnits());
 }
 
 bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program)
 {
     // Every step is tried so that all problems are reported at once.
-    bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vshader.vsh"));
+    bool ok
+        = program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vshader.vsh"));
     ok = program->addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/fshader.fsh"))
-         && ok;
+        && ok;
     program->bindAttributeLocation("a_position", GLView::positionAttribute);
     program->bindAttributeLocation("a_texcoord", GLView::texcoordAttribute);
     ok = program->link() && ok;
@@ -167,9 +177,8 @@ void SonarGLWindow::updateLayout(const Layout *layout)
 void SonarGLWindow::applyLayout(const Layout &record, SonarViews *views, Gauges *gauges)
 {
     const Layout *layout = &record;
-    const auto location = [views](int x, int y) {
-        return views->windowPixelLocationToGLLocation(QPoint(x, y));
-    };
+    const auto location
+        = [views](int x, int y) { return views->windowPixelLocationToGLLocation(QPoint(x, y)); };
     views->background()->setSize(
         views->windowPixelSizeToGLSize(QSizeF(layout->sonarWidth, layout->screenHeight)));
     views->background()->setLocation(location(layout->sonarWidth / 2, layout->screenHeight / 2));

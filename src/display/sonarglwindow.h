@@ -46,6 +46,9 @@ public:
     // Allowed transducer depth offset (cm) for the length unit (0 feet).
     static float cmMinTransducerOffset(int lengthUnits);
     static float cmMaxTransducerOffset(int lengthUnits);
+    // The same for the user's length unit.
+    static float cmMinTransducerOffset();
+    static float cmMaxTransducerOffset();
 
     // Compiles and links the one program of the sonar picture into program.
     static bool buildShaderProgram(QOpenGLShaderProgram *program);

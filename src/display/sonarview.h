@@ -67,8 +67,7 @@ public:
 
 protected:
     // Calls f on every child that is a sonar view.
-    template<typename F>
-    void forEachSonarChild(F f)
+    template<typename F> void forEachSonarChild(F f)
     {
         for (int i = 0; i < numChildren(); ++i)
             if (auto *view = dynamic_cast<SonarView *>(child(i)))

@@ -1,5 +1,7 @@
 #include "sonarviews.h"
 
+#include "autorange.h"
+#include "autozoom.h"
 #include "background.h"
 #include "chart.h"
 #include "depthnumber.h"
@@ -8,6 +10,7 @@
 #include "pingbuffertexture.h"
 #include "plot.h"
 #include "rangescale.h"
+#include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 #include "verticalflasher.h"
 
@@ -41,14 +44,24 @@ SonarViews::~SonarViews() = default;
 
 SonarFrameValues SonarViews::currentValues() const
 {
-    // Waiting: the settings store, auto range and auto zoom fill the rest
-    // once they exist; until then the picture keeps the settings' initial
-    // values and its own view range.
+    const UserSettings &settings = _userSettings;
     SonarFrameValues values;
+    values.transducerOffsetMeters = settings.transducerDepthOffsetCentimeters() * 0.01f;
     values.waterDepthMeters = _sonarSystem.waterDepth();
-    values.viewRange = viewRange();
-    values.zoomViewDepth = zoomViewDepth();
-    values.zoomViewRange = zoomViewRange();
+    values.paletteId = settings.echoColorIndex();
+    values.backgroundColorId = settings.backgroundColorIndex();
+    values.iceBoost = settings.gainMode() == 0;
+    values.viewRange = _autoRange.viewRange();
+    values.zoomViewDepth = _autoZoom.depth();
+    values.zoomViewRange = _autoZoom.range();
+    values.zoomViewsEnabled = settings.verticalFlasherZoomVisible() || settings.chartZoomVisible();
+    values.lengthUnits = settings.lengthUnits();
+    values.language = settings.language();
+    // Waiting: the supply monitor's water temperature; until it exists the
+    // reading is not valid and the readouts stay hidden.
+    values.waterTemperatureValid = false;
+    values.temperatureUnits = settings.temperatureUnits();
+    values.waterTemperatureVisible = settings.waterTemperatureVisible();
     return values;
 }
 
@@ -109,6 +122,10 @@ float SonarViews::desiredRangeMeters(const SonarFrameValues &values)
 
 void SonarViews::updateViewParams()
 {
+    const float depth
+        = _userSettings.transducerDepthOffsetCentimeters() * 0.01f + _sonarSystem.waterDepth();
+    _autoRange.update(depth);
+    _autoZoom.update(depth);
     const SonarFrameValues values = currentValues();
     _sonarSystem.setDesiredRangeMeters(desiredRangeMeters(values));
     applyViewParams(values);

@@ -36,7 +36,7 @@ public:
 private:
     float m_waterTemperature = 7.0f;
     int m_units = 0;
-    QSize m_textPixels {10, 10};
+    QSize m_textPixels { 10, 10 };
     ReadoutSmoother m_smoother;
     float m_shownTemperature = -1000.0f;
     QString m_text;

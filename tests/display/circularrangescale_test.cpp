@@ -59,7 +59,7 @@ TEST(CircularRangeScale, FortyFeetLabelsAtTheQuarterHours)
     ASSERT_FALSE(nine.isEmpty());
     EXPECT_NEAR(nine.left(), left, 2.5);
     // No other labels: halfway between the quarter hours the lens stays clear.
-    for (double turn : {0.125, 0.375, 0.625, 0.875}) {
+    for (double turn : { 0.125, 0.375, 0.625, 0.875 }) {
         const double theta = 2 * M_PI * turn;
         const QRect between(int(m + w * std::sin(theta) * (r - 10)) - 8,
                             int(cy - std::cos(theta) * (r - 10)) - 8, 17, 17);
@@ -85,10 +85,10 @@ TEST(CircularRangeScale, RepaintsOnlyOnRealChanges)
 TEST(FlasherPictures, DialsAreOpaqueWithAClearAnnulusOverTheRing)
 {
     initDisplayResources();
-    for (bool big : {false, true}) {
+    for (bool big : { false, true }) {
         const FlasherParams &params = FlasherParams::getParams(big);
-        const QImage image = QImage(QString::fromLatin1(params.imagePath))
-                                 .convertToFormat(QImage::Format_ARGB32);
+        const QImage image
+            = QImage(QString::fromLatin1(params.imagePath)).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), big ? QSize(448, 476) : QSize(367, 390)) << params.imagePath;
         const double cx = image.width() / 2.0;
         const double cy = image.height() / 2.0;

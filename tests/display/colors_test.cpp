@@ -10,7 +10,10 @@ Colors::SonarColorPalette palette(int id)
     Colors::getPaletteColors(&p);
     return p;
 }
-constexpr uint32_t grey(uint32_t v) { return Colors::rgba(v, v, v); }
+constexpr uint32_t grey(uint32_t v)
+{
+    return Colors::rgba(v, v, v);
+}
 } // namespace
 
 TEST(Colors, LevelClassesFollowTheLevelTables)
@@ -21,10 +24,10 @@ TEST(Colors, LevelClassesFollowTheLevelTables)
         int level;
         int expectedClass;
     } cases[] = {
-        {0, 0, 0},   {0, 14, 0},  {0, 15, 1},  {0, 32, 1},  {0, 33, 2},  {0, 74, 2},
-        {0, 75, 3},  {0, 127, 3}, {1, 15, 1},  {2, 14, 0},  {2, 15, 1},  {2, 17, 1},
-        {2, 18, 2},  {2, 23, 3},  {2, 32, 4},  {2, 44, 5},  {2, 81, 5},  {2, 82, 6},
-        {2, 127, 6}, {3, 127, 6}, {4, 15, 1},  {7, 127, 6}, {2, 200, 6},
+        { 0, 0, 0 },   { 0, 14, 0 },  { 0, 15, 1 }, { 0, 32, 1 },  { 0, 33, 2 },  { 0, 74, 2 },
+        { 0, 75, 3 },  { 0, 127, 3 }, { 1, 15, 1 }, { 2, 14, 0 },  { 2, 15, 1 },  { 2, 17, 1 },
+        { 2, 18, 2 },  { 2, 23, 3 },  { 2, 32, 4 }, { 2, 44, 5 },  { 2, 81, 5 },  { 2, 82, 6 },
+        { 2, 127, 6 }, { 3, 127, 6 }, { 4, 15, 1 }, { 7, 127, 6 }, { 2, 200, 6 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(Colors::levelClass(c.palette, c.level), c.expectedClass)
@@ -39,23 +42,23 @@ TEST(Colors, PaletteColoursPerClass)
         int level;
         uint32_t color;
     } cases[] = {
-        {0, 14, 0},
-        {0, 15, Colors::rgba(255, 248, 0)},
-        {0, 127, Colors::rgba(255, 0, 0)},
-        {1, 15, Colors::rgba(0, 255, 75)},
-        {1, 50, Colors::rgba(255, 128, 0)},
-        {2, 14, 0},
-        {2, 15, Colors::rgba(0, 0, 255)},
-        {2, 30, Colors::rgba(128, 255, 128)},
-        {2, 127, Colors::rgba(255, 0, 0)},
+        { 0, 14, 0 },
+        { 0, 15, Colors::rgba(255, 248, 0) },
+        { 0, 127, Colors::rgba(255, 0, 0) },
+        { 1, 15, Colors::rgba(0, 255, 75) },
+        { 1, 50, Colors::rgba(255, 128, 0) },
+        { 2, 14, 0 },
+        { 2, 15, Colors::rgba(0, 0, 255) },
+        { 2, 30, Colors::rgba(128, 255, 128) },
+        { 2, 127, Colors::rgba(255, 0, 0) },
         // The grey scale is opaque everywhere, white for no echo, black for
         // the strongest; the inverted one the other way round.
-        {3, 0, grey(255)},
-        {3, 15, grey(200)},
-        {3, 127, grey(0)},
-        {4, 0, grey(0)},
-        {4, 127, grey(255)},
-        {9, 127, grey(255)},
+        { 3, 0, grey(255) },
+        { 3, 15, grey(200) },
+        { 3, 127, grey(0) },
+        { 4, 0, grey(0) },
+        { 4, 127, grey(255) },
+        { 9, 127, grey(255) },
     };
     for (const Case &c : cases)
         EXPECT_EQ(palette(c.palette).colors[c.level], c.color)

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QWindow>
 
@@ -25,8 +25,7 @@ protected:
     void TearDown() override;
 
     // Clears to black, draws, and reads the framebuffer back.
-    template<typename Draw>
-    QImage render(Draw draw)
+    template<typename Draw> QImage render(Draw draw)
     {
         fbo->bind();
         context.functions()->glViewport(0, 0, width, height);

@@ -7,8 +7,14 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t alphaOf(uint32_t texel) { return texel >> 24; }
-constexpr uint32_t rgbOf(uint32_t texel) { return texel & 0x00ffffffu; }
+constexpr uint32_t alphaOf(uint32_t texel)
+{
+    return texel >> 24;
+}
+constexpr uint32_t rgbOf(uint32_t texel)
+{
+    return texel & 0x00ffffffu;
+}
 
 class ColumnTest : public ::testing::Test
 {
@@ -44,7 +50,7 @@ TEST_F(ColumnTest, SizesArePowersOfTwo)
 
 TEST_F(ColumnTest, AlphaCarriesTheScaleOfTheSampleRate)
 {
-    const unsigned expected[] = {255, 127, 85, 63, 51, 42};
+    const unsigned expected[] = { 255, 127, 85, 63, 51, 42 };
     for (unsigned rate = 1; rate <= 6; ++rate) {
         ping.setSampleRate(rate);
         texture.buildHistoryColumn(ping, column.data());
@@ -103,7 +109,7 @@ TEST_F(ColumnTest, IceBoostDoublesAndClamps)
     {
         uint8_t sample;
         int level;
-    } cases[] = {{10, 20}, {100, 127}, {130, 127}, {7, 14}};
+    } cases[] = { { 10, 20 }, { 100, 127 }, { 130, 127 }, { 7, 14 } };
     texture.setIceBoost(1);
     for (const Case &c : cases) {
         ping.samples[50] = c.sample;

@@ -16,11 +16,13 @@ TEST(Readouts, DepthStrings)
         bool tenths;
         const char *text;
     } cases[] = {
-        {5.0f, true, true, "5.0"},   {25.3f, true, true, "25"},   {0.3f, true, true, "0"},
-        {0.37f, true, true, "0.4"},  {19.96f, true, true, "20.0"}, {5.04f, true, false, "5"},
-        {2.0f, false, true, "6.6"},  {0.3f, false, true, "1"},    {12.0f, false, true, "39"},
-        {3.0f, false, true, "9.8"},  {3.1f, false, true, "10"},   {2.0f, false, false, "7"},
-        {91.44f, false, false, "300"},
+        { 5.0f, true, true, "5.0" },     { 25.3f, true, true, "25" },
+        { 0.3f, true, true, "0" },       { 0.37f, true, true, "0.4" },
+        { 19.96f, true, true, "20.0" },  { 5.04f, true, false, "5" },
+        { 2.0f, false, true, "6.6" },    { 0.3f, false, true, "1" },
+        { 12.0f, false, true, "39" },    { 3.0f, false, true, "9.8" },
+        { 3.1f, false, true, "10" },     { 2.0f, false, false, "7" },
+        { 91.44f, false, false, "300" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(DepthNumber::getDepthString(c.meters, c.metric, c.tenths),
@@ -102,10 +104,10 @@ TEST(Readouts, LegendTextsAndColoursByBackground)
         int background;
         QColor depth, flasherLegend, barLegend, temperature;
     } cases[] = {
-        {2, Qt::lightGray, Qt::lightGray, Qt::lightGray, Qt::gray},
-        {1, Qt::black, Qt::black, Qt::white, Qt::black},
-        {3, Qt::black, Qt::black, Qt::white, Qt::black},
-        {0, Qt::white, Qt::white, Qt::white, Qt::white},
+        { 2, Qt::lightGray, Qt::lightGray, Qt::lightGray, Qt::gray },
+        { 1, Qt::black, Qt::black, Qt::white, Qt::black },
+        { 3, Qt::black, Qt::black, Qt::white, Qt::black },
+        { 0, Qt::white, Qt::white, Qt::white, Qt::white },
     };
     DepthNumber *depth = flasher.depthNumber();
     WaterTempNumber temperature(nullptr, nullptr);
@@ -137,7 +139,7 @@ protected:
     }
 
 private:
-    mutable timespec now {100, 0};
+    mutable timespec now { 100, 0 };
 };
 } // namespace
 

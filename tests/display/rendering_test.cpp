@@ -41,16 +41,15 @@ protected:
         queue.written();
     }
 
-    template<typename Node>
-    void prepare(Node &node)
+    template<typename Node> void prepare(Node &node)
     {
         node.setShaderProgram(&program);
         node.setPingBufferTexture(&texture);
         node.initializeGL();
     }
 
-    PingBufferQueue queue {810};
-    PingBufferTexture texture {QSize(800, 1536)};
+    PingBufferQueue queue { 810 };
+    PingBufferTexture texture { QSize(800, 1536) };
 };
 
 bool isEcho(QRgb c)
@@ -104,8 +103,8 @@ TEST_F(PictureTest, ColumnsOfEverySampleRateLineUpInDepth)
         // sample k shows at depth k / (85.438 * alpha / 255).
         const double metresPerRow = 255.0 / (85.438 * double(255 / rate));
         const double top = unsigned(4.95f * 85.438f / rate) * metresPerRow / range40ft * height;
-        const double bottom =
-            (unsigned(5.05f * 85.438f / rate) + 1) * metresPerRow / range40ft * height;
+        const double bottom
+            = (unsigned(5.05f * 85.438f / rate) + 1) * metresPerRow / range40ft * height;
         const std::vector<int> rows = echoRows(image, 593 + int(rate));
         ASSERT_FALSE(rows.empty()) << "rate " << rate;
         EXPECT_GE(rows.front(), int(top) - 1) << "rate " << rate;

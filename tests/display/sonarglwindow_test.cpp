@@ -2,10 +2,14 @@
 #include "display/depthnumber.h"
 #include "display/flasher.h"
 #include "display/layoutmanager.h"
+#include "display/pingbuffertexture.h"
 #include "display/sonarglwindow.h"
 #include "display/sonarviews.h"
 #include "display/watertempnumber.h"
 #include "resources.h"
+#include "settings/usersettings.h"
+#include "sonar/sonarprocess.h"
+#include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -125,5 +129,26 @@ TEST(SonarGLWindow, KeysReachingTheWindowGoToTheMainWindow)
     window.setHostWidget(container);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Print, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &press);
-    EXPECT_EQ(mainWindow.keys, QList<int>({Qt::Key_Print}));
+    EXPECT_EQ(mainWindow.keys, QList<int>({ Qt::Key_Print }));
+}
+
+TEST_F(SandboxTest, SonarViewsFollowTheSettingsEveryFrame)
+{
+    SonarViews views(nullptr, nullptr);
+    _userSettings.setTransducerDepthOffsetCentimeters(30.0f);
+    _userSettings.setEchoColorIndex(3);
+    _userSettings.setBackgroundColorIndex(3);
+    _userSettings.setGainMode(0);
+    _userSettings.setLengthUnits(Units::Meters);
+    views.updateViewParams();
+    EXPECT_NEAR(views.waterDepth(), _sonarSystem.waterDepth() + 0.3f, 1e-5);
+    EXPECT_EQ(views.pingTexture()->paletteId(), 3);
+    EXPECT_EQ(views.pingTexture()->backgroundColorId(), 3);
+    EXPECT_EQ(views.pingTexture()->iceBoost(), 1u);
+    EXPECT_FLOAT_EQ(views.pingTexture()->transducerOffset(), 0.3f);
+    EXPECT_TRUE(views.mainFlasher()->isMetric());
+    EXPECT_EQ(views.mainFlasher()->backgroundColorId(), 3);
+    EXPECT_FLOAT_EQ(_sonarSystem.desiredRangeMeters(), views.viewRange());
+
+    _userSettings.loadDefaults();
 }

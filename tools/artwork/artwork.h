@@ -25,7 +25,8 @@ struct ArtworkRegistry
         ArtworkFamily draw;
     };
     static std::vector<Entry> &families();
-    ArtworkRegistry(const char *name, ArtworkFamily draw) { families().push_back({name, draw}); }
+    ArtworkRegistry(const char *name, ArtworkFamily draw) { families().push_back({ name, draw }); }
 };
 
-#define ORDO_ARTWORK(name, function) static const ArtworkRegistry artworkRegistry_##function(name, function)
+#define ORDO_ARTWORK(name, function)                                                               \
+    static const ArtworkRegistry artworkRegistry_##function(name, function)

@@ -119,11 +119,11 @@ std::vector<ArtworkPicture> dials()
     {
         bool big;
         QSize size;
-    } dials[] = {{false, QSize(367, 390)}, {true, QSize(448, 476)}};
+    } dials[] = { { false, QSize(367, 390) }, { true, QSize(448, 476) } };
     for (const auto &dial : dials) {
         const FlasherParams &params = FlasherParams::getParams(dial.big);
-        pictures.push_back(
-            {QFileInfo(QString::fromLatin1(params.imagePath)).fileName(), drawDial(dial.size, params)});
+        pictures.push_back({ QFileInfo(QString::fromLatin1(params.imagePath)).fileName(),
+                             drawDial(dial.size, params) });
     }
     return pictures;
 }

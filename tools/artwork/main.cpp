@@ -38,7 +38,8 @@ int main(int argc, char *argv[])
         for (const ArtworkPicture &picture : family.draw()) {
             const QString path = dir.filePath(picture.fileName);
             if (picture.image.save(path, "PNG")) {
-                out << path << ' ' << picture.image.width() << 'x' << picture.image.height() << '\n';
+                out << path << ' ' << picture.image.width() << 'x' << picture.image.height()
+                    << '\n';
             } else {
                 err << "cannot write " << path << '\n';
                 ++failures;
