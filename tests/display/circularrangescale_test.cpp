@@ -1,7 +1,6 @@
 #include "display/circularrangescale.h"
 #include "display/flasherparams.h"
 #include "hardware/lcd.h"
-#include "resources.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +83,6 @@ TEST(CircularRangeScale, RepaintsOnlyOnRealChanges)
 
 TEST(FlasherPictures, DialsAreOpaqueWithAClearAnnulusOverTheRing)
 {
-    initDisplayResources();
     for (bool big : { false, true }) {
         const FlasherParams &params = FlasherParams::getParams(big);
         const QImage image

@@ -7,7 +7,6 @@
 #include "display/gauges.h"
 #include "display/glimageview.h"
 #include "display/watertempnumber.h"
-#include "resources.h"
 #include "settings/usersettings.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +36,6 @@ class GaugesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        initDisplayResources();
         window.setGeometry(0, 0, 800, 480);
     }
     QWindow window;

@@ -1,11 +1,9 @@
 #include "glfixture.h"
 
 #include "display/sonarglwindow.h"
-#include "resources.h"
 
 void GLFixture::SetUp()
 {
-    initDisplayResources();
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGLES);
     format.setVersion(2, 0);

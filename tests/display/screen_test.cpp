@@ -3,7 +3,6 @@
 #include "display/gauges.h"
 #include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
-#include "resources.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +64,6 @@ bool black(const QColor &c)
 
 TEST(SonarScreen, DefaultLayoutShowsEveryPanelWhereTheLayoutPutsIt)
 {
-    initDisplayResources();
     LayoutManager manager;
     manager.setBusyTimer([](int) {});
     const Layout layout = manager.updateLayout(); // flasher, bar flasher, gauges, cone, map

@@ -6,7 +6,6 @@
 #include "display/sonarglwindow.h"
 #include "display/sonarviews.h"
 #include "display/watertempnumber.h"
-#include "resources.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 #include "support/sandbox.h"
@@ -19,7 +18,6 @@
 
 TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
 {
-    initDisplayResources();
     SonarGLWindow window;
     window.resize(520, 480);
     window.show();

@@ -6,7 +6,6 @@
 #include "display/sonarimage.h"
 #include "display/verticalflasher.h"
 #include "display/zoombar.h"
-#include "resources.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +72,6 @@ TEST(ZoomBar, RepaintsOnlyOnRealChanges)
 class VerticalFlasherTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { initDisplayResources(); }
     QWindow window;
 };
 
