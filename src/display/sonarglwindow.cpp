@@ -12,6 +12,7 @@
 #include "hardware/lcd.h"
 #include "layoutmanager.h"
 #include "sonarviews.h"
+#include "transduceroffset.h"
 #include "verticalflasher.h"
 #include "zoombar.h"
 
@@ -19,16 +20,6 @@
 #include <QKeyEvent>
 #include <QOpenGLShaderProgram>
 #include <QWidget>
-
-namespace {
-// Transducer depth offset limits (cm) by length unit: 10 ft, 3 m.
-constexpr float transducerOffsetMinMax[2][2] = {{0.0f, 304.8f}, {0.0f, 300.0f}};
-
-int unitRow(int lengthUnits)
-{
-    return lengthUnits >= 1 ? 1 : 0;
-}
-} // namespace
 
 SonarGLWindow::SonarGLWindow(QWindow *parent)
     : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, parent)
@@ -58,12 +49,12 @@ QRect SonarGLWindow::geometry() const
 
 float SonarGLWindow::cmMinTransducerOffset(int lengthUnits)
 {
-    return transducerOffsetMinMax[unitRow(lengthUnits)][0];
+    return TransducerOffset::cmMin(Units::Length(lengthUnits));
 }
 
 float SonarGLWindow::cmMaxTransducerOffset(int lengthUnits)
 {
-    return transducerOffsetMinMax[unitRow(lengthUnits)][1];
+    return TransducerOffset::cmMax(Units::Length(lengthUnits));
 }
 
 bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program)
