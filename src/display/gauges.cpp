@@ -1,10 +1,14 @@
 #include "display/gauges.h"
 
 #include "app/mainwindow.h"
+#include "display/autorange.h"
 #include "display/coneangle.h"
 #include "display/gauge.h"
 #include "display/watertempnumber.h"
+#include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
+
+#include <algorithm>
 
 namespace {
 constexpr float feetPerMetre = 3.28084f;
@@ -114,18 +118,26 @@ void Gauges::setWaterTemperatureVisible(bool visible)
 
 GaugeFrameValues Gauges::currentValues() const
 {
-    // Waiting: the settings store, auto range and the supply monitor fill
-    // the rest once they exist; until then the panel keeps the values it was
-    // given (12.3 V, sensitivity 10, target 4 at start).
+    const UserSettings &settings = _userSettings;
     GaugeFrameValues v;
-    v.waterDepthMetres = _sonarSystem.waterDepth();
-    v.sensitivity = m_sensitivity->currentValue();
-    v.interferenceRejection = m_ir->currentValue();
-    v.targetAdjust = m_target->currentValue();
+    v.lengthUnits = settings.lengthUnits();
+    v.language = settings.language();
+    v.backgroundColorId = settings.backgroundColorIndex();
+    v.sensitivity = float(settings.sonarSensitivity());
+    v.interferenceRejection = float(settings.interferenceRejection());
+    v.targetAdjust = float(settings.targetAdjust());
+    // Negative until auto range has run once.
+    v.viewRangeMetres = std::max(_autoRange.viewRange(), 0.0f);
+    v.rangeAuto = settings.rangeAuto();
+    v.rangeDynamic = settings.rangeDynamic();
+    // Waiting: the supply monitor's voltage and water temperature once it
+    // exists; until then the voltage given at start (12.3 V) stands and no
+    // temperature reading is valid.
     v.supplyVoltage = m_voltage->currentValue();
-    v.viewRangeMetres = m_viewRangeMetres;
-    v.rangeAuto = m_rangeAuto;
-    v.rangeDynamic = m_rangeDynamic;
+    v.temperatureUnits = settings.temperatureUnits();
+    v.waterTemperatureVisible = settings.waterTemperatureVisible();
+    v.waterDepthMetres = _sonarSystem.waterDepth();
+    v.coneAngle = settings.coneAngle();
     return v;
 }
 
@@ -138,9 +150,6 @@ void Gauges::applyValues(const GaugeFrameValues &v)
     m_sensitivity->setCurrentValue(v.sensitivity);
     m_ir->setCurrentValue(v.interferenceRejection);
     m_target->setCurrentValue(v.targetAdjust);
-    m_viewRangeMetres = v.viewRangeMetres;
-    m_rangeAuto = v.rangeAuto;
-    m_rangeDynamic = v.rangeDynamic;
     m_range->setCurrentValue(isMetric() ? v.viewRangeMetres : v.viewRangeMetres * feetPerMetre);
     m_range->setRangeAuto(v.rangeAuto);
     m_range->setRangeDynamic(v.rangeDynamic);

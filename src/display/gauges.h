@@ -84,7 +84,4 @@ private:
     WaterTempNumber *m_waterTemp;
     bool m_verticalStack = false;
     bool m_waterTemperatureValid = false;
-    float m_viewRangeMetres = 12.192f;
-    bool m_rangeAuto = true;
-    bool m_rangeDynamic = false;
 };

@@ -1,6 +1,7 @@
 #include "display/layoutmanager.h"
 
 #include "hardware/lcd.h"
+#include "settings/usersettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,8 +48,36 @@ LayoutManager::LayoutManager()
 
 void LayoutManager::slotAppState(AppState::RunState state)
 {
-    if (state == AppState::Ready)
+    switch (state) {
+    case AppState::ConnectSlots:
+        connect(
+            &_userSettings, &UserSettings::signalLayoutChanged, this, [this] { updateLayout(); },
+            Qt::UniqueConnection);
+        break;
+    case AppState::Ready:
         updateLayout();
+        break;
+    default:
+        break;
+    }
+}
+
+LayoutManager::Visibility LayoutManager::visibility()
+{
+    const UserSettings &s = _userSettings;
+    Visibility v;
+    v.flasher = s.flasherVisible();
+    v.verticalFlasher = s.verticalFlasherVisible();
+    v.verticalFlasherZoom = s.verticalFlasherZoomVisible();
+    v.chart = s.chartVisible();
+    v.chartZoom = s.chartZoomVisible();
+    v.gpsMap = s.gpsMapVisible();
+    v.gaugePanel = s.gaugePanelVisible();
+    v.waterTemperature = s.waterTemperatureVisible();
+    v.coneAngle = s.coneAngleVisible();
+    v.sonarMapSplit = s.sonarMapSplit();
+    v.showMapOnly = s.showMapOnly();
+    return v;
 }
 
 unsigned LayoutManager::statusFor(const Visibility &v)
@@ -70,17 +99,17 @@ unsigned LayoutManager::statusFor(const Visibility &v)
 
 unsigned LayoutManager::autoLayoutStatus()
 {
-    unsigned flags = statusFor(m_visibility);
+    unsigned flags = statusFor(visibility());
     // The water temperature and the cone angle live in the gauge panel, so
     // with no panel left the screen would be empty: bring the flasher back.
     if ((flags & columnPanels) == 0) {
-        m_visibility.flasher = true;
+        _userSettings.setFlasherVisible(true, true);
         if (QCheckBox *box = menuCheckBox("checkBoxFlasherOnOff")) {
             const bool blocked = box->blockSignals(true);
             box->setCheckState(Qt::Checked);
             box->blockSignals(blocked);
         }
-        flags = statusFor(m_visibility);
+        flags = statusFor(visibility());
     }
     return flags;
 }
@@ -219,7 +248,8 @@ const Layout &LayoutManager::updateLayout()
     m_startBusyTimer(busyMs);
 
     const unsigned flags = autoLayoutStatus();
-    m_layout = compute(flags, m_visibility.sonarMapSplit, Lcd::size());
+    const Visibility v = visibility();
+    m_layout = compute(flags, v.sonarMapSplit, Lcd::size());
     updateSplitCheckBox(flags);
     updateMainWindowSplit();
     emit signalLayout(m_layout);
@@ -230,7 +260,7 @@ void LayoutManager::updateSplitCheckBox(unsigned flags)
 {
     if (!(flags & (MainChart | ZoomChart | Map)))
         return;
-    if (!m_visibility.sonarMapSplit || !m_visibility.gpsMap)
+    if (!_userSettings.sonarMapSplit() || !_userSettings.gpsMapVisible())
         return;
     QCheckBox *box = menuCheckBox("checkBoxSonarMapSplit");
     if (!box)

@@ -84,7 +84,7 @@ public:
     static constexpr int flasherCentreY = 200;
     static constexpr int gaugesRowY = 437;
 
-    // The eleven view-visibility settings.
+    // The eleven view-visibility settings (defaults as in an empty layout slot).
     struct Visibility
     {
         bool flasher = true;
@@ -121,8 +121,8 @@ public:
     // The record for a set of panel flags on a panel of the given size.
     static Layout compute(unsigned flags, bool sonarMapSplit, QSize panel);
 
-    const Visibility &visibility() const { return m_visibility; }
-    void setVisibility(const Visibility &visibility) { m_visibility = visibility; }
+    // The user settings' visibility flags now.
+    static Visibility visibility();
     void setSplitTargets(const SplitTargets &targets) { m_targets = targets; }
     // Tests run the busy period by hand; by default a single-shot timer
     // calls clearBusy().
@@ -144,7 +144,6 @@ private:
     Layout m_layout;
     bool m_busy = false;
     bool m_pending = false;
-    Visibility m_visibility;
     SplitTargets m_targets;
     std::function<void(int ms)> m_startBusyTimer;
 };

@@ -8,6 +8,7 @@
 #include "display/glimageview.h"
 #include "display/watertempnumber.h"
 #include "resources.h"
+#include "settings/usersettings.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +319,37 @@ TEST_F(GaugesTest, PlacementAsStackAndRow)
     window.setGeometry(0, 0, 520, 480);
     gauges.setLocation(QPointF(0.0, -0.8));
     EXPECT_NEAR(gauges.irGauge()->location().x() * 260, -80.0, 1e-6);
+}
+
+TEST_F(GaugesTest, EachFramePullsTheUserSettings)
+{
+    UserSettings &settings = _userSettings;
+    const int sensitivity = settings.sonarSensitivity();
+    const bool rangeAuto = settings.rangeAuto(), rangeDynamic = settings.rangeDynamic();
+    const int background = settings.backgroundColorIndex();
+    const int cone = settings.coneAngle();
+
+    settings.setSonarSensitivity(25);
+    settings.setRangeAuto(true);
+    settings.setRangeDynamic(true);
+    settings.setBackgroundColorIndex(2);
+    settings.setConeAngle(0);
+    Gauges gauges(&window);
+    gauges.applyValues(gauges.currentValues());
+    EXPECT_EQ(gauges.sensitivityGauge()->needle()->valueString(), QStringLiteral("25"));
+    const GaugeNeedle *needle = gauges.sensitivityGauge()->needle();
+    EXPECT_NEAR(GaugeNeedle::angle(needle->minValue(), needle->maxValue(), needle->currentValue()),
+                46 * degree, 1e-6);
+    EXPECT_EQ(gauges.rangeGauge()->info()->minValueString(), QStringLiteral("D"));
+    EXPECT_EQ(gauges.coneAngleView()->shownPicture(), ConeAngle::Narrow_White);
+    // The supply monitor is not there yet: the voltage given at start stands.
+    gauges.voltageGauge()->setCurrentValue(12.3f);
+    gauges.applyValues(gauges.currentValues());
+    EXPECT_FLOAT_EQ(gauges.voltageGauge()->currentValue(), 12.3f);
+
+    settings.setSonarSensitivity(sensitivity);
+    settings.setRangeAuto(rangeAuto);
+    settings.setRangeDynamic(rangeDynamic);
+    settings.setBackgroundColorIndex(background);
+    settings.setConeAngle(cone);
 }

@@ -1,4 +1,5 @@
 #include "display/layoutmanager.h"
+#include "settings/usersettings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,25 @@ V only(bool V::*flag)
     return v;
 }
 
-// A manager whose busy period is run by hand, counting layouts.
+// Puts the visibility flags into the user settings (without a relayout).
+void applyVisibility(const V &v)
+{
+    UserSettings &s = _userSettings;
+    s.setFlasherVisible(v.flasher, false);
+    s.setVerticalFlasherVisible(v.verticalFlasher, false);
+    s.setVerticalFlasherZoomVisible(v.verticalFlasherZoom, false);
+    s.setChartVisible(v.chart, false);
+    s.setChartZoomVisible(v.chartZoom, false);
+    s.setGpsMapVisible(v.gpsMap, false);
+    s.setGaugePanelVisible(v.gaugePanel, false);
+    s.setWaterTemperatureVisible(v.waterTemperature, false);
+    s.setConeAngleVisible(v.coneAngle, false);
+    s.setSonarMapSplit(v.sonarMapSplit, false);
+    s.setShowMapOnly(v.showMapOnly, false);
+}
+
+// A manager whose busy period is run by hand, counting layouts; the user
+// settings get their default flags back afterwards.
 struct Harness
 {
     LayoutManager manager;
@@ -30,13 +49,14 @@ struct Harness
 
     explicit Harness(const V &visibility = V())
     {
-        manager.setVisibility(visibility);
+        applyVisibility(visibility);
         manager.setBusyTimer([this](int ms) {
             ++timerStarts;
             lastTimerMs = ms;
         });
         QObject::connect(&manager, &LayoutManager::signalLayout, [this](Layout &) { ++layouts; });
     }
+    ~Harness() { applyVisibility(V()); }
 };
 
 } // namespace
@@ -167,7 +187,7 @@ TEST(LayoutManager, MapOnlyHandsTheWholePanelToTheChartViewer)
     EXPECT_EQ(dirty, 1);
 
     // Back to the default screen: the container gets the sonar part.
-    h.manager.setVisibility(V());
+    applyVisibility(V());
     h.manager.clearBusy();
     h.manager.updateLayout();
     EXPECT_EQ(container.geometry(), QRect(0, 0, 520, 480));
@@ -188,7 +208,7 @@ TEST(LayoutManager, EveryPanelOffBringsTheFlasherBack)
         Harness h(v);
         flasherBox->setCheckState(Qt::Unchecked);
         const Layout &l = h.manager.updateLayout();
-        EXPECT_TRUE(h.manager.visibility().flasher);
+        EXPECT_TRUE(LayoutManager::visibility().flasher);
         EXPECT_EQ(flasherBox->checkState(), Qt::Checked);
         EXPECT_EQ(l.flasherMode, 2);
         EXPECT_EQ(l.flasherX, 403);
@@ -206,7 +226,7 @@ TEST(LayoutManager, RequestsWithinTheBusyPeriodRunOnceAtItsEnd)
 
     // Two more requests inside the period: the record they see is the old one.
     V v = only(&V::flasher);
-    h.manager.setVisibility(v);
+    applyVisibility(v);
     EXPECT_EQ(h.manager.updateLayout().verticalFlasherMode, 1);
     h.manager.updateLayout();
     EXPECT_EQ(h.layouts, 1);
@@ -248,7 +268,7 @@ TEST(LayoutManager, EveryCombinationOfTheVisibilityFlags)
             v.*flags[i] = bits & (1u << i);
         Harness h(v);
         const Layout l = h.manager.updateLayout();
-        const V &used = h.manager.visibility();
+        const V &used = LayoutManager::visibility();
         SCOPED_TRACE(testing::Message() << "flags " << bits);
 
         const bool mapOnly = v.showMapOnly;
@@ -336,4 +356,17 @@ TEST(LayoutManager, EveryCombinationOfTheVisibilityFlags)
             }
         }
     }
+}
+
+TEST(LayoutManager, RelaysWhenTheSettingsAskFromConnectSlotsOn)
+{
+    Harness h;
+    _userSettings.setChartVisible(true, true);
+    EXPECT_EQ(h.layouts, 0);
+    h.manager.slotAppState(AppState::ConnectSlots);
+    _userSettings.setChartVisible(true, true);
+    EXPECT_EQ(h.layouts, 1);
+    EXPECT_EQ(h.manager.layout().chartVisible, 1);
+    _userSettings.setChartVisible(false, false); // no relayout asked
+    EXPECT_EQ(h.layouts, 1);
 }
