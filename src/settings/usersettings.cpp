@@ -1,6 +1,5 @@
 #include "usersettings.h"
 
-#include "display/layoutmanager.h"
 #include "display/transduceroffset.h"
 #include "hardware/lcd.h"
 
@@ -62,20 +61,12 @@ UserSettings::UserSettings()
 
 void UserSettings::slotAppState(AppState::RunState state)
 {
-    switch (state) {
-    case AppState::ConnectSlots:
-        connect(this, &UserSettings::signalLayoutChanged, &_layout, &LayoutManager::updateLayout,
-                Qt::UniqueConnection);
-        break;
-    case AppState::LoadData:
-        m_recalling = true;
-        recall_Auto();
-        m_recalling = false;
-        emitAllSignals();
-        break;
-    default:
-        break;
-    }
+    if (state != AppState::LoadData)
+        return;
+    m_recalling = true;
+    recall_Auto();
+    m_recalling = false;
+    emitAllSignals();
 }
 
 // Sonar.

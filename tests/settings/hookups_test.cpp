@@ -5,13 +5,11 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/overlay.h"
-#include "display/layoutmanager.h"
 #include "support/sandbox.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTimerEvent>
 
 namespace {
@@ -80,30 +78,4 @@ TEST_F(SettingsHookupTest, HoldingF9TogglesMapOnlyOnce)
     ASSERT_EQ(mapOnly.count(), 1);
     EXPECT_TRUE(mapOnly.at(0).at(0).toBool());
     EXPECT_EQ(layout.count(), 1);
-}
-
-TEST_F(SettingsHookupTest, ViewChangesAskTheLayoutManagerForANewLayout)
-{
-    // The busy period is run by hand, so every request is computed at once.
-    _layout.setBusyTimer([](int) {});
-    _layout.clearBusy();
-    _layout.clearBusy();
-    int layouts = 0;
-    const auto counter
-        = QObject::connect(&_layout, &LayoutManager::signalLayout, [&layouts] { ++layouts; });
-    _userSettings.slotAppState(AppState::ConnectSlots);
-    _userSettings.slotAppState(AppState::ConnectSlots);
-
-    _userSettings.setChartVisible(true, false);
-    EXPECT_EQ(layouts, 0);
-    _userSettings.setChartVisible(true, true);
-    EXPECT_EQ(layouts, 1) << "one request, however often the slots were connected";
-    _layout.clearBusy();
-    _userSettings.setUserLayout(1, UserDisplaySettings::Recall);
-    EXPECT_EQ(layouts, 2);
-
-    QObject::disconnect(counter);
-    _layout.clearBusy();
-    _layout.setBusyTimer(
-        [](int ms) { QTimer::singleShot(ms, &_layout, &LayoutManager::clearBusy); });
 }
