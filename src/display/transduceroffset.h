@@ -14,7 +14,7 @@ public:
         float min;
         float max;
     };
-    // Indexed by Units::Length.
+    // Indexed by Units::Length; any unit past metres reads the metre row.
     static constexpr MinMax transducerOffsetMinMax[2] = { { 0.0f, 304.8f }, { 0.0f, 300.0f } };
 
     static constexpr float cmMin(Units::Length units) { return entry(units).min; }
@@ -23,6 +23,6 @@ public:
 private:
     static constexpr const MinMax &entry(Units::Length units)
     {
-        return transducerOffsetMinMax[units == Units::Meters ? 1 : 0];
+        return transducerOffsetMinMax[units >= Units::Meters ? 1 : 0];
     }
 };

@@ -28,10 +28,10 @@ int threeWay(int value)
     return value <= 0 ? 0 : value == 1 ? 1 : 2;
 }
 
-// Waiting: the front-end link's own conversion replaces this once it exists.
-float beamWidthDegrees(int coneAngle)
+// The sonar front-end link: its settings take effect with the next ping.
+SignalProcessor &frontEnd()
 {
-    return coneAngle == 0 ? 8.0f : 20.0f;
+    return *_sonarSystem.signalProcessor();
 }
 } // namespace
 
@@ -74,7 +74,7 @@ void UserSettings::slotAppState(AppState::RunState state)
 void UserSettings::setSonarSensitivity(int value)
 {
     m_sensitivity = qBound(minSensitivity, value, maxSensitivity);
-    // Waiting: passed to the front-end link's sensitivity once it exists.
+    frontEnd().setSensitivity(m_sensitivity);
 }
 
 void UserSettings::setRangeIndex(AutoRange::Ranges index)
@@ -86,7 +86,7 @@ void UserSettings::setRangeIndex(AutoRange::Ranges index)
 void UserSettings::setRangeAuto(bool on)
 {
     m_rangeAuto = on;
-    // Waiting: passed to the front-end link's range mode once it exists.
+    frontEnd().setRangeMode(on ? SignalProcessor::AutomaticRange : SignalProcessor::ManualRange);
 }
 
 void UserSettings::setRangeDynamic(bool on)
@@ -119,38 +119,38 @@ void UserSettings::setZoomRangeIndex(AutoZoom::Ranges index)
 void UserSettings::setInterferenceRejection(int value)
 {
     m_interferenceRejection = qBound(minInterferenceRejection, value, maxInterferenceRejection);
-    // Waiting: the front-end link's correlation count (half the level) is
-    // set here, before the sonar process, once the link exists.
+    // A cell must repeat in half as many pings as the rejection level.
+    frontEnd().setCorrelationCount(
+        static_cast<unsigned char>(uint8_t(m_interferenceRejection) / 2));
     _sonarSystem.setInterferenceRejection(m_interferenceRejection);
 }
 
 void UserSettings::setTargetAdjust(int value)
 {
     m_targetAdjust = qBound(minTargetAdjust, value, maxTargetAdjust);
-    // Waiting: passed to the front-end link's transmit length once it exists.
+    frontEnd().setTxLengthAdjust(m_targetAdjust);
 }
 
-void UserSettings::setConeAngle(int angle)
+void UserSettings::setConeAngle(SignalProcessor::ConeAngle angle)
 {
-    const int clamped = qBound(minConeAngle, angle, maxConeAngle);
+    const auto clamped = SignalProcessor::ConeAngle(qBound<int>(minConeAngle, angle, maxConeAngle));
     if (clamped != m_coneAngle) {
         m_coneAngle = clamped;
         if (signalsAllowed())
             emitBeamWidth();
     }
-    // Waiting: the stored angle goes to the front-end link, changed or not,
-    // once it exists.
+    frontEnd().setConeAngle(m_coneAngle);
 }
 
 void UserSettings::emitBeamWidth()
 {
-    emit signalTransducerBeamWidth(beamWidthDegrees(m_coneAngle));
+    emit signalTransducerBeamWidth(SignalProcessor::ConeAngleToDegrees(m_coneAngle));
 }
 
-void UserSettings::setGainMode(int mode)
+void UserSettings::setGainMode(SignalProcessor::GainMode mode)
 {
-    m_gainMode = qBound(minGainMode, mode, maxGainMode);
-    // Waiting: passed to the front-end link's gain mode once it exists.
+    m_gainMode = SignalProcessor::GainMode(qBound<int>(minGainMode, mode, maxGainMode));
+    frontEnd().setGainMode(m_gainMode);
 }
 
 void UserSettings::setMaxPingRate(int rate)
@@ -454,8 +454,8 @@ void UserSettings::save(QSettings &s) const
     s.setValue(QStringLiteral("zoom_range_index"), int(m_zoomRangeIndex));
     s.setValue(QStringLiteral("interference_rejection"), m_interferenceRejection);
     s.setValue(QStringLiteral("target"), m_targetAdjust);
-    s.setValue(QStringLiteral("cone_angle"), m_coneAngle);
-    s.setValue(QStringLiteral("gain_mode"), m_gainMode);
+    s.setValue(QStringLiteral("cone_angle"), int(m_coneAngle));
+    s.setValue(QStringLiteral("gain_mode"), int(m_gainMode));
     s.setValue(QStringLiteral("max_ping_rate"), m_maxPingRate);
     for (int view = 0; view < ViewCount; ++view)
         s.setValue(QLatin1String(views[view].key), m_visible[view]);
@@ -504,8 +504,8 @@ void UserSettings::apply(const QSettings *s)
     setZoomRangeIndex(AutoZoom::Ranges(read("zoom_range_index", 1).toInt()));
     setInterferenceRejection(read("interference_rejection", 0).toInt());
     setTargetAdjust(read("target", 0).toInt());
-    setConeAngle(read("cone_angle", 1).toInt());
-    setGainMode(read("gain_mode", QVariant()).toInt());
+    setConeAngle(SignalProcessor::ConeAngle(read("cone_angle", 1).toInt()));
+    setGainMode(SignalProcessor::GainMode(read("gain_mode", QVariant()).toInt()));
     setMaxPingRate(read("max_ping_rate", 3).toInt());
     // Written directly: the caller lays out the screen once at the end.
     for (int view = 0; view < ViewCount; ++view)

@@ -11,6 +11,7 @@
 #include "settings/temperature.h"
 #include "settings/units.h"
 #include "settings/userdisplaysettings.h"
+#include "sonar/signalprocessor.h"
 #include "sonar/sonarprocess.h"
 
 #include <QColor>
@@ -102,10 +103,10 @@ public:
     void setInterferenceRejection(int value);
     int targetAdjust() const { return m_targetAdjust; }
     void setTargetAdjust(int value);
-    int coneAngle() const { return m_coneAngle; }
-    void setConeAngle(int angle);
-    int gainMode() const { return m_gainMode; }
-    void setGainMode(int mode);
+    SignalProcessor::ConeAngle coneAngle() const { return m_coneAngle; }
+    void setConeAngle(SignalProcessor::ConeAngle angle);
+    SignalProcessor::GainMode gainMode() const { return m_gainMode; }
+    void setGainMode(SignalProcessor::GainMode mode);
     int maxPingRate() const { return m_maxPingRate; }
     void setMaxPingRate(int rate);
 
@@ -267,8 +268,8 @@ private:
     bool m_zoomDepthAuto = true;
     float m_zoomDepthMeters = 0.0f;
     AutoZoom::Ranges m_zoomRangeIndex = AutoZoom::Zoom1;
-    int m_coneAngle = 1;
-    int m_gainMode = 1;
+    SignalProcessor::ConeAngle m_coneAngle = SignalProcessor::WideBeam;
+    SignalProcessor::GainMode m_gainMode = SignalProcessor::GainMode1;
     int m_maxPingRate = 3;
 
     std::array<bool, ViewCount> m_visible {};

@@ -325,13 +325,13 @@ TEST_F(GaugesTest, EachFramePullsTheUserSettings)
     const int sensitivity = settings.sonarSensitivity();
     const bool rangeAuto = settings.rangeAuto(), rangeDynamic = settings.rangeDynamic();
     const int background = settings.backgroundColorIndex();
-    const int cone = settings.coneAngle();
+    const SignalProcessor::ConeAngle cone = settings.coneAngle();
 
     settings.setSonarSensitivity(25);
     settings.setRangeAuto(true);
     settings.setRangeDynamic(true);
     settings.setBackgroundColorIndex(2);
-    settings.setConeAngle(0);
+    settings.setConeAngle(SignalProcessor::NarrowBeam);
     Gauges gauges(&window);
     gauges.applyValues(gauges.currentValues());
     EXPECT_EQ(gauges.sensitivityGauge()->needle()->valueString(), QStringLiteral("25"));

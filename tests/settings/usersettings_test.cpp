@@ -98,8 +98,8 @@ void changeEverything(UserSettings &s)
     s.setZoomRangeIndex(AutoZoom::Zoom3);
     s.setInterferenceRejection(7);
     s.setTargetAdjust(4);
-    s.setConeAngle(0);
-    s.setGainMode(1);
+    s.setConeAngle(SignalProcessor::NarrowBeam);
+    s.setGainMode(SignalProcessor::GainMode1);
     s.setMaxPingRate(1);
     for (int v = 0; v < UserSettings::ViewCount; ++v) {
         const auto view = UserSettings::View(v);
@@ -181,6 +181,12 @@ TEST_F(UserSettingsTest, FirstStartWithoutFileGivesTheDefaultsAndWritesNothing)
     _sonarSystem.setPingRate(0);
     _sonarSystem.setInterferenceRejection(5);
     _sonarSystem.setMode(SonarProcess::SimulatorIceFishing);
+    SignalProcessor &frontEnd = *_sonarSystem.signalProcessor();
+    frontEnd.setSensitivity(3);
+    frontEnd.setConeAngle(SignalProcessor::NarrowBeam);
+    frontEnd.setGainMode(SignalProcessor::GainMode1);
+    frontEnd.setRangeMode(SignalProcessor::ManualRange);
+    frontEnd.setCorrelationCount(4);
     // The constructor's values differ from the defaults in several places.
     EXPECT_EQ(settings.rangeIndex(), AutoRange::Range5);
     EXPECT_EQ(settings.gainMode(), 1);
@@ -192,6 +198,11 @@ TEST_F(UserSettingsTest, FirstStartWithoutFileGivesTheDefaultsAndWritesNothing)
     EXPECT_EQ(_sonarSystem.pingRate(), 3);
     EXPECT_EQ(_sonarSystem.interferenceRejection(), 0);
     EXPECT_EQ(_sonarSystem.mode(), SonarProcess::SimulatorOff);
+    EXPECT_EQ(frontEnd.sensitivity(), 15);
+    EXPECT_EQ(frontEnd.coneAngle(), SignalProcessor::WideBeam);
+    EXPECT_EQ(frontEnd.gainMode(), SignalProcessor::GainMode0);
+    EXPECT_EQ(frontEnd.rangeMode(), SignalProcessor::AutomaticRange);
+    EXPECT_EQ(frontEnd.correlationCount(), 0);
     EXPECT_TRUE(ShellRunner::recorded().contains(backlightCommand.arg(12)));
     EXPECT_FALSE(QFile::exists(configFile(UserSettings::autoApplication)));
     EXPECT_FALSE(QFile::exists(configFile(UserSettings::userApplication)));
@@ -239,13 +250,13 @@ TEST_F(UserSettingsTest, SettersClampIntoTheirRanges)
           [](const UserSettings &s) { return s.targetAdjust(); }, 10 },
         { "cone angle 5",
           [](UserSettings &s) {
-              s.setConeAngle(0);
-              s.setConeAngle(5);
+              s.setConeAngle(SignalProcessor::NarrowBeam);
+              s.setConeAngle(SignalProcessor::ConeAngle(5));
           },
           [](const UserSettings &s) { return s.coneAngle(); }, 1 },
-        { "cone angle -1", [](UserSettings &s) { s.setConeAngle(-1); },
+        { "cone angle -1", [](UserSettings &s) { s.setConeAngle(SignalProcessor::ConeAngle(-1)); },
           [](const UserSettings &s) { return s.coneAngle(); }, 0 },
-        { "gain mode 2", [](UserSettings &s) { s.setGainMode(2); },
+        { "gain mode 2", [](UserSettings &s) { s.setGainMode(SignalProcessor::GainMode(2)); },
           [](const UserSettings &s) { return s.gainMode(); }, 1 },
         { "ping rate 7", [](UserSettings &s) { s.setMaxPingRate(7); },
           [](const UserSettings &s) { return s.maxPingRate(); }, 3 },
@@ -369,8 +380,8 @@ TEST_F(UserSettingsTest, ChangeSignalsOnlyOnARealChange)
           11.5f },
         { SIGNAL(signalTransducerDepthOffset(float)),
           [](UserSettings &s) { s.setTransducerDepthOffsetCentimeters(45.0f); }, 0.45f },
-        { SIGNAL(signalTransducerBeamWidth(float)), [](UserSettings &s) { s.setConeAngle(0); },
-          8.0f },
+        { SIGNAL(signalTransducerBeamWidth(float)),
+          [](UserSettings &s) { s.setConeAngle(SignalProcessor::NarrowBeam); }, 8.0f },
     };
     for (const Case &c : cases) {
         UserSettings s;
@@ -411,10 +422,10 @@ TEST_F(UserSettingsTest, TransducerOffsetIsClampedPerUnitAndAnnouncedInMetres)
 TEST_F(UserSettingsTest, ConeAngleSignalsTheBeamWidthOnlyWhenChanged)
 {
     QSignalSpy width(&settings, &UserSettings::signalTransducerBeamWidth);
-    settings.setConeAngle(1);
+    settings.setConeAngle(SignalProcessor::WideBeam);
     EXPECT_EQ(width.count(), 0);
-    settings.setConeAngle(0);
-    settings.setConeAngle(3);
+    settings.setConeAngle(SignalProcessor::NarrowBeam);
+    settings.setConeAngle(SignalProcessor::ConeAngle(3));
     ASSERT_EQ(width.count(), 2);
     EXPECT_FLOAT_EQ(width.at(0).at(0).toFloat(), 8.0f);
     EXPECT_FLOAT_EQ(width.at(1).at(0).toFloat(), 20.0f);
@@ -441,6 +452,36 @@ TEST_F(UserSettingsTest, SonarModeReachesTheSonarEveryTimeButSignalsOnlyChanges)
     EXPECT_EQ(signalled,
               (QList<SonarProcess::Mode> { SonarProcess::SimulatorOpenWater,
                                            SonarProcess::SimulatorIceFishing }));
+}
+
+TEST_F(UserSettingsTest, FrontEndFollowsEverySonarSetting)
+{
+    SignalProcessor &frontEnd = *_sonarSystem.signalProcessor();
+    const std::tuple<int, int, int, int, int> cases[] = {
+        // interference, correlation count, target, sensitivity, sent sensitivity
+        { 7, 3, 4, 40, 25 },
+        { 20, 6, 12, -2, 0 },
+        { 1, 0, 0, 11, 11 },
+    };
+    for (const auto &[rejection, count, target, sensitivity, sent] : cases) {
+        settings.setInterferenceRejection(rejection);
+        settings.setTargetAdjust(target);
+        settings.setSonarSensitivity(sensitivity);
+        EXPECT_EQ(frontEnd.correlationCount(), count) << rejection;
+        EXPECT_EQ(frontEnd.txLengthAdjust(), settings.targetAdjust()) << target;
+        EXPECT_EQ(frontEnd.sensitivity(), sent) << sensitivity;
+    }
+    settings.setRangeAuto(false);
+    EXPECT_EQ(frontEnd.rangeMode(), SignalProcessor::ManualRange);
+    settings.setGainMode(SignalProcessor::GainMode(9));
+    EXPECT_EQ(frontEnd.gainMode(), SignalProcessor::GainMode1);
+
+    // An unchanged cone angle is passed on all the same, without a signal.
+    QSignalSpy width(&settings, &UserSettings::signalTransducerBeamWidth);
+    frontEnd.setConeAngle(SignalProcessor::NarrowBeam);
+    settings.setConeAngle(SignalProcessor::WideBeam);
+    EXPECT_EQ(frontEnd.coneAngle(), SignalProcessor::WideBeam);
+    EXPECT_EQ(width.count(), 0);
 }
 
 TEST_F(UserSettingsTest, PingRateAndInterferenceRejectionReachTheSonarClamped)
