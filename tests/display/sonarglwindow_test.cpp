@@ -136,7 +136,7 @@ TEST_F(SandboxTest, SonarViewsFollowTheSettingsEveryFrame)
     _userSettings.setTransducerDepthOffsetCentimeters(30.0f);
     _userSettings.setEchoColorIndex(3);
     _userSettings.setBackgroundColorIndex(3);
-    _userSettings.setGainMode(0);
+    _userSettings.setGainMode(SignalProcessor::GainMode0);
     _userSettings.setLengthUnits(Units::Meters);
     views.updateViewParams();
     EXPECT_NEAR(views.waterDepth(), _sonarSystem.waterDepth() + 0.3f, 1e-5);
