@@ -3,7 +3,8 @@
 # it runs under a virtual X server and saves a screenshot after a few seconds.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
-build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDO_BUILD_TESTS=OFF -DORDO_BUILD_BENCH=OFF
+configure "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$ROOT/build" --target ordo-gps translations
 APP="$ROOT/build/ordo-gps"
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -5,16 +5,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <mutex>
+
 namespace {
 struct Record
 {
-    QMutex mutex;
+    std::mutex mutex;
     QStringList commands;
 };
 
@@ -29,7 +29,7 @@ Record &record()
 [[maybe_unused]] void remember(const QString &command)
 {
     Record &r = record();
-    QMutexLocker lock(&r.mutex);
+    std::lock_guard<std::mutex> lock(r.mutex);
     r.commands.append(command);
 }
 
@@ -101,13 +101,13 @@ QString ShellRunner::output(const QString &command)
 QStringList ShellRunner::recorded()
 {
     Record &r = record();
-    QMutexLocker lock(&r.mutex);
+    std::lock_guard<std::mutex> lock(r.mutex);
     return r.commands;
 }
 
 void ShellRunner::clearRecorded()
 {
     Record &r = record();
-    QMutexLocker lock(&r.mutex);
+    std::lock_guard<std::mutex> lock(r.mutex);
     r.commands.clear();
 }

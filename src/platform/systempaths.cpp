@@ -4,11 +4,21 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <mutex>
+
 namespace {
-QString &sandboxRoot()
+// Paths are resolved from the GUI thread, the sonar thread and the beeper's
+// workers: the root is read and (once, lazily) written under a lock.
+struct Sandbox
 {
-    static QString root;
-    return root;
+    std::mutex mutex;
+    QString root;
+};
+
+Sandbox &sandbox()
+{
+    static Sandbox s;
+    return s;
 }
 } // namespace
 
@@ -17,21 +27,24 @@ QString SystemPaths::root()
 #ifdef ORDO_DEVICE_BUILD
     return QStringLiteral("/");
 #else
-    QString &root = sandboxRoot();
-    if (root.isEmpty()) {
-        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-               + QStringLiteral("/ordo-gps/sandbox");
+    Sandbox &s = sandbox();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.root.isEmpty()) {
+        s.root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                 + QStringLiteral("/ordo-gps/sandbox");
         // A desktop run starts with an empty unit; failing to create it only
         // means every device is missing.
-        QDir().mkpath(root);
+        QDir().mkpath(s.root);
     }
-    return root;
+    return s.root;
 #endif
 }
 
 void SystemPaths::setRoot(const QString &root)
 {
-    sandboxRoot() = QDir::cleanPath(root);
+    Sandbox &s = sandbox();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.root = QDir::cleanPath(root);
 }
 
 QString SystemPaths::resolve(const QString &systemPath)

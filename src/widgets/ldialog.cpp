@@ -10,6 +10,8 @@ LDialog::LDialog(const QString &objectName, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(objectName);
+    // So that results can travel through queued connections and spies.
+    qRegisterMetaType<DialogResult>("DialogResult");
 }
 
 void LDialog::closeDialog(DialogResult result)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 enum DialogResult { Accepted = 0, Cancelled = 1 };
+Q_DECLARE_METATYPE(DialogResult)
 
 // The base of every dialog. Dialogs are shown and closed through the overlay;
 // the requestor gets the focus back when the dialog closes.
