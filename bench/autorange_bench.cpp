@@ -4,6 +4,8 @@
 #include "display/autozoom.h"
 #include "settings/usersettings.h"
 
+#include "allocations.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <new>
 
 namespace {
-std::atomic<long> allocations { 0 };
 
 // A bottom that wanders between 2 m and 60 m, so the range and the zoom
 // window keep stepping.
@@ -22,21 +23,6 @@ float depthAt(long frame)
 }
 } // namespace
 
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 static void BM_AutoRangeAndZoomPerFrame(benchmark::State &state)
 {
@@ -47,7 +33,7 @@ static void BM_AutoRangeAndZoomPerFrame(benchmark::State &state)
     AutoRange range;
     AutoZoom zoom;
     long frame = 0;
-    const long before = allocations.load();
+    const long before = benchalloc::count.load();
     for (auto _ : state) {
         const float depth = depthAt(frame++);
         range.update(depth);
@@ -56,7 +42,7 @@ static void BM_AutoRangeAndZoomPerFrame(benchmark::State &state)
         benchmark::DoNotOptimize(zoom.depth());
     }
     state.counters["allocations_per_frame"]
-        = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+        = benchmark::Counter(double(benchalloc::count.load() - before) / double(state.iterations()));
 }
 // Feet and metres, fixed and dynamic ranges.
 BENCHMARK(BM_AutoRangeAndZoomPerFrame)

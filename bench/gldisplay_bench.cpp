@@ -9,6 +9,8 @@
 #include "display/sonarviews.h"
 #include "sonar/pingbufferqueue.h"
 
+#include "allocations.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QOffscreenSurface>
@@ -25,24 +27,8 @@
 #include <vector>
 
 namespace {
-std::atomic<long> allocations { 0 };
 }
 
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 void fillPing(SonarPingBuffer &ping, unsigned n)
@@ -125,9 +111,9 @@ void runFrames(benchmark::State &state, bool newPing)
     for (auto _ : state) {
         if (newPing)
             scene.ping();
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = benchalloc::count.load(std::memory_order_relaxed);
         scene.frame();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += benchalloc::count.load(std::memory_order_relaxed) - before;
         ++frames;
         // Let the GPU side finish outside the measured time.
         state.PauseTiming();

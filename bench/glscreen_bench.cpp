@@ -9,6 +9,8 @@
 #include "display/sonarviews.h"
 #include "sonar/pingbufferqueue.h"
 
+#include "allocations.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,24 +29,8 @@
 #include <new>
 
 namespace {
-std::atomic<long> allocations { 0 };
 }
 
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -145,9 +131,9 @@ void runFrames(benchmark::State &state, bool newPing)
             fillPing(screen.queue.nextPing(), screen.pings++);
             screen.queue.written();
         }
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = benchalloc::count.load(std::memory_order_relaxed);
         screen.frame();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += benchalloc::count.load(std::memory_order_relaxed) - before;
         ++frames;
         // The GPU side finishes outside the measured time.
         state.PauseTiming();

@@ -7,16 +7,12 @@
 
 #include <cstring>
 
-namespace {
-std::atomic<long> &allocations = benchalloc::count;
-}
-
 static void BM_PingRingProduceConsume(benchmark::State &state)
 {
     PingBufferQueue ring(810);
     uint8_t pattern[SonarPingBuffer::capacity()];
     std::memset(pattern, 42, sizeof pattern);
-    const long before = allocations.load();
+    const long before = benchalloc::count.load();
     for (auto _ : state) {
         SonarPingBuffer &ping = ring.nextPing();
         std::memcpy(ping.samples, pattern, sizeof pattern);
@@ -29,6 +25,6 @@ static void BM_PingRingProduceConsume(benchmark::State &state)
         benchmark::DoNotOptimize(ring.queue()[last].samples[100]);
     }
     state.counters["allocations_per_ping"]
-        = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+        = benchmark::Counter(double(benchalloc::count.load() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_PingRingProduceConsume);

@@ -6,6 +6,8 @@
 #include "sonar/simulator.h"
 #include "sonar/sonarprocess.h"
 
+#include "allocations.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,12 +15,11 @@
 #include <new>
 
 namespace {
-std::atomic<long> allocations { 0 };
 
 void countAllocations(benchmark::State &state, long before)
 {
     state.counters["allocations_per_ping"]
-        = benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+        = benchmark::Counter(double(benchalloc::count.load() - before) / double(state.iterations()));
 }
 
 // The sonar loop's ping clock, moved by hand one period per iteration.
@@ -38,21 +39,6 @@ protected:
 };
 } // namespace
 
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 static void BM_OpenWaterPing(benchmark::State &state)
 {
@@ -60,7 +46,7 @@ static void BM_OpenWaterPing(benchmark::State &state)
     SonarSimulator simulator;
     SonarPingBuffer ping;
     ping.setNumSamples(SonarPingBuffer::capacity());
-    const long before = allocations.load();
+    const long before = benchalloc::count.load();
     for (auto _ : state)
         benchmark::DoNotOptimize(simulator.next(&ping));
     countAllocations(state, before);
@@ -73,7 +59,7 @@ static void BM_IcePing(benchmark::State &state)
     SonarIceSimulator simulator;
     SonarPingBuffer ping;
     ping.setNumSamples(SonarPingBuffer::capacity());
-    const long before = allocations.load();
+    const long before = benchalloc::count.load();
     for (auto _ : state)
         benchmark::DoNotOptimize(simulator.next(&ping, 1.0f));
     countAllocations(state, before);
@@ -88,7 +74,7 @@ static void BM_SonarLoopPing(benchmark::State &state)
     sonar.setMode(SonarProcess::Mode(state.range(0)));
     sonar.beginAcquisition();
     clock.nowUs += SonarProcess::firstPingDelayUs - SonarProcess::basePeriodUs(0);
-    const long before = allocations.load();
+    const long before = benchalloc::count.load();
     for (auto _ : state) {
         clock.nowUs += SonarProcess::basePeriodUs(0);
         benchmark::DoNotOptimize(sonar.acquire());
