@@ -8,10 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace {
 
 // A bottom that wanders between 2 m and 60 m, so the range and the zoom
@@ -22,7 +18,6 @@ float depthAt(long frame)
     return 2.0f + 0.029f * float(step < 1000 ? step : 2000 - step);
 }
 } // namespace
-
 
 static void BM_AutoRangeAndZoomPerFrame(benchmark::State &state)
 {

@@ -20,15 +20,8 @@
 #include <QOpenGLShaderProgram>
 #include <QWindow>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-}
-
 
 namespace {
 void fillPing(SonarPingBuffer &ping, unsigned n)

@@ -22,15 +22,8 @@
 #include <QOpenGLShaderProgram>
 #include <QWindow>
 
-#include <atomic>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <new>
-
-namespace {
-}
-
 
 namespace {
 

@@ -10,10 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace {
 
 void countAllocations(benchmark::State &state, long before)
@@ -38,7 +34,6 @@ protected:
     }
 };
 } // namespace
-
 
 static void BM_OpenWaterPing(benchmark::State &state)
 {
