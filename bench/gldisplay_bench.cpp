@@ -10,55 +10,33 @@
 #include "sonar/pingbufferqueue.h"
 
 #include "allocations.h"
+#include "offscreengl.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
 #include <QWindow>
 
 #include <memory>
 #include <vector>
 
 namespace {
-void fillPing(SonarPingBuffer &ping, unsigned n)
-{
-    ping.setSampleRate(1 + n % 2);
-    for (unsigned k = 0; k < SonarPingBuffer::capacity(); ++k)
-        ping.samples[k] = uint8_t((k * 7 + n) % 128);
-    ping.setNumSamples(SonarPingBuffer::capacity());
-}
-
 // The window's views drawing into an 800 x 480 framebuffer.
 struct Scene
 {
     Scene()
     {
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGLES);
-        format.setVersion(2, 0);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        ok = context.create() && context.makeCurrent(&surface);
-        if (!ok)
+        if (!gl.ok)
             return;
-        fbo.reset(new QOpenGLFramebufferObject(800, 480));
-        ok = SonarGLWindow::buildShaderProgram(&program);
         window.setGeometry(0, 0, 520, 480);
         views.reset(new SonarViews(&window, nullptr));
         views->setPingBufferQueue(&queue);
-        views->setShaderProgram(&program);
+        views->setShaderProgram(&gl.program);
         views->initializeGL();
         // The usual panel: the flasher beside a history chart.
         views->mainChart()->setSize(QSizeF(0.25, 1.0));
         views->mainChart()->setLocation(QPointF(-0.75, 0));
         views->mainFlasher()->setLocation(QPointF(0.2, 0.16));
         values.waterDepthMeters = 5.0f;
-        fbo->bind();
         for (int i = 0; i < 3; ++i)
             frame();
     }
@@ -66,24 +44,19 @@ struct Scene
     void frame()
     {
         views->applyViewParams(values);
-        QOpenGLFunctions *gl = context.functions();
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        program.bind();
-        program.setUniformValue("texture", 0);
+        gl.beginFrame();
         views->drawGL();
     }
 
     void ping()
     {
-        fillPing(queue.nextPing(), pings++);
+        // Alternate decimations, as a deep range does.
+        fillPing(queue.nextPing(), pings, 1 + pings % 2);
+        ++pings;
         queue.written();
     }
 
-    bool ok = false;
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    QOpenGLShaderProgram program;
+    OffscreenGL gl;
     QWindow window;
     PingBufferQueue queue { 810 };
     std::unique_ptr<SonarViews> views;
@@ -94,7 +67,7 @@ struct Scene
 void runFrames(benchmark::State &state, bool newPing)
 {
     Scene scene;
-    if (!scene.ok) {
+    if (!scene.gl.ok) {
         state.SkipWithError("no OpenGL ES context (run under xvfb-run)");
         return;
     }
@@ -110,7 +83,7 @@ void runFrames(benchmark::State &state, bool newPing)
         ++frames;
         // Let the GPU side finish outside the measured time.
         state.PauseTiming();
-        scene.context.functions()->glFinish();
+        scene.gl.finish();
         state.ResumeTiming();
     }
     state.counters["uploads/frame"]
@@ -125,7 +98,7 @@ static void BM_PingColumns(benchmark::State &state)
     texture.updateBackgroundColorColumn();
     texture.updateColorPalette();
     SonarPingBuffer ping;
-    fillPing(ping, 1);
+    fillPing(ping, 1, 2);
     std::vector<uint32_t> column(2048);
     for (auto _ : state) {
         texture.buildHistoryColumn(ping, column.data());

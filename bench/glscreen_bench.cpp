@@ -10,16 +10,12 @@
 #include "sonar/pingbufferqueue.h"
 
 #include "allocations.h"
+#include "offscreengl.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
 #include <QWindow>
 
 #include <ctime>
@@ -38,42 +34,24 @@ double threadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void fillPing(SonarPingBuffer &ping, unsigned n)
-{
-    ping.setSampleRate(1);
-    for (unsigned k = 0; k < SonarPingBuffer::capacity(); ++k)
-        ping.samples[k] = uint8_t((k * 7 + n) % 128);
-    ping.setNumSamples(SonarPingBuffer::capacity());
-}
-
 // The window's node trees drawing into an 800 x 480 framebuffer.
 struct Screen
 {
     Screen()
     {
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGLES);
-        format.setVersion(2, 0);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        ok = context.create() && context.makeCurrent(&surface);
-        if (!ok)
+        if (!gl.ok)
             return;
-        fbo.reset(new QOpenGLFramebufferObject(800, 480));
-        ok = SonarGLWindow::buildShaderProgram(&program);
         const Layout layout = LayoutManager::compute(everySonarPanel, true, QSize(800, 480));
         window.setGeometry(0, 0, layout.sonarWidth, layout.screenHeight);
         views.reset(new SonarViews(&window, nullptr));
         gauges.reset(new Gauges(&window));
         views->setPingBufferQueue(&queue);
-        views->setShaderProgram(&program);
+        views->setShaderProgram(&gl.program);
         views->initializeGL();
-        gauges->setShaderProgram(&program);
+        gauges->setShaderProgram(&gl.program);
         gauges->initializeGL();
         SonarGLWindow::applyLayout(layout, views.get(), gauges.get());
         values.waterDepthMeters = 5.0f;
-        fbo->bind();
         for (int i = 0; i < 300; ++i) // the readouts settle
             frame();
     }
@@ -81,10 +59,7 @@ struct Screen
     void frame()
     {
         views->applyViewParams(values);
-        QOpenGLFunctions *gl = context.functions();
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        program.bind();
-        program.setUniformValue("texture", 0);
+        gl.beginFrame();
         views->drawGL();
         gauges->drawGL();
     }
@@ -94,11 +69,7 @@ struct Screen
         return views->textureReplacements() + gauges->textureReplacements();
     }
 
-    bool ok = false;
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    QOpenGLShaderProgram program;
+    OffscreenGL gl;
     QWindow window;
     PingBufferQueue queue { 810 };
     std::unique_ptr<SonarViews> views;
@@ -110,7 +81,7 @@ struct Screen
 void runFrames(benchmark::State &state, bool newPing)
 {
     Screen screen;
-    if (!screen.ok) {
+    if (!screen.gl.ok) {
         state.SkipWithError("no OpenGL ES context (run under xvfb-run)");
         return;
     }
@@ -121,7 +92,7 @@ void runFrames(benchmark::State &state, bool newPing)
     QElapsedTimer finish;
     for (auto _ : state) {
         if (newPing) {
-            fillPing(screen.queue.nextPing(), screen.pings++);
+            fillPing(screen.queue.nextPing(), screen.pings++, 1);
             screen.queue.written();
         }
         const long before = benchalloc::count.load(std::memory_order_relaxed);
@@ -131,7 +102,7 @@ void runFrames(benchmark::State &state, bool newPing)
         // The GPU side finishes outside the measured time.
         state.PauseTiming();
         finish.start();
-        screen.context.functions()->glFinish();
+        screen.gl.finish();
         finishNs += finish.nsecsElapsed();
         state.ResumeTiming();
     }
