@@ -7,6 +7,7 @@
 #include "sonar/sonarprocess.h"
 
 #include "allocations.h"
+#include "support/manualclock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,21 +19,6 @@ void countAllocations(benchmark::State &state, long before)
         = benchmark::Counter(double(benchalloc::count.load() - before) / double(state.iterations()));
 }
 
-// The sonar loop's ping clock, moved by hand one period per iteration.
-class SteppedClock : public uSTimer
-{
-public:
-    uint64_t nowUs = 1'000'000;
-
-protected:
-    timespec monotonicNow() const override
-    {
-        timespec t {};
-        t.tv_sec = time_t(nowUs / 1000000);
-        t.tv_nsec = long(nowUs % 1000000) * 1000;
-        return t;
-    }
-};
 } // namespace
 
 static void BM_OpenWaterPing(benchmark::State &state)
@@ -64,14 +50,14 @@ BENCHMARK(BM_IcePing);
 // One ping through the loop (timer, simulator, ring, signal without receivers).
 static void BM_SonarLoopPing(benchmark::State &state)
 {
-    SteppedClock clock;
+    ManualClock clock { 1'000'000 };
     SonarProcess sonar(&clock);
     sonar.setMode(SonarProcess::Mode(state.range(0)));
     sonar.beginAcquisition();
-    clock.nowUs += SonarProcess::firstPingDelayUs - SonarProcess::basePeriodUs(0);
+    clock.advanceUs(SonarProcess::firstPingDelayUs - SonarProcess::basePeriodUs(0));
     const long before = benchalloc::count.load();
     for (auto _ : state) {
-        clock.nowUs += SonarProcess::basePeriodUs(0);
+        clock.advanceUs(SonarProcess::basePeriodUs(0));
         benchmark::DoNotOptimize(sonar.acquire());
     }
     if (sonar.pingBufferQueue()->numPings() == 0)

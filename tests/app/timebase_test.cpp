@@ -1,30 +1,11 @@
-#include "app/ustimer.h"
+#include "support/manualclock.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-// A timer whose clock the test moves by hand.
-class ManualTimer : public uSTimer
-{
-public:
-    uint64_t nowNs = 0;
-    void advanceUs(uint64_t us) { nowNs += us * 1000; }
-
-protected:
-    timespec monotonicNow() const override
-    {
-        timespec t {};
-        t.tv_sec = time_t(nowNs / 1000000000ull);
-        t.tv_nsec = long(nowNs % 1000000000ull);
-        return t;
-    }
-    void sleepMicroseconds(uint32_t us) override { advanceUs(us); }
-};
-} // namespace
 
 TEST(Timebase, FirstReadingIsTheClockAndStepsAccumulate)
 {
-    ManualTimer clock;
+    ManualClock clock;
     clock.nowNs = 5'000'123'999ull;
     EXPECT_EQ(clock.getTimeuS(), 5'000'123u);
     clock.advanceUs(250);
@@ -33,7 +14,7 @@ TEST(Timebase, FirstReadingIsTheClockAndStepsAccumulate)
 
 TEST(Timebase, FrequentReadingsLoseNoTime)
 {
-    ManualTimer clock;
+    ManualClock clock;
     clock.nowNs = 3'000'000'000ull;
     const uint32_t start = clock.getTimeuS();
     // 100,000 readings 1.0007 ms apart, crossing many second boundaries.
@@ -46,7 +27,7 @@ TEST(Timebase, FrequentReadingsLoseNoTime)
 
 TEST(Timebase, ElapsedTimeSurvivesThe32BitWrap)
 {
-    ManualTimer clock;
+    ManualClock clock;
     // Just before the 2^32 us wrap (about 71.6 minutes of uptime).
     clock.nowNs = (uint64_t(0xFFFFFF00u)) * 1000ull;
     const uint32_t start = clock.getTimeuS();
@@ -60,7 +41,7 @@ TEST(Timebase, ElapsedTimeSurvivesThe32BitWrap)
 
 TEST(Timebase, PauseWaitsAtLeastTheTimeAndZeroReturnsAtOnce)
 {
-    ManualTimer clock;
+    ManualClock clock;
     clock.nowNs = 1'000'000'000ull;
     const uint64_t before = clock.nowNs;
     clock.pause(0);
@@ -72,7 +53,7 @@ TEST(Timebase, PauseWaitsAtLeastTheTimeAndZeroReturnsAtOnce)
 
 TEST(uSTimer, PeriodicTimerKeepsItsPhaseWhenPolledLate)
 {
-    ManualTimer timer;
+    ManualClock timer;
     timer.nowNs = 10'000'000ull;
     timer.start(1000, false);
     const uint32_t first = timer.startTime();
@@ -89,7 +70,7 @@ TEST(uSTimer, PeriodicTimerKeepsItsPhaseWhenPolledLate)
 
 TEST(uSTimer, PeriodicTimerCatchesUpMissedPeriodsOneByOne)
 {
-    ManualTimer timer;
+    ManualClock timer;
     timer.start(1000, false);
     timer.advanceUs(3500);
     EXPECT_TRUE(timer.justExpired());
@@ -100,7 +81,7 @@ TEST(uSTimer, PeriodicTimerCatchesUpMissedPeriodsOneByOne)
 
 TEST(uSTimer, OneShotStopsAfterItsPeriod)
 {
-    ManualTimer timer;
+    ManualClock timer;
     timer.start(500, true);
     timer.advanceUs(499);
     EXPECT_TRUE(timer.isRunning());
@@ -111,7 +92,7 @@ TEST(uSTimer, OneShotStopsAfterItsPeriod)
 
 TEST(uSTimer, StoppedTimerNeverExpires)
 {
-    ManualTimer timer;
+    ManualClock timer;
     EXPECT_FALSE(timer.justExpired());
     timer.start(10, false);
     timer.stop();

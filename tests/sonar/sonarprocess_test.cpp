@@ -4,6 +4,8 @@
 #include "sonar/simulator.h"
 #include "sonar/sonarprocess.h"
 
+#include "support/manualclock.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,28 +17,11 @@
 #include <vector>
 
 namespace {
-// A ping clock the test moves by hand.
-class ManualClock : public uSTimer
-{
-public:
-    uint64_t nowUs = 1'000'000;
-
-protected:
-    timespec monotonicNow() const override
-    {
-        timespec t {};
-        t.tv_sec = time_t(nowUs / 1000000);
-        t.tv_nsec = long(nowUs % 1000000) * 1000;
-        return t;
-    }
-    void sleepMicroseconds(uint32_t us) override { nowUs += us; }
-};
-
 // The sonar loop on a hand-moved clock, with the times of its depth depthSignals.
 class SonarLoop : public ::testing::Test
 {
 protected:
-    ManualClock clock;
+    ManualClock clock { 1'000'000 };
     SonarProcess sonar { &clock };
     // Real pings go to an emulated front-end that waits in its own time.
     EmulatedFrontEnd frontEnd;
@@ -46,7 +31,7 @@ protected:
     void SetUp() override
     {
         QObject::connect(&sonar, &SonarProcess::signalDepthUpdated, [this](float meters) {
-            signalTimes.push_back(clock.nowUs);
+            signalTimes.push_back(clock.nowUs());
             depths.push_back(meters);
         });
         sonar.signalProcessor()->setTransport(&frontEnd);
@@ -56,7 +41,7 @@ protected:
     void runFor(uint64_t us)
     {
         for (uint64_t t = 0; t < us; t += 1000) {
-            clock.nowUs += 1000;
+            clock.advanceUs(1000);
             ASSERT_TRUE(sonar.acquire());
         }
     }
@@ -103,10 +88,10 @@ TEST(SonarProcess, DitherTableDepthKnownAndSampleCounts)
 TEST_F(SonarLoop, FirstPingComesAfter100MsThenAtThePingRate)
 {
     sonar.setPingRate(2);
-    clock.nowUs += 99'999;
+    clock.advanceUs(99'999);
     EXPECT_TRUE(sonar.acquire());
     EXPECT_EQ(pings(), 0u);
-    clock.nowUs += 1;
+    clock.advanceUs(1);
     EXPECT_TRUE(sonar.acquire());
     EXPECT_EQ(pings(), 1u);
     runFor(62'000);
@@ -130,7 +115,7 @@ TEST_F(SonarLoop, SimulatedRecordsCoverAQuarterBeyondTheLastDepth)
 
 TEST_F(SonarLoop, LatePollingCatchesUpSimulatedPingsOnePerPeriod)
 {
-    clock.nowUs += 100'000 + 3 * 125'000;
+    clock.advanceUs(100'000 + 3 * 125'000);
     EXPECT_TRUE(sonar.acquire());
     EXPECT_EQ(pings(), 4u);
     EXPECT_EQ(signalTimes.size(), 4u);
@@ -173,7 +158,7 @@ TEST_F(SonarLoop, FrontEndModeRestartsTheTimerAndDithersEverySecondPing)
         // Poll every microsecond so the times are exact.
         const size_t first = signalTimes.size();
         while (signalTimes.size() < first + 5) {
-            clock.nowUs += 1;
+            clock.advanceUs(1);
             sonar.acquire();
         }
         for (size_t i = first + 2; i < first + 5; ++i) {
