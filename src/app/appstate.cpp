@@ -2,6 +2,7 @@
 
 #include "app/overlay.h"
 #include "forms/infobox.h"
+#include "hardware/adc.h"
 #include "hardware/lcd.h"
 #include "hardware/sdcard.h"
 #include "platform/shellrunner.h"
@@ -38,8 +39,7 @@ void AppState::setAppState(const RunState &state)
 
 void AppState::connectSlots()
 {
-    // Waiting: the supply monitor's battery readings are connected here once
-    // it exists.
+    connect(&_adc, &Adc::signalBatteryVoltageUpdated, this, &AppState::slotBatteryVoltageUpdated);
     connect(&_userSettings, &UserSettings::signalBatteryCutoff, this, &AppState::slotBatteryCutoff);
 }
 

@@ -5,14 +5,18 @@
 #include "display/autorange.h"
 #include "display/autozoom.h"
 #include "display/layoutmanager.h"
+#include "hardware/adc.h"
 #include "hardware/beeper.h"
+#include "hardware/lis3mdl.h"
 #include "settings/lcolors.h"
 #include "settings/userdisplaysettings.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 
 AppState _AppState;
+Adc _adc;
 Beeper _beeper;
+LIS3MDL _magnetometer(0, LIS3MDL::AddressSA1Low);
 UserSettings _userSettings;
 UserDisplaySettings _userDisplaySettings;
 SonarProcess _sonarSystem;

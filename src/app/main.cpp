@@ -3,6 +3,9 @@
 #include "app/mainwindow.h"
 #include "app/overlay.h"
 #include "hardware/sdcard.h"
+#ifndef ORDO_DEVICE_BUILD
+#include "hardware/hostconverter.h"
+#endif
 #include "platform/systempaths.h"
 #include "settings/lcolors.h"
 
@@ -37,6 +40,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
     QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+#ifndef ORDO_DEVICE_BUILD
+    // The desktop has no converter: a stand-in fills its attributes.
+    HostConverter converter;
+    converter.start();
+#endif
 
     _AppState.setAppState(AppState::Booting);
     QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());

@@ -5,6 +5,7 @@
 #include "display/coneangle.h"
 #include "display/gauge.h"
 #include "display/watertempnumber.h"
+#include "hardware/adc.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 
@@ -130,10 +131,8 @@ GaugeFrameValues Gauges::currentValues() const
     v.viewRangeMetres = std::max(_autoRange.viewRange(), 0.0f);
     v.rangeAuto = settings.rangeAuto();
     v.rangeDynamic = settings.rangeDynamic();
-    // Waiting: the supply monitor's voltage and water temperature once it
-    // exists; until then the voltage given at start (12.3 V) stands and no
-    // temperature reading is valid.
-    v.supplyVoltage = m_voltage->currentValue();
+    v.supplyVoltage = _adc.getBatteryVoltage();
+    v.waterTemperature = _adc.getWaterTemperature(v.waterTemperatureValid);
     v.temperatureUnits = settings.temperatureUnits();
     v.waterTemperatureVisible = settings.waterTemperatureVisible();
     v.waterDepthMetres = _sonarSystem.waterDepth();

@@ -7,6 +7,7 @@
 #include "depthnumber.h"
 #include "flasher.h"
 #include "frameratenumber.h"
+#include "hardware/adc.h"
 #include "pingbuffertexture.h"
 #include "plot.h"
 #include "rangescale.h"
@@ -57,9 +58,7 @@ SonarFrameValues SonarViews::currentValues() const
     values.zoomViewsEnabled = settings.verticalFlasherZoomVisible() || settings.chartZoomVisible();
     values.lengthUnits = settings.lengthUnits();
     values.language = settings.language();
-    // Waiting: the supply monitor's water temperature; until it exists the
-    // reading is not valid and the readouts stay hidden.
-    values.waterTemperatureValid = false;
+    values.waterTemperature = _adc.getWaterTemperature(values.waterTemperatureValid);
     values.temperatureUnits = settings.temperatureUnits();
     values.waterTemperatureVisible = settings.waterTemperatureVisible();
     return values;

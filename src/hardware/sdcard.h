@@ -2,10 +2,27 @@
 
 #include <QString>
 
-// The unit's SD card slot.
+#include <string>
+#include <vector>
+
+// The unit's SD card slot: whether a card is in, and its partitions mounted
+// under /run/media for the chart cartridges and GPX files on them.
 class SDCard
 {
 public:
+    static constexpr const char *cardDevice = "/dev/mmcblk0";
+    static constexpr int maxPartitions = 4;
+
+    static bool IsInserted();
+    // Appends the mount point of every card partition that is mounted when it
+    // returns, mounting those that are not yet; the vector is not cleared.
+    // Partitions that cannot be mounted are left out. The board mounts; the
+    // desktop never does: there a partition counts as mounted when its device
+    // file exists in the sandbox and its mount point is a directory.
+    static void GetMountDirectories(std::vector<std::string> &mountPoints);
+    // The output of a shell command; "popen failed!" when it cannot start.
+    static std::string RunBash(const char *command);
+
     static constexpr const char *firstPartitionMount = "/run/media/mmcblk0p1";
     // Left on the card by the service tools; removed at start and power-off.
     static constexpr const char *ipAddressFile = "/run/media/mmcblk0p1/.ipaddr";

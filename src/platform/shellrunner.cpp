@@ -79,13 +79,18 @@ int ShellRunner::run(const QString &command)
 #endif
 }
 
-QString ShellRunner::output(const QString &command)
+QString ShellRunner::output(const QString &command, bool *started)
 {
+    if (started)
+        *started = true;
 #ifdef ORDO_DEVICE_BUILD
     QByteArray result;
     FILE *pipe = ::popen((command + QStringLiteral(" 2>&1")).toLocal8Bit().constData(), "r");
-    if (!pipe)
+    if (!pipe) {
+        if (started)
+            *started = false;
         return QString();
+    }
     char chunk[256];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)

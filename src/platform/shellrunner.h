@@ -15,8 +15,9 @@ public:
     static int run(const QString &command);
 
     // Runs a command and returns what it printed on standard output and
-    // standard error; an empty string when it could not be started.
-    static QString output(const QString &command);
+    // standard error; an empty string, and started set false, when it could
+    // not be started.
+    static QString output(const QString &command, bool *started = nullptr);
 
     // Host build: the commands asked for so far, oldest first (empty on the
     // board, which keeps no record).

@@ -7,6 +7,7 @@
 #include "display/gauges.h"
 #include "display/glimageview.h"
 #include "display/watertempnumber.h"
+#include "hardware/adc.h"
 #include "settings/usersettings.h"
 
 #include <gtest/gtest.h>
@@ -340,10 +341,13 @@ TEST_F(GaugesTest, EachFramePullsTheUserSettings)
                 46 * degree, 1e-6);
     EXPECT_EQ(gauges.rangeGauge()->info()->minValueString(), QStringLiteral("D"));
     EXPECT_EQ(gauges.coneAngleView()->shownPicture(), ConeAngle::Narrow_White);
-    // The supply monitor is not there yet: the voltage given at start stands.
-    gauges.voltageGauge()->setCurrentValue(12.3f);
-    gauges.applyValues(gauges.currentValues());
-    EXPECT_FLOAT_EQ(gauges.voltageGauge()->currentValue(), 12.3f);
+    // The voltage and the water temperature are the supply monitor's.
+    bool monitorValid = false;
+    const float monitorCelsius = _adc.getWaterTemperature(monitorValid);
+    const GaugeFrameValues fromMonitor = gauges.currentValues();
+    EXPECT_FLOAT_EQ(fromMonitor.supplyVoltage, _adc.getBatteryVoltage());
+    EXPECT_FLOAT_EQ(fromMonitor.waterTemperature, monitorCelsius);
+    EXPECT_EQ(fromMonitor.waterTemperatureValid, monitorValid);
 
     settings.setSonarSensitivity(sensitivity);
     settings.setRangeAuto(rangeAuto);

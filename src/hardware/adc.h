@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "settings/temperature.h"
+
+#include <QMutex>
+#include <QObject>
+
+// The supply and temperature monitor: samples the board's converter every
+// 500 ms, one channel a tick (battery, then water temperature), smooths the
+// battery voltage and publishes each value once a second. The same timer does
+// the system's periodic housekeeping.
+class Adc : public QObject
+{
+    Q_OBJECT
+public:
+    // The converter input, 0..7.
+    enum Channel : unsigned {
+        SonarTxSupply = 2,
+        WaterTemperature = 3,
+        Battery = 7,
+    };
+
+    static constexpr int tickMs = 500;
+    // Every 250 s: truncate the logs and drop the page cache.
+    static constexpr int maintenanceTicks = 500;
+    static constexpr float simulatorWaterTemperature = 14.0f;
+    static constexpr float minValidWaterTemperature = -20.0f;
+
+    Adc();
+
+    // One raw conversion; false (value untouched) for a channel above 7 or a
+    // read that fails.
+    bool getChannel(Channel channel, unsigned int &value);
+    float getBatteryVoltage() const;
+    // The simulators show a fixed temperature whatever the sensor reads.
+    float getWaterTemperature(bool &valid) const;
+    bool getSonarTxSuppyVoltage(float &volts);
+
+    // The conversions of the raw counts.
+    static float batteryVolts(unsigned raw) { return 0.42f + float(raw) * 0.0048339842f; }
+    static float waterCelsius(unsigned raw) { return 74.267853f - 0.02374666f * float(raw); }
+    static float sonarTxVolts(unsigned raw) { return float(raw) * 0.0090393191f; }
+    // The converter's sysfs attribute of a channel, e.g. ".../in_voltage7_raw".
+    static QString attributePath(unsigned channel);
+
+    int timerId() const { return m_timerId; }
+    float smoothingCoefficient() const { return m_coefficient; }
+
+signals:
+    void signalBatteryVoltageUpdated(float volts);
+    void signalWaterTempUpdated(Temperature temperature, bool valid);
+
+public slots:
+    void slotAppState(AppState::RunState state);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void runMaintenance();
+    void updateBattery(unsigned raw);
+    void updateWaterTemperature(unsigned raw);
+    bool liveSonar() const;
+
+    int m_timerId = -1;
+    bool m_busy = false;
+    QMutex m_readMutex;
+    float m_coefficient = 0.75f;
+    int m_batteryReadings = 0;
+    float m_batteryFirstStage = 16.0f;
+    float m_batteryVoltage = 16.0f;
+    float m_waterTemperature = 20.0f;
+    Channel m_lastChannel = Channel(0);
+    int m_ticks = 0;
+};
+
+extern Adc _adc;

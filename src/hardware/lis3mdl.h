@@ -1,0 +1,44 @@
+#pragma once
+
+#include "hardware/lis3mdlregs.h"
+
+// The board's three-axis compass: initialised to power-down at 80 Hz and
+// ±4 gauss, with rate and scale chosen by value and readings in milligauss.
+// Nothing reads it yet: the heading comes from the GPS course.
+class LIS3MDL : public LIS3MDL_Regs
+{
+public:
+    LIS3MDL(unsigned char bus, DeviceAddress address = AddressSA1Low,
+            std::unique_ptr<I2cBus> link = I2cBus::createDefault());
+
+    // Checks the chip's identity and sets it up, stopping at the first
+    // failure: 0, -1 without a bus, or the failing status code.
+    int initialize();
+    int initStatus() const { return m_initStatus; }
+    bool isInitalized() const { return m_initStatus == Success; }
+
+    int Enable();
+    int Disable();
+    int ReadID(unsigned char *id);
+
+    // The slowest rate of at least hz (80 Hz above 40).
+    int SetOutputDataRate(float hz);
+    int GetOutputDataRate(float *hz);
+    // The smallest range of at least ±gauss (±16 above 12).
+    int SetFullScale(float gauss);
+    int GetFullScale(float *gauss);
+    // Milligauss per count at the current range.
+    int GetSensitivity(float *milligaussPerCount);
+
+    // X, Y, Z as signed counts, low byte first.
+    int GetAxesRaw(short *xyz);
+    // X, Y, Z in milligauss, truncated toward zero.
+    int GetAxes(int *xyz);
+
+private:
+    int fullScaleIndex(int *index);
+
+    int m_initStatus;
+};
+
+extern LIS3MDL _magnetometer;
