@@ -86,8 +86,7 @@ Adc::Adc()
 
 QString Adc::attributePath(unsigned channel)
 {
-    return SystemPaths::resolve(
-        QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage%1_raw").arg(channel));
+    return QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage%1_raw").arg(channel);
 }
 
 void Adc::slotAppState(AppState::RunState state)
@@ -101,7 +100,7 @@ bool Adc::getChannel(Channel channel, unsigned int &value)
     if (channel > 7)
         return false;
     QMutexLocker lock(&m_readMutex);
-    return readAttribute(attributePath(channel), value);
+    return readAttribute(SystemPaths::resolve(attributePath(channel)), value);
 }
 
 float Adc::getBatteryVoltage() const

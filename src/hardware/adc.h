@@ -41,7 +41,8 @@ public:
     static float batteryVolts(unsigned raw) { return 0.42f + float(raw) * 0.0048339842f; }
     static float waterCelsius(unsigned raw) { return 74.267853f - 0.02374666f * float(raw); }
     static float sonarTxVolts(unsigned raw) { return float(raw) * 0.0090393191f; }
-    // The converter's sysfs attribute of a channel, e.g. ".../in_voltage7_raw".
+    // The converter's sysfs attribute of a channel, e.g. ".../in_voltage7_raw"
+    // (a system path).
     static QString attributePath(unsigned channel);
 
     int timerId() const { return m_timerId; }

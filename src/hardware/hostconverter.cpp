@@ -1,6 +1,7 @@
 #include "hostconverter.h"
 
 #include "hardware/adc.h"
+#include "platform/systempaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ void HostConverter::write(Attribute &attribute, unsigned raw)
 {
     if (attribute.handWritten)
         return;
-    QFile file(Adc::attributePath(attribute.channel));
+    QFile file(SystemPaths::resolve(Adc::attributePath(attribute.channel)));
     if (!attribute.lastWritten.isEmpty() && file.open(QIODevice::ReadOnly)) {
         attribute.handWritten = file.readAll() != attribute.lastWritten;
         file.close();
