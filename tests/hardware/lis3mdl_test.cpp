@@ -1,0 +1,308 @@
+#include "hardware/lis3mdl.h"
+#include "hardware/registerfilebus.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+using Regs = LIS3MDL_Regs;
+
+// A compass on a register-file bus the test can look into.
+struct Compass
+{
+    explicit Compass(const std::function<void(RegisterFileBus &)> &prepare = {})
+        : bus(new RegisterFileBus)
+    {
+        if (prepare)
+            prepare(*bus);
+        chip = std::make_unique<LIS3MDL>(0, LIS3MDL::AddressSA1Low,
+                                         std::unique_ptr<I2cBus>(bus));
+    }
+
+    unsigned char reg(unsigned char address) const { return bus->registers[address]; }
+    void setAxes(int x, int y, int z)
+    {
+        const int axes[] = { x, y, z };
+        for (int i = 0; i < 3; ++i) {
+            bus->registers[Regs::OUT_X_L + 2 * i] = uint8_t(axes[i] & 0xFF);
+            bus->registers[Regs::OUT_X_L + 2 * i + 1] = uint8_t((axes[i] >> 8) & 0xFF);
+        }
+    }
+
+    RegisterFileBus *bus; // owned by the chip
+    std::unique_ptr<LIS3MDL> chip;
+};
+
+std::vector<unsigned char> controlRegisters(const RegisterFileBus &bus)
+{
+    return { bus.registers[0x20], bus.registers[0x21], bus.registers[0x22], bus.registers[0x23],
+             bus.registers[0x24] };
+}
+} // namespace
+
+TEST(Compass, InitialisesOnBusZeroAtItsAddressAndPowersDown)
+{
+    Compass compass;
+    EXPECT_EQ(compass.chip->initStatus(), 0);
+    EXPECT_TRUE(compass.chip->isInitalized());
+    EXPECT_EQ(compass.bus->bus, 0);
+    EXPECT_EQ(compass.bus->address, 0x1C);
+    Regs::LIS3MDL_MD_t mode;
+    EXPECT_EQ(compass.chip->LIS3MDL_R_SystemOperatingMode(&mode), 0);
+    EXPECT_EQ(mode, Regs::LIS3MDL_MD_POWER_DOWN);
+    EXPECT_EQ(compass.chip->Enable(), 0);
+    EXPECT_EQ(compass.reg(0x22) & 0x03, 0);
+    EXPECT_EQ(compass.chip->Disable(), 0);
+    EXPECT_EQ(compass.reg(0x22) & 0x03, 2);
+}
+
+TEST(Compass, InitialisationSetsOnlyItsFieldsBitByBit)
+{
+    struct Case
+    {
+        unsigned char before;
+        std::vector<unsigned char> after; // CTRL_REG1..5
+    };
+    const Case cases[] = {
+        // REG1: X/Y high performance 0x40, 80 Hz 0x1C, temperature off, self test kept.
+        // REG2: ±4 gauss. REG3: power-down 2. REG4 untouched. REG5: block data update.
+        { 0x00, { 0x5C, 0x00, 0x02, 0x00, 0x40 } },
+        { 0xFF, { 0x5F, 0x9F, 0xFE, 0xFF, 0xFF } },
+        { 0xA5, { 0x5D, 0x85, 0xA6, 0xA5, 0xE5 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.before));
+        Compass compass([&](RegisterFileBus &bus) {
+            for (int r = 0x20; r <= 0x24; ++r)
+                bus.registers[r] = c.before;
+        });
+        EXPECT_EQ(compass.chip->initStatus(), 0);
+        EXPECT_EQ(controlRegisters(*compass.bus), c.after);
+    }
+}
+
+TEST(Compass, WrongIdentityOrNoBusWritesNothing)
+{
+    Compass impostor([](RegisterFileBus &bus) { bus.registers[0x0F] = 0x3C; });
+    EXPECT_EQ(impostor.chip->initStatus(), Regs::WrongIdentity);
+    EXPECT_FALSE(impostor.chip->isInitalized());
+    EXPECT_TRUE(impostor.bus->writes.empty());
+
+    Compass absent([](RegisterFileBus &bus) { bus.present = false; });
+    EXPECT_EQ(absent.chip->initStatus(), -1);
+    EXPECT_FALSE(absent.chip->isConnectionOpen());
+    unsigned char id = 0;
+    EXPECT_LT(absent.chip->ReadID(&id), 0);
+    EXPECT_LT(absent.chip->SetFullScale(8.0f), 0);
+    int axes[3];
+    EXPECT_LT(absent.chip->GetAxes(axes), 0);
+}
+
+TEST(Compass, InitialisationStopsAtTheFirstFailedTransferWithItsCode)
+{
+    // Full scale (CTRL_REG2) is the fourth step; the two later ones (both in
+    // CTRL_REG1) must not run.
+    Compass compass([](RegisterFileBus &bus) { bus.failingRegister = 0x21; });
+    EXPECT_EQ(compass.chip->initStatus(), RegisterFileBus::failedTransfer);
+    EXPECT_FALSE(compass.chip->isInitalized());
+    const std::vector<std::pair<unsigned char, unsigned char>> expected = {
+        { 0x22, 0x02 }, { 0x24, 0x40 }, { 0x20, 0x1C },
+    };
+    EXPECT_EQ(compass.bus->writes, expected);
+}
+
+TEST(Compass, EveryFieldReadsAndWritesOnlyItsOwnBits)
+{
+    struct Field
+    {
+        const char *name;
+        unsigned char reg;
+        unsigned char mask;
+        std::function<int(Regs &, unsigned char)> write; // empty: read only
+        std::function<int(Regs &, unsigned char *)> read;
+    };
+#define FIELD(Name, Code, Reg, Mask)                                                             \
+    Field                                                                                        \
+    {                                                                                            \
+        #Name, Reg, Mask,                                                                        \
+                [](Regs &r, unsigned char v) { return r.LIS3MDL_W_##Name(Regs::Code(v)); },      \
+                [](Regs &r, unsigned char *v) {                                                  \
+                    Regs::Code code;                                                             \
+                    const int result = r.LIS3MDL_R_##Name(&code);                                \
+                    *v = code;                                                                   \
+                    return result;                                                               \
+                }                                                                                \
+    }
+#define READ_ONLY(Name, Code, Reg, Mask)                                                         \
+    Field                                                                                        \
+    {                                                                                            \
+        #Name, Reg, Mask, {}, [](Regs &r, unsigned char *v) {                                    \
+            Regs::Code code;                                                                     \
+            const int result = r.LIS3MDL_R_##Name(&code);                                        \
+            *v = code;                                                                           \
+            return result;                                                                       \
+        }                                                                                        \
+    }
+    const Field fields[] = {
+        FIELD(TemperatureSensor, LIS3MDL_TEMP_EN_t, 0x20, 0x80),
+        FIELD(OperatingModeXY, LIS3MDL_OM_t, 0x20, 0x60),
+        FIELD(OutputDataRate, LIS3MDL_DO_t, 0x20, 0x1C),
+        FIELD(SelfTest, LIS3MDL_ST_t, 0x20, 0x01),
+        FIELD(FullScale, LIS3MDL_FS_t, 0x21, 0x60),
+        FIELD(Reboot, LIS3MDL_REBOOT_t, 0x21, 0x08),
+        FIELD(SoftRST, LIS3MDL_SOFT_RST_t, 0x21, 0x04),
+        FIELD(FastLowPowerXYZ, LIS3MDL_LP_t, 0x22, 0x20),
+        FIELD(SerialInterfaceMode, LIS3MDL_SIM_t, 0x22, 0x04),
+        FIELD(SystemOperatingMode, LIS3MDL_MD_t, 0x22, 0x03),
+        FIELD(OperatingModeZ, LIS3MDL_OMZ_t, 0x23, 0x0C),
+        FIELD(LittleBigEndianInversion, LIS3MDL_BLE_t, 0x23, 0x02),
+        FIELD(BlockDataUpdate, LIS3MDL_BDU_t, 0x24, 0x40),
+        READ_ONLY(DataXYZOverrun, LIS3MDL_ZYXOR_t, 0x27, 0x80),
+        READ_ONLY(DataZOverrun, LIS3MDL_ZOR_t, 0x27, 0x40),
+        READ_ONLY(DataYOverrun, LIS3MDL_YOR_t, 0x27, 0x20),
+        READ_ONLY(DataXOverrun, LIS3MDL_XOR_t, 0x27, 0x10),
+        READ_ONLY(NewXYZData, LIS3MDL_ZYXDA_t, 0x27, 0x08),
+        READ_ONLY(NewZData, LIS3MDL_ZDA_t, 0x27, 0x04),
+        READ_ONLY(NewYData, LIS3MDL_YDA_t, 0x27, 0x02),
+        READ_ONLY(NewXData, LIS3MDL_XDA_t, 0x27, 0x01),
+        FIELD(InterruptOnX, LIS3MDL_XIEN_t, 0x30, 0x80),
+        FIELD(InterruptOnY, LIS3MDL_YIEN_t, 0x30, 0x40),
+        FIELD(InterruptOnZ, LIS3MDL_ZIEN_t, 0x30, 0x20),
+        FIELD(InterruptActive, LIS3MDL_IEA_t, 0x30, 0x04),
+        FIELD(LatchInterruptRq, LIS3MDL_LIR_t, 0x30, 0x02),
+        FIELD(InterruptEnable, LIS3MDL_IEN_t, 0x30, 0x01),
+        FIELD(PositiveThresholdFlagX, LIS3MDL_PTH_X_t, 0x31, 0x80),
+        FIELD(PositiveThresholdFlagY, LIS3MDL_PTH_Y_t, 0x31, 0x40),
+        FIELD(PositiveThresholdFlagZ, LIS3MDL_PTH_Z_t, 0x31, 0x20),
+        FIELD(NegativeThresholdFlagX, LIS3MDL_NTH_X_t, 0x31, 0x10),
+        FIELD(NegativeThresholdFlagY, LIS3MDL_NTH_Y_t, 0x31, 0x08),
+        FIELD(NegativeThresholdFlagZ, LIS3MDL_NTH_Z_t, 0x31, 0x04),
+        FIELD(MagneticFieldOverflow, LIS3MDL_MROI_t, 0x31, 0x02),
+        FIELD(InterruptFlag, LIS3MDL_INT_t, 0x31, 0x01),
+    };
+#undef FIELD
+#undef READ_ONLY
+    Compass compass;
+    Regs &chip = *compass.chip;
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.name);
+        unsigned char value = 0xAA;
+        compass.bus->registers[f.reg] = 0xFF;
+        EXPECT_EQ(f.read(chip, &value), 0);
+        EXPECT_EQ(value, f.mask) << "masked, unshifted";
+        compass.bus->registers[f.reg] = uint8_t(~f.mask);
+        EXPECT_EQ(f.read(chip, &value), 0);
+        EXPECT_EQ(value, 0);
+        if (!f.write)
+            continue;
+        compass.bus->registers[f.reg] = 0xFF;
+        EXPECT_EQ(f.write(chip, 0), 0);
+        EXPECT_EQ(compass.reg(f.reg), uint8_t(~f.mask));
+        compass.bus->registers[f.reg] = 0x00;
+        EXPECT_EQ(f.write(chip, 0xFF), 0) << "bits outside the field are not written";
+        EXPECT_EQ(compass.reg(f.reg), f.mask);
+    }
+    Regs::LIS3MDL_FS_t *none = nullptr;
+    EXPECT_EQ(chip.LIS3MDL_R_FullScale(none), Regs::NullPointer);
+    EXPECT_EQ(chip.LIS3MDL_R_WHO_AM_I_(nullptr), Regs::NullPointer);
+    EXPECT_EQ(chip.LIS3MDL_Get_Magnetic(nullptr), Regs::NullPointer);
+}
+
+TEST(Compass, MultiByteRegistersGoInAddressOrder)
+{
+    Compass compass;
+    Regs &chip = *compass.chip;
+    unsigned char threshold[2] = { 0x34, 0x12 };
+    EXPECT_EQ(chip.LIS3MDL_Set_MagneticThreshold(threshold), 0);
+    EXPECT_EQ(compass.reg(0x32), 0x34);
+    EXPECT_EQ(compass.reg(0x33), 0x12);
+    unsigned char back[2] = {};
+    EXPECT_EQ(chip.LIS3MDL_Get_MagneticThreshold(back), 0);
+    EXPECT_EQ(back[0], 0x34);
+    EXPECT_EQ(back[1], 0x12);
+
+    compass.bus->registers[0x2E] = 0xCD;
+    compass.bus->registers[0x2F] = 0xAB;
+    unsigned char temperature[2] = {};
+    EXPECT_EQ(chip.LIS3MDL_Get_Temperature(temperature), 0);
+    EXPECT_EQ(temperature[0], 0xCD);
+    EXPECT_EQ(temperature[1], 0xAB);
+}
+
+TEST(Compass, RateIsTheSlowestThatIsFastEnough)
+{
+    const std::pair<float, float> cases[] = {
+        { 0.1f, 0.625f }, { 0.625f, 0.625f }, { 0.7f, 1.25f }, { 2.0f, 2.5f }, { 5.0f, 5.0f },
+        { 7.0f, 10.0f },  { 15.0f, 20.0f },   { 40.0f, 40.0f }, { 41.0f, 80.0f }, { 500.0f, 80.0f },
+    };
+    Compass compass;
+    for (const auto &[asked, given] : cases) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(compass.chip->SetOutputDataRate(asked), 0);
+        float hz = 0;
+        EXPECT_EQ(compass.chip->GetOutputDataRate(&hz), 0);
+        EXPECT_EQ(hz, given);
+    }
+    compass.chip->SetOutputDataRate(7.0f);
+    EXPECT_EQ(compass.reg(0x20) & 0x1C, 0x10);
+}
+
+TEST(Compass, ScaleIsTheSmallestThatIsWideEnough)
+{
+    struct Case
+    {
+        float asked;
+        unsigned char code;
+        float gauss;
+        float sensitivity;
+    };
+    const Case cases[] = {
+        { 1.0f, 0x00, 4.0f, 0.14f },   { 4.0f, 0x00, 4.0f, 0.14f },
+        { 4.5f, 0x20, 8.0f, 0.29f },   { 10.0f, 0x40, 12.0f, 0.43f },
+        { 12.0f, 0x40, 12.0f, 0.43f }, { 12.5f, 0x60, 16.0f, 0.58f },
+        { 99.0f, 0x60, 16.0f, 0.58f },
+    };
+    Compass compass;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(compass.chip->SetFullScale(c.asked), 0);
+        EXPECT_EQ(compass.reg(0x21) & 0x60, c.code);
+        float gauss = 0, sensitivity = 0;
+        EXPECT_EQ(compass.chip->GetFullScale(&gauss), 0);
+        EXPECT_EQ(compass.chip->GetSensitivity(&sensitivity), 0);
+        EXPECT_EQ(gauss, c.gauss);
+        EXPECT_FLOAT_EQ(sensitivity, c.sensitivity);
+    }
+}
+
+TEST(Compass, AxesInMilligaussTruncateTowardZero)
+{
+    struct Case
+    {
+        float scale;
+        int raw[3];
+        int milligauss[3];
+    };
+    const Case cases[] = {
+        { 4.0f, { 1000, -7, 0 }, { 140, 0, 0 } }, // -0.98 truncates to 0
+        { 4.0f, { -1000, 32767, -32768 }, { -140, 4587, -4587 } },
+        { 8.0f, { 100, -100, 3 }, { 29, -29, 0 } }, // 0.29 exactly, not 28.99
+        { 16.0f, { 1000, 50, -50 }, { 580, 29, -29 } },
+    };
+    Compass compass;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scale);
+        compass.chip->SetFullScale(c.scale);
+        compass.setAxes(c.raw[0], c.raw[1], c.raw[2]);
+        short raw[3] = {};
+        EXPECT_EQ(compass.chip->GetAxesRaw(raw), 0);
+        int milligauss[3] = {};
+        EXPECT_EQ(compass.chip->GetAxes(milligauss), 0);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(raw[axis], c.raw[axis]);
+            EXPECT_EQ(milligauss[axis], c.milligauss[axis]);
+        }
+    }
+}
