@@ -83,10 +83,8 @@ TEST_F(AdcTest, ConvertsWaterTemperatureAndFlagsItBelowMinus20)
     };
     const Case cases[] = {
         { "2300\n", 19.65f, true }, // 74.267853 - 54.61732
-        { "0\n", 74.267853f, true },
-        { "3968\n", -19.96f, true },
-        { "3970\n", -20.01f, false },
-        { "4095\n", -22.97f, false },
+        { "0\n", 74.267853f, true },  { "3968\n", -19.96f, true },
+        { "3970\n", -20.01f, false }, { "4095\n", -22.97f, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,8 +104,8 @@ TEST_F(AdcTest, ConvertsWaterTemperatureAndFlagsItBelowMinus20)
 
 TEST_F(AdcTest, SimulatorsShowFourteenDegreesWhateverTheSensorReads)
 {
-    for (SonarProcess::Mode mode : { SonarProcess::SimulatorIceFishing,
-                                     SonarProcess::SimulatorOpenWater }) {
+    for (SonarProcess::Mode mode :
+         { SonarProcess::SimulatorIceFishing, SonarProcess::SimulatorOpenWater }) {
         _userSettings.setSonarMode(mode);
         for (const char *text : { "2300\n", "4095\n" }) {
             writeChannel(Adc::WaterTemperature, text);
@@ -162,8 +160,16 @@ TEST_F(AdcTest, BadAttributesChangeNothingAndEmitNothing)
     battery.clear();
     water.clear();
 
-    const QByteArray bad[] = { "", "\n", "abc\n", "12a\n", "-5\n", "+5\n", "1 2\n", "0x10\n",
-                               "4294967296\n", QByteArray(100, '1'),
+    const QByteArray bad[] = { "",
+                               "\n",
+                               "abc\n",
+                               "12a\n",
+                               "-5\n",
+                               "+5\n",
+                               "1 2\n",
+                               "0x10\n",
+                               "4294967296\n",
+                               QByteArray(100, '1'),
                                QByteArray(70, ' ') + "2000\n" };
     for (const QByteArray &text : bad) {
         SCOPED_TRACE(text.toStdString());
@@ -202,9 +208,9 @@ TEST_F(AdcTest, ChannelsAreReadDirectlyAndChannelsAbove7Refused)
 
 TEST_F(AdcTest, EveryFiveHundredthTickCleansUpBeforeReading)
 {
-    const QStringList maintenance = { QStringLiteral(">/var/log/messages"),
-                                      QStringLiteral(">/var/log/weston.log"),
-                                      QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches") };
+    const QStringList maintenance
+        = { QStringLiteral(">/var/log/messages"), QStringLiteral(">/var/log/weston.log"),
+            QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches") };
     writeChannel(Adc::WaterTemperature, "2300\n");
     QStringList seenAtRead;
     QObject::connect(&adc, &Adc::signalWaterTempUpdated,

@@ -45,7 +45,10 @@ protected:
         std::vector<int32_t> values;
         for (int at = 0; at + Beeper::toneEventSize <= bytes.size(); at += Beeper::toneEventSize) {
             const QByteArray event = bytes.mid(at, Beeper::toneEventSize);
-            EXPECT_EQ(event.left(12), QByteArray::fromHex("0000000000000000" "1200" "0200"));
+            EXPECT_EQ(event.left(12),
+                      QByteArray::fromHex("0000000000000000"
+                                          "1200"
+                                          "0200"));
             const auto byte = [&](int i) { return uint32_t(uint8_t(event[i])); };
             values.push_back(int32_t(byte(12) | byte(13) << 8 | byte(14) << 16 | byte(15) << 24));
         }
@@ -62,7 +65,12 @@ TEST(ToneEvent, IsTheBoardsSixteenByteLittleEndianLayout)
     const Beeper::ToneEvent event = Beeper::toneEvent(2000);
     const QByteArray bytes(reinterpret_cast<const char *>(event.data()), int(event.size()));
     // time 0 s, 0 us; type EV_SND; code SND_TONE; value 2000 = 0x7D0.
-    EXPECT_EQ(bytes.toHex(), QByteArray("00000000" "00000000" "1200" "0200" "d0070000"));
+    EXPECT_EQ(bytes.toHex(),
+              QByteArray("00000000"
+                         "00000000"
+                         "1200"
+                         "0200"
+                         "d0070000"));
 }
 
 TEST_F(BeeperTest, ClickWritesItsToneThenSilence)
@@ -127,5 +135,5 @@ TEST_F(BeeperTest, MissingDeviceOrNoFrequencyMakesNoSound)
     QFile::remove(sandbox.path(QString::fromLatin1(inputDevice)));
     EXPECT_EQ(Beeper::setFrequency(&hz), nullptr);
     EXPECT_FALSE(QFile::exists(sandbox.path(QString::fromLatin1(inputDevice))))
-            << "the device is never created";
+        << "the device is never created";
 }

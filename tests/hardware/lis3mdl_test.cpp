@@ -17,8 +17,7 @@ struct Compass
     {
         if (prepare)
             prepare(*bus);
-        chip = std::make_unique<LIS3MDL>(0, LIS3MDL::AddressSA1Low,
-                                         std::unique_ptr<I2cBus>(bus));
+        chip = std::make_unique<LIS3MDL>(0, LIS3MDL::AddressSA1Low, std::unique_ptr<I2cBus>(bus));
     }
 
     unsigned char reg(unsigned char address) const { return bus->registers[address]; }
@@ -39,6 +38,42 @@ std::vector<unsigned char> controlRegisters(const RegisterFileBus &bus)
 {
     return { bus.registers[0x20], bus.registers[0x21], bus.registers[0x22], bus.registers[0x23],
              bus.registers[0x24] };
+}
+
+// One register field's operations, whatever its code type.
+struct Field
+{
+    const char *name;
+    unsigned char reg;
+    unsigned char mask;
+    std::function<int(Regs &, unsigned char)> write; // empty: read only
+    std::function<int(Regs &, unsigned char *)> read;
+};
+
+template<typename Code>
+std::function<int(Regs &, unsigned char *)> reader(int (Regs::*read)(Code *))
+{
+    return [read](Regs &chip, unsigned char *value) {
+        Code code {};
+        const int result = (chip.*read)(&code);
+        *value = code;
+        return result;
+    };
+}
+
+template<typename Code>
+Field field(const char *name, unsigned char reg, unsigned char mask, int (Regs::*write)(Code),
+            int (Regs::*read)(Code *))
+{
+    return { name, reg, mask,
+             [write](Regs &chip, unsigned char value) { return (chip.*write)(Code(value)); },
+             reader(read) };
+}
+
+template<typename Code>
+Field readOnly(const char *name, unsigned char reg, unsigned char mask, int (Regs::*read)(Code *))
+{
+    return { name, reg, mask, {}, reader(read) };
 }
 } // namespace
 
@@ -108,82 +143,75 @@ TEST(Compass, InitialisationStopsAtTheFirstFailedTransferWithItsCode)
     EXPECT_EQ(compass.chip->initStatus(), RegisterFileBus::failedTransfer);
     EXPECT_FALSE(compass.chip->isInitalized());
     const std::vector<std::pair<unsigned char, unsigned char>> expected = {
-        { 0x22, 0x02 }, { 0x24, 0x40 }, { 0x20, 0x1C },
+        { 0x22, 0x02 },
+        { 0x24, 0x40 },
+        { 0x20, 0x1C },
     };
     EXPECT_EQ(compass.bus->writes, expected);
 }
 
 TEST(Compass, EveryFieldReadsAndWritesOnlyItsOwnBits)
 {
-    struct Field
-    {
-        const char *name;
-        unsigned char reg;
-        unsigned char mask;
-        std::function<int(Regs &, unsigned char)> write; // empty: read only
-        std::function<int(Regs &, unsigned char *)> read;
-    };
-#define FIELD(Name, Code, Reg, Mask)                                                             \
-    Field                                                                                        \
-    {                                                                                            \
-        #Name, Reg, Mask,                                                                        \
-                [](Regs &r, unsigned char v) { return r.LIS3MDL_W_##Name(Regs::Code(v)); },      \
-                [](Regs &r, unsigned char *v) {                                                  \
-                    Regs::Code code;                                                             \
-                    const int result = r.LIS3MDL_R_##Name(&code);                                \
-                    *v = code;                                                                   \
-                    return result;                                                               \
-                }                                                                                \
-    }
-#define READ_ONLY(Name, Code, Reg, Mask)                                                         \
-    Field                                                                                        \
-    {                                                                                            \
-        #Name, Reg, Mask, {}, [](Regs &r, unsigned char *v) {                                    \
-            Regs::Code code;                                                                     \
-            const int result = r.LIS3MDL_R_##Name(&code);                                        \
-            *v = code;                                                                           \
-            return result;                                                                       \
-        }                                                                                        \
-    }
     const Field fields[] = {
-        FIELD(TemperatureSensor, LIS3MDL_TEMP_EN_t, 0x20, 0x80),
-        FIELD(OperatingModeXY, LIS3MDL_OM_t, 0x20, 0x60),
-        FIELD(OutputDataRate, LIS3MDL_DO_t, 0x20, 0x1C),
-        FIELD(SelfTest, LIS3MDL_ST_t, 0x20, 0x01),
-        FIELD(FullScale, LIS3MDL_FS_t, 0x21, 0x60),
-        FIELD(Reboot, LIS3MDL_REBOOT_t, 0x21, 0x08),
-        FIELD(SoftRST, LIS3MDL_SOFT_RST_t, 0x21, 0x04),
-        FIELD(FastLowPowerXYZ, LIS3MDL_LP_t, 0x22, 0x20),
-        FIELD(SerialInterfaceMode, LIS3MDL_SIM_t, 0x22, 0x04),
-        FIELD(SystemOperatingMode, LIS3MDL_MD_t, 0x22, 0x03),
-        FIELD(OperatingModeZ, LIS3MDL_OMZ_t, 0x23, 0x0C),
-        FIELD(LittleBigEndianInversion, LIS3MDL_BLE_t, 0x23, 0x02),
-        FIELD(BlockDataUpdate, LIS3MDL_BDU_t, 0x24, 0x40),
-        READ_ONLY(DataXYZOverrun, LIS3MDL_ZYXOR_t, 0x27, 0x80),
-        READ_ONLY(DataZOverrun, LIS3MDL_ZOR_t, 0x27, 0x40),
-        READ_ONLY(DataYOverrun, LIS3MDL_YOR_t, 0x27, 0x20),
-        READ_ONLY(DataXOverrun, LIS3MDL_XOR_t, 0x27, 0x10),
-        READ_ONLY(NewXYZData, LIS3MDL_ZYXDA_t, 0x27, 0x08),
-        READ_ONLY(NewZData, LIS3MDL_ZDA_t, 0x27, 0x04),
-        READ_ONLY(NewYData, LIS3MDL_YDA_t, 0x27, 0x02),
-        READ_ONLY(NewXData, LIS3MDL_XDA_t, 0x27, 0x01),
-        FIELD(InterruptOnX, LIS3MDL_XIEN_t, 0x30, 0x80),
-        FIELD(InterruptOnY, LIS3MDL_YIEN_t, 0x30, 0x40),
-        FIELD(InterruptOnZ, LIS3MDL_ZIEN_t, 0x30, 0x20),
-        FIELD(InterruptActive, LIS3MDL_IEA_t, 0x30, 0x04),
-        FIELD(LatchInterruptRq, LIS3MDL_LIR_t, 0x30, 0x02),
-        FIELD(InterruptEnable, LIS3MDL_IEN_t, 0x30, 0x01),
-        FIELD(PositiveThresholdFlagX, LIS3MDL_PTH_X_t, 0x31, 0x80),
-        FIELD(PositiveThresholdFlagY, LIS3MDL_PTH_Y_t, 0x31, 0x40),
-        FIELD(PositiveThresholdFlagZ, LIS3MDL_PTH_Z_t, 0x31, 0x20),
-        FIELD(NegativeThresholdFlagX, LIS3MDL_NTH_X_t, 0x31, 0x10),
-        FIELD(NegativeThresholdFlagY, LIS3MDL_NTH_Y_t, 0x31, 0x08),
-        FIELD(NegativeThresholdFlagZ, LIS3MDL_NTH_Z_t, 0x31, 0x04),
-        FIELD(MagneticFieldOverflow, LIS3MDL_MROI_t, 0x31, 0x02),
-        FIELD(InterruptFlag, LIS3MDL_INT_t, 0x31, 0x01),
+        field("TemperatureSensor", 0x20, 0x80, &Regs::LIS3MDL_W_TemperatureSensor,
+              &Regs::LIS3MDL_R_TemperatureSensor),
+        field("OperatingModeXY", 0x20, 0x60, &Regs::LIS3MDL_W_OperatingModeXY,
+              &Regs::LIS3MDL_R_OperatingModeXY),
+        field("OutputDataRate", 0x20, 0x1C, &Regs::LIS3MDL_W_OutputDataRate,
+              &Regs::LIS3MDL_R_OutputDataRate),
+        field("SelfTest", 0x20, 0x01, &Regs::LIS3MDL_W_SelfTest, &Regs::LIS3MDL_R_SelfTest),
+        field("FullScale", 0x21, 0x60, &Regs::LIS3MDL_W_FullScale, &Regs::LIS3MDL_R_FullScale),
+        field("Reboot", 0x21, 0x08, &Regs::LIS3MDL_W_Reboot, &Regs::LIS3MDL_R_Reboot),
+        field("SoftRST", 0x21, 0x04, &Regs::LIS3MDL_W_SoftRST, &Regs::LIS3MDL_R_SoftRST),
+        field("FastLowPowerXYZ", 0x22, 0x20, &Regs::LIS3MDL_W_FastLowPowerXYZ,
+              &Regs::LIS3MDL_R_FastLowPowerXYZ),
+        field("SerialInterfaceMode", 0x22, 0x04, &Regs::LIS3MDL_W_SerialInterfaceMode,
+              &Regs::LIS3MDL_R_SerialInterfaceMode),
+        field("SystemOperatingMode", 0x22, 0x03, &Regs::LIS3MDL_W_SystemOperatingMode,
+              &Regs::LIS3MDL_R_SystemOperatingMode),
+        field("OperatingModeZ", 0x23, 0x0C, &Regs::LIS3MDL_W_OperatingModeZ,
+              &Regs::LIS3MDL_R_OperatingModeZ),
+        field("LittleBigEndianInversion", 0x23, 0x02, &Regs::LIS3MDL_W_LittleBigEndianInversion,
+              &Regs::LIS3MDL_R_LittleBigEndianInversion),
+        field("BlockDataUpdate", 0x24, 0x40, &Regs::LIS3MDL_W_BlockDataUpdate,
+              &Regs::LIS3MDL_R_BlockDataUpdate),
+        readOnly("DataXYZOverrun", 0x27, 0x80, &Regs::LIS3MDL_R_DataXYZOverrun),
+        readOnly("DataZOverrun", 0x27, 0x40, &Regs::LIS3MDL_R_DataZOverrun),
+        readOnly("DataYOverrun", 0x27, 0x20, &Regs::LIS3MDL_R_DataYOverrun),
+        readOnly("DataXOverrun", 0x27, 0x10, &Regs::LIS3MDL_R_DataXOverrun),
+        readOnly("NewXYZData", 0x27, 0x08, &Regs::LIS3MDL_R_NewXYZData),
+        readOnly("NewZData", 0x27, 0x04, &Regs::LIS3MDL_R_NewZData),
+        readOnly("NewYData", 0x27, 0x02, &Regs::LIS3MDL_R_NewYData),
+        readOnly("NewXData", 0x27, 0x01, &Regs::LIS3MDL_R_NewXData),
+        field("InterruptOnX", 0x30, 0x80, &Regs::LIS3MDL_W_InterruptOnX,
+              &Regs::LIS3MDL_R_InterruptOnX),
+        field("InterruptOnY", 0x30, 0x40, &Regs::LIS3MDL_W_InterruptOnY,
+              &Regs::LIS3MDL_R_InterruptOnY),
+        field("InterruptOnZ", 0x30, 0x20, &Regs::LIS3MDL_W_InterruptOnZ,
+              &Regs::LIS3MDL_R_InterruptOnZ),
+        field("InterruptActive", 0x30, 0x04, &Regs::LIS3MDL_W_InterruptActive,
+              &Regs::LIS3MDL_R_InterruptActive),
+        field("LatchInterruptRq", 0x30, 0x02, &Regs::LIS3MDL_W_LatchInterruptRq,
+              &Regs::LIS3MDL_R_LatchInterruptRq),
+        field("InterruptEnable", 0x30, 0x01, &Regs::LIS3MDL_W_InterruptEnable,
+              &Regs::LIS3MDL_R_InterruptEnable),
+        field("PositiveThresholdFlagX", 0x31, 0x80, &Regs::LIS3MDL_W_PositiveThresholdFlagX,
+              &Regs::LIS3MDL_R_PositiveThresholdFlagX),
+        field("PositiveThresholdFlagY", 0x31, 0x40, &Regs::LIS3MDL_W_PositiveThresholdFlagY,
+              &Regs::LIS3MDL_R_PositiveThresholdFlagY),
+        field("PositiveThresholdFlagZ", 0x31, 0x20, &Regs::LIS3MDL_W_PositiveThresholdFlagZ,
+              &Regs::LIS3MDL_R_PositiveThresholdFlagZ),
+        field("NegativeThresholdFlagX", 0x31, 0x10, &Regs::LIS3MDL_W_NegativeThresholdFlagX,
+              &Regs::LIS3MDL_R_NegativeThresholdFlagX),
+        field("NegativeThresholdFlagY", 0x31, 0x08, &Regs::LIS3MDL_W_NegativeThresholdFlagY,
+              &Regs::LIS3MDL_R_NegativeThresholdFlagY),
+        field("NegativeThresholdFlagZ", 0x31, 0x04, &Regs::LIS3MDL_W_NegativeThresholdFlagZ,
+              &Regs::LIS3MDL_R_NegativeThresholdFlagZ),
+        field("MagneticFieldOverflow", 0x31, 0x02, &Regs::LIS3MDL_W_MagneticFieldOverflow,
+              &Regs::LIS3MDL_R_MagneticFieldOverflow),
+        field("InterruptFlag", 0x31, 0x01, &Regs::LIS3MDL_W_InterruptFlag,
+              &Regs::LIS3MDL_R_InterruptFlag),
     };
-#undef FIELD
-#undef READ_ONLY
     Compass compass;
     Regs &chip = *compass.chip;
     for (const Field &f : fields) {
@@ -234,7 +262,7 @@ TEST(Compass, MultiByteRegistersGoInAddressOrder)
 TEST(Compass, RateIsTheSlowestThatIsFastEnough)
 {
     const std::pair<float, float> cases[] = {
-        { 0.1f, 0.625f }, { 0.625f, 0.625f }, { 0.7f, 1.25f }, { 2.0f, 2.5f }, { 5.0f, 5.0f },
+        { 0.1f, 0.625f }, { 0.625f, 0.625f }, { 0.7f, 1.25f },  { 2.0f, 2.5f },   { 5.0f, 5.0f },
         { 7.0f, 10.0f },  { 15.0f, 20.0f },   { 40.0f, 40.0f }, { 41.0f, 80.0f }, { 500.0f, 80.0f },
     };
     Compass compass;
@@ -259,9 +287,8 @@ TEST(Compass, ScaleIsTheSmallestThatIsWideEnough)
         float sensitivity;
     };
     const Case cases[] = {
-        { 1.0f, 0x00, 4.0f, 0.14f },   { 4.0f, 0x00, 4.0f, 0.14f },
-        { 4.5f, 0x20, 8.0f, 0.29f },   { 10.0f, 0x40, 12.0f, 0.43f },
-        { 12.0f, 0x40, 12.0f, 0.43f }, { 12.5f, 0x60, 16.0f, 0.58f },
+        { 1.0f, 0x00, 4.0f, 0.14f },   { 4.0f, 0x00, 4.0f, 0.14f },   { 4.5f, 0x20, 8.0f, 0.29f },
+        { 10.0f, 0x40, 12.0f, 0.43f }, { 12.0f, 0x40, 12.0f, 0.43f }, { 12.5f, 0x60, 16.0f, 0.58f },
         { 99.0f, 0x60, 16.0f, 0.58f },
     };
     Compass compass;
