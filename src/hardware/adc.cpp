@@ -15,8 +15,8 @@
 #include <climits>
 
 namespace {
-// The battery smoothing coefficient of the first readings; later readings
-// keep the last one. A table, so that float steps cannot drift past it.
+// The battery smoothing coefficient of the first five readings; later
+// readings keep the last one.
 constexpr float coefficientSchedule[] = { 0.75f, 0.6f, 0.45f, 0.3f, 0.15f };
 constexpr int scheduleLength = int(sizeof coefficientSchedule / sizeof *coefficientSchedule);
 
