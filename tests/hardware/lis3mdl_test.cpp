@@ -79,6 +79,8 @@ Field readOnly(const char *name, unsigned char reg, unsigned char mask, int (Reg
 
 TEST(Compass, InitialisesOnBusZeroAtItsAddressAndPowersDown)
 {
+    EXPECT_TRUE(_magnetometer.isInitalized())
+        << "the unit's own compass, on the desktop's fake chip";
     Compass compass;
     EXPECT_EQ(compass.chip->initStatus(), 0);
     EXPECT_TRUE(compass.chip->isInitalized());
