@@ -17,7 +17,7 @@ constexpr quint32 maxStations = 100000;
 constexpr int maxStringBytes = 255;
 constexpr double maxSpeedDegPerHour = 400.0;
 constexpr float maxNodeFactor = 10.0f;
-constexpr float maxAmplitude = 100.0f;  // feet, metres or knots
+constexpr float maxAmplitude = 100.0f; // feet, metres or knots
 constexpr float maxDatum = 1000.0f;
 constexpr int maxTimeOffsetMin = 48 * 60;
 constexpr float maxLevelMultiply = 10.0f;
@@ -29,7 +29,7 @@ public:
     {
         char raw[sizeof(T)];
         std::memcpy(raw, &value, sizeof(T));
-        bytes.append(raw, sizeof(T));  // hosts and the board are little-endian
+        bytes.append(raw, sizeof(T)); // hosts and the board are little-endian
     }
     void putString(const QString &text)
     {
@@ -43,7 +43,10 @@ public:
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : data(bytes) {}
+    explicit Reader(const QByteArray &bytes)
+        : data(bytes)
+    {
+    }
 
     template<typename T> bool get(T &value)
     {
@@ -117,8 +120,8 @@ StationFile::Error readStation(Reader &in, int constituentCount, quint32 station
                                StationRecord &s)
 {
     quint8 kind = 0, units = 0;
-    if (!in.getString(s.id) || !in.getString(s.name) || !in.getString(s.timeZone)
-        || !in.get(kind) || !in.get(units) || !in.get(s.latitudeE7) || !in.get(s.longitudeE7)
+    if (!in.getString(s.id) || !in.getString(s.name) || !in.getString(s.timeZone) || !in.get(kind)
+        || !in.get(units) || !in.get(s.latitudeE7) || !in.get(s.longitudeE7)
         || !in.get(s.zoneOffsetMin) || !in.get(s.ebbDirectionDeg) || !in.get(s.floodDirectionDeg)
         || !in.get(s.reference))
         return StationFile::Truncated;
@@ -164,14 +167,15 @@ StationFile::Error readStation(Reader &in, int constituentCount, quint32 station
         return StationFile::Truncated;
     if (!validTimeOffset(o.minTimeAddMin) || !validTimeOffset(o.maxTimeAddMin)
         || !validSlackOffset(o.floodBeginsMin) || !validSlackOffset(o.ebbBeginsMin)
-        || !inRange(o.minLevelAdd, -maxDatum, maxDatum) || !inRange(o.maxLevelAdd, -maxDatum, maxDatum)
+        || !inRange(o.minLevelAdd, -maxDatum, maxDatum)
+        || !inRange(o.maxLevelAdd, -maxDatum, maxDatum)
         || !inRange(o.minLevelMultiply, 0.0f, maxLevelMultiply) || o.minLevelMultiply == 0.0f
         || !inRange(o.maxLevelMultiply, 0.0f, maxLevelMultiply) || o.maxLevelMultiply == 0.0f)
         return StationFile::BadValue;
     return StationFile::Ok;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray StationFile::Encode(const StationSet &set)
 {
@@ -294,4 +298,4 @@ bool StationFile::Write(const QString &path, const StationSet &set)
     return file.write(bytes) == bytes.size() && file.commit();
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -41,8 +41,8 @@ void findEvents(const RstFunction &rst, qint64 dayStartMs, qint64 dayEndMs, ln_l
         if (!out.isValid() && ms >= dayStartMs && ms < dayEndMs)
             out = QDateTime::fromMSecsSinceEpoch(ms, zone);
     };
-    for (const qint64 askMs : {dayStartMs, dayStartMs + (dayEndMs - dayStartMs) / 2}) {
-        ln_rst_time times{};
+    for (const qint64 askMs : { dayStartMs, dayStartMs + (dayEndMs - dayStartMs) / 2 }) {
+        ln_rst_time times {};
         // 1: always above the horizon, -1: always below; no event either way.
         if (rst(julianDayOf(askMs), &observer, &times) != 0)
             return;
@@ -53,7 +53,7 @@ void findEvents(const RstFunction &rst, qint64 dayStartMs, qint64 dayEndMs, ln_l
     }
 }
 
-}  // namespace
+} // namespace
 
 SunMoonTimes SunMoon::Compute(const QDate &localDay, double latitudeDeg, double longitudeDeg,
                               const QTimeZone &zone)
@@ -63,7 +63,7 @@ SunMoonTimes SunMoon::Compute(const QDate &localDay, double latitudeDeg, double 
         return result;
     const qint64 dayStart = QDateTime(localDay, QTime(0, 0), zone).toMSecsSinceEpoch();
     const qint64 dayEnd = QDateTime(localDay.addDays(1), QTime(0, 0), zone).toMSecsSinceEpoch();
-    const ln_lnlat_posn observer{longitudeDeg, latitudeDeg};
+    const ln_lnlat_posn observer { longitudeDeg, latitudeDeg };
     findEvents(ln_get_solar_rst, dayStart, dayEnd, observer, result.sunrise, result.sunset, zone);
     findEvents(ln_get_lunar_rst, dayStart, dayEnd, observer, result.moonrise, result.moonset, zone);
     return result;
@@ -92,4 +92,4 @@ SunMoonTimes SunMoon::Times(const QDate &localDay, double latitudeDeg, double lo
     return times;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -59,4 +59,4 @@ QVector<const TideStation *> TideDatabase::StationsIn(double south, double west,
     return found;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

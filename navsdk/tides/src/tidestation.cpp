@@ -42,11 +42,18 @@ qint64 yearStartMs(int year)
 
 // A reference station's harmonic sum Σ f·H·cos(a·t + (V0+u) − κ), with t in
 // hours since 1 January 00:00 UTC of the year the instant falls in, and
-// κ = epoch − a·zone so that every phase is referred to UTC.
+// κ = epoch − a·zone so that every phase is referred to UTC. f and V0+u are
+// the table's values for the year, as published predictions use them; a few
+// constituents (L2, M1) change too fast within a year to interpolate between
+// rows, so the curve takes the small step at New Year that the tables imply.
 class Harmonics
 {
 public:
-    Harmonics(const StationSet &set, const StationRecord &station) : set(set), station(station) {}
+    Harmonics(const StationSet &set, const StationRecord &station)
+        : set(set)
+        , station(station)
+    {
+    }
 
     bool value(qint64 ms, double &out)
     {
@@ -161,7 +168,7 @@ double unitFactor(StationUnits from, StationUnits to)
     return 1.0;
 }
 
-}  // namespace
+} // namespace
 
 TideStation::TideStation(const TideDatabase &database, int index)
     : database(database)
@@ -236,7 +243,7 @@ bool TideStation::referenceEvents(qint64 fromMs, qint64 toMs, QVector<TideEvent>
             else if (!maximum && e.value < 0.0)
                 e.type = TideEvent::MaxEbb;
             else
-                keep = false;  // a lull that never reaches slack water is no strength
+                keep = false; // a lull that never reaches slack water is no strength
             if (keep && e.timeMs < toMs)
                 events.append(e);
         }
@@ -262,9 +269,9 @@ bool TideStation::subordinateEvents(qint64 fromMs, qint64 toMs, QVector<TideEven
     const SubordinateOffsets &o = station.offsets;
     const TideStation &ref = *referenceStation();
     const qint64 maxShift = msPerMinute
-        * std::max({std::abs(int(o.minTimeAddMin)), std::abs(int(o.maxTimeAddMin)),
-                    o.floodBeginsMin == o.noSlackOffset ? 0 : std::abs(int(o.floodBeginsMin)),
-                    o.ebbBeginsMin == o.noSlackOffset ? 0 : std::abs(int(o.ebbBeginsMin))});
+        * std::max({ std::abs(int(o.minTimeAddMin)), std::abs(int(o.maxTimeAddMin)),
+                     o.floodBeginsMin == o.noSlackOffset ? 0 : std::abs(int(o.floodBeginsMin)),
+                     o.ebbBeginsMin == o.noSlackOffset ? 0 : std::abs(int(o.ebbBeginsMin)) });
     QVector<TideEvent> refEvents;
     if (!ref.referenceEvents(fromMs - maxShift - eventGapMs, toMs + maxShift + eventGapMs,
                              refEvents))
@@ -272,8 +279,8 @@ bool TideStation::subordinateEvents(qint64 fromMs, qint64 toMs, QVector<TideEven
 
     const double toUnits = unitFactor(ref.record().units, station.units);
     // A missing slack offset follows the strength that comes after it.
-    const qint64 floodBegins = o.floodBeginsMin == o.noSlackOffset ? o.maxTimeAddMin
-                                                                   : o.floodBeginsMin;
+    const qint64 floodBegins
+        = o.floodBeginsMin == o.noSlackOffset ? o.maxTimeAddMin : o.floodBeginsMin;
     const qint64 ebbBegins = o.ebbBeginsMin == o.noSlackOffset ? o.minTimeAddMin : o.ebbBeginsMin;
     events.reserve(refEvents.size());
     for (TideEvent e : refEvents) {
@@ -413,4 +420,4 @@ bool TideStation::GetDailyEvents(const QDate &localDay, QVector<TideEvent> &even
     return true;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

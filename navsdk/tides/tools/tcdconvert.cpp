@@ -32,7 +32,7 @@ qint16 slackOffset(int hhmm)
 
 float multiplier(float value)
 {
-    return value == 0.0f ? 1.0f : value;  // libtcd stores "no scaling" as 0
+    return value == 0.0f ? 1.0f : value; // libtcd stores "no scaling" as 0
 }
 
 qint16 direction(int degrees)
@@ -55,7 +55,7 @@ bool unitsOf(const QString &text, StationUnits &units)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -125,7 +125,7 @@ int main(int argc, char **argv)
             s.datum = rec.datum_offset;
             for (int i = 0; i < int(db.constituents); ++i) {
                 if (rec.amplitude[i] > AMPLITUDE_EPSILON)
-                    s.terms.append({quint16(i), rec.amplitude[i], rec.epoch[i]});
+                    s.terms.append({ quint16(i), rec.amplitude[i], rec.epoch[i] });
             }
         } else {
             SubordinateOffsets &o = s.offsets;
@@ -144,7 +144,7 @@ int main(int argc, char **argv)
             continue;
         }
         if (current && !reference)
-            units = StationUnits::Knots;  // offsets of currents carry no level units
+            units = StationUnits::Knots; // offsets of currents carry no level units
         if (!current && (units == StationUnits::Knots || units == StationUnits::KnotsSquared)) {
             ++skipped;
             continue;
@@ -167,7 +167,7 @@ int main(int argc, char **argv)
         }
         finalIndex.insert(i, result.stations.size());
         result.stations.append(set.stations[i]);
-        result.stations.last().reference = referenceRecord[i];  // record number for now
+        result.stations.last().reference = referenceRecord[i]; // record number for now
     }
     for (StationRecord &s : result.stations) {
         if (s.reference >= 0)

@@ -24,7 +24,7 @@ public:
         TrailingData = -8
     };
 
-    static constexpr quint32 magic = 0x4653544fu;  // "OTSF"
+    static constexpr quint32 magic = 0x4653544fu; // "OTSF"
     static constexpr quint16 version = 1;
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
@@ -34,4 +34,4 @@ public:
     static bool Write(const QString &path, const StationSet &set);
 };
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -54,18 +54,18 @@ struct StationRecord
 {
     static constexpr qint16 noDirection = -1;
 
-    QString id;        // stable key, e.g. "NOS:8723178" (see TideDatabase::FindById)
+    QString id; // stable key, e.g. "NOS:8723178" (see TideDatabase::FindById)
     QString name;
-    QString timeZone;  // IANA name, e.g. "America/New_York"
-    EObjectType kind = eObjectTide;  // eObjectTide or eObjectCurrent
+    QString timeZone; // IANA name, e.g. "America/New_York"
+    EObjectType kind = eObjectTide; // eObjectTide or eObjectCurrent
     StationUnits units = StationUnits::Feet;
     qint32 latitudeE7 = 0;
     qint32 longitudeE7 = 0;
-    qint16 zoneOffsetMin = 0;  // the harmonic constants' time zone, east of UTC
+    qint16 zoneOffsetMin = 0; // the harmonic constants' time zone, east of UTC
     qint16 ebbDirectionDeg = noDirection;
     qint16 floodDirectionDeg = noDirection;
-    qint32 reference = -1;  // index of the reference station; -1: this is one
-    float datum = 0.0f;     // Z0, reference stations only
+    qint32 reference = -1; // index of the reference station; -1: this is one
+    float datum = 0.0f; // Z0, reference stations only
     QVector<HarmonicTerm> terms;
     SubordinateOffsets offsets;
 
@@ -80,4 +80,4 @@ struct StationSet
     QVector<StationRecord> stations;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

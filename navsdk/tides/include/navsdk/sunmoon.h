@@ -36,4 +36,4 @@ private:
     QHash<QString, SunMoonTimes> cache;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -40,4 +40,4 @@ private:
     mutable SunMoon sunMoonCache;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

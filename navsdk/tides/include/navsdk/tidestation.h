@@ -17,7 +17,7 @@ struct TideEvent
 {
     enum Type { High, Low, MaxFlood, MaxEbb, SlackBeforeFlood, SlackBeforeEbb };
 
-    qint64 timeMs = 0;  // UTC, milliseconds since 1970
+    qint64 timeMs = 0; // UTC, milliseconds since 1970
     double value = 0.0; // height, or signed speed (flood positive)
     Type type = High;
 };
@@ -47,7 +47,7 @@ public:
     bool isHydraulic() const { return record().units == StationUnits::KnotsSquared; }
     bool isReference() const { return record().isReference(); }
     const TideStation *referenceStation() const;
-    int floodDirection() const { return record().floodDirectionDeg; }  // -1: unknown
+    int floodDirection() const { return record().floodDirectionDeg; } // -1: unknown
     int ebbDirection() const { return record().ebbDirectionDeg; }
 
     bool GetSinglePrediction(const QDateTime &time, double &value) const;
@@ -90,7 +90,7 @@ private:
     const QTimeZone zone;
 
     mutable QMutex dayMutex;
-    mutable Day lastDay;  // the views ask for curve and events of the same day
+    mutable Day lastDay; // the views ask for curve and events of the same day
 };
 
-}  // namespace navsdk
+} // namespace navsdk
