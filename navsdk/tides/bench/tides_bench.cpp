@@ -82,9 +82,9 @@ void sunMoonComputed(benchmark::State &state)
     const TideStation &station = named(governmentCut);
     int offset = 0;
     for (auto _ : state) {
-        const SunMoonTimes times = SunMoon::Compute(QDate(2024, 1, 1).addDays(offset++ % 365),
-                                                    station.latitude(), station.longitude(),
-                                                    station.timeZone());
+        const SunMoonTimes times
+            = SunMoon::Compute(QDate(2024, 1, 1).addDays(offset++ % 365), station.latitude(),
+                               station.longitude(), station.timeZone());
         benchmark::DoNotOptimize(times.moonrise);
     }
 }

@@ -1,6 +1,8 @@
 // Build-time converter: reads the harmonics database with libtcd (global
 // state, not thread-safe: it never goes into the library) and writes our own
-// station file. Usage: tcdconvert <harmonics.tcd> <out.tdb> [firstYear lastYear]
+// station file, of every station or of those in a box (with the reference
+// stations they need).
+// Usage: tcdconvert harmonics.tcd out.tdb [--years first last] [--box south west north east]
 #include <navsdk/stationfile.h>
 
 #include <tcd.h>
@@ -59,8 +61,28 @@ bool unitsOf(const QString &text, StationUnits &units)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: %s harmonics.tcd out.tdb [firstYear lastYear]\n", argv[0]);
+    int firstYear = 2000, lastYear = 2099;
+    double south = -90, west = -180, north = 90, east = 180;
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; ++i) {
+        const QByteArray option(argv[i]);
+        if (option == "--years" && i + 2 < argc) {
+            firstYear = std::atoi(argv[++i]);
+            lastYear = std::atoi(argv[++i]);
+        } else if (option == "--box" && i + 4 < argc) {
+            south = std::atof(argv[++i]);
+            west = std::atof(argv[++i]);
+            north = std::atof(argv[++i]);
+            east = std::atof(argv[++i]);
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr,
+                     "usage: %s harmonics.tcd out.tdb [--years first last]"
+                     " [--box south west north east]\n",
+                     argv[0]);
         return 2;
     }
     if (!open_tide_db(argv[1])) {
@@ -68,11 +90,6 @@ int main(int argc, char **argv)
         return 1;
     }
     const DB_HEADER_PUBLIC db = get_tide_db_header();
-    int firstYear = 2000, lastYear = 2099;
-    if (argc == 5) {
-        firstYear = std::atoi(argv[3]);
-        lastYear = std::atoi(argv[4]);
-    }
     if (firstYear < db.start_year || lastYear >= db.start_year + int(db.number_of_years)
         || lastYear < firstYear) {
         std::fprintf(stderr, "years %d-%d outside the database's tables\n", firstYear, lastYear);
@@ -156,15 +173,28 @@ int main(int argc, char **argv)
     }
     close_tide_db();
 
-    // Drop subordinates whose reference was skipped, then re-point the rest.
+    // Keep the stations in the box and the references they need; drop
+    // subordinates whose reference was skipped; then re-point the rest.
+    QVector<bool> keep(set.stations.size());
+    for (int i = 0; i < set.stations.size(); ++i) {
+        const double lat = set.stations[i].latitudeE7 * 1e-7;
+        const double lon = set.stations[i].longitudeE7 * 1e-7;
+        keep[i] = lat >= south && lat <= north && lon >= west && lon <= east;
+        if (referenceRecord[i] >= 0 && !indexOfRecord.contains(referenceRecord[i])) {
+            keep[i] = false;
+            ++skipped;
+        }
+    }
+    for (int i = 0; i < set.stations.size(); ++i) {
+        if (keep[i] && referenceRecord[i] >= 0)
+            keep[indexOfRecord.value(referenceRecord[i])] = true;
+    }
     StationSet result = set;
     result.stations.clear();
     QHash<int, int> finalIndex;
     for (int i = 0; i < set.stations.size(); ++i) {
-        if (referenceRecord[i] >= 0 && !indexOfRecord.contains(referenceRecord[i])) {
-            ++skipped;
+        if (!keep[i])
             continue;
-        }
         finalIndex.insert(i, result.stations.size());
         result.stations.append(set.stations[i]);
         result.stations.last().reference = referenceRecord[i]; // record number for now
@@ -173,6 +203,21 @@ int main(int argc, char **argv)
         if (s.reference >= 0)
             s.reference = finalIndex.value(indexOfRecord.value(s.reference), -1);
     }
+
+    // Only the constituents some station uses are kept (a region needs few).
+    QVector<int> newIndex(result.constituents.size(), -1);
+    QVector<Constituent> usedConstituents;
+    for (StationRecord &s : result.stations) {
+        for (HarmonicTerm &term : s.terms) {
+            int &index = newIndex[term.constituent];
+            if (index < 0) {
+                index = usedConstituents.size();
+                usedConstituents.append(result.constituents[term.constituent]);
+            }
+            term.constituent = quint16(index);
+        }
+    }
+    result.constituents = usedConstituents;
 
     // Some places have both a harmonic and an offset station under one id;
     // the offset one is told apart by a suffix, the name settles the rest.
