@@ -20,10 +20,10 @@ StationFile::Error TideDatabase::Load(const QByteArray &bytes)
     return error;
 }
 
-void TideDatabase::Reset(StationSet newSet)
+void TideDatabase::Reset(StationSet checked)
 {
     stations.clear();
-    set = std::move(newSet);
+    set = std::move(checked);
     stations.reserve(size_t(set.stations.size()));
     for (int i = 0; i < set.stations.size(); ++i)
         stations.push_back(std::make_unique<TideStation>(*this, i));

@@ -10,7 +10,8 @@
 namespace navsdk {
 
 // The stations of one station file, ready for prediction. Stations are owned
-// here and stay valid as long as the database.
+// here and stay valid as long as the database and until the next successful
+// Load, which replaces them all.
 class TideDatabase
 {
 public:
@@ -21,7 +22,6 @@ public:
     // Replaces the content only when the whole file is sound.
     StationFile::Error Load(const QString &path);
     StationFile::Error Load(const QByteArray &bytes);
-    void Reset(StationSet set);
 
     int stationCount() const { return int(stations.size()); }
     const TideStation &station(int index) const { return *stations[size_t(index)]; }
@@ -35,6 +35,8 @@ public:
     SunMoon &sunMoon() const { return sunMoonCache; }
 
 private:
+    void Reset(StationSet checked);
+
     StationSet set;
     std::vector<std::unique_ptr<TideStation>> stations;
     mutable SunMoon sunMoonCache;

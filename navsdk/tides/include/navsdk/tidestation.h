@@ -25,8 +25,9 @@ struct TideEvent
 // A tide or current station of a TideDatabase, which owns it. Predictions
 // are in the station's units: heights in feet or metres above its datum,
 // currents in knots (flood positive, ebb negative). Times are 64-bit
-// milliseconds or QDateTime throughout. Methods fail (return false) only for
-// times outside the years of the station file's tables.
+// milliseconds or QDateTime throughout. Methods fail (return false, with an
+// empty result) only for times outside the years of the station file's
+// tables and for invalid arguments.
 class TideStation
 {
 public:
