@@ -44,27 +44,65 @@ double altitudeAboveHorizon(const Body &body, double jd, ln_lnlat_posn &observer
     return horizontal.alt - body.horizonDeg;
 }
 
-// The library interpolates the moon's course over the day and can be off by
-// a few minutes; a few secant steps on the altitude itself put the event
-// where the body really crosses the horizon.
-double refine(const Body &body, double jd, ln_lnlat_posn &observer)
+// The library interpolates the body's course over the day: for the moon its
+// times can be minutes off, at high latitudes an hour or more. So its answer
+// only says where to look: the event is the nearest crossing of the horizon
+// in the right direction, within three hours, found on the altitude itself.
+bool crossing(const Body &body, double estimate, bool rising, ln_lnlat_posn &observer, double &jd)
 {
-    constexpr double twoMinutes = 2.0 / 1440.0, fiveSeconds = 5.0 / 86400.0;
-    double a = jd, b = jd + twoMinutes;
-    double fa = altitudeAboveHorizon(body, a, observer);
-    double fb = altitudeAboveHorizon(body, b, observer);
-    for (int step = 0; step < 6 && fb != fa; ++step) {
-        const double next = b - fb * (b - a) / (fb - fa);
-        if (std::fabs(next - jd) > 10 * twoMinutes)
-            return jd; // wandering off: keep the library's answer
-        a = b;
-        fa = fb;
-        b = next;
-        if (std::fabs(b - a) < fiveSeconds)
-            return b;
-        fb = altitudeAboveHorizon(body, b, observer);
+    constexpr double step = 10.0 / 1440.0, fiveSeconds = 5.0 / 86400.0;
+    constexpr int maxSteps = 18;
+    auto altitude = [&](double t) { return altitudeAboveHorizon(body, t, observer); };
+    auto crosses = [&](double before, double after) {
+        return rising ? (before < 0.0 && after >= 0.0) : (before > 0.0 && after <= 0.0);
+    };
+
+    double lo = 0, hi = 0, fLo = 0, fHi = 0;
+    double left = estimate, right = estimate;
+    double fLeft = altitude(estimate), fRight = fLeft;
+    bool bracketed = false;
+    for (int i = 1; i <= maxSteps && !bracketed; ++i) {
+        const double later = estimate + i * step, fLater = altitude(later);
+        if (crosses(fRight, fLater)) {
+            lo = right, fLo = fRight, hi = later, fHi = fLater;
+            bracketed = true;
+            break;
+        }
+        right = later, fRight = fLater;
+        const double earlier = estimate - i * step, fEarlier = altitude(earlier);
+        if (crosses(fEarlier, fLeft)) {
+            lo = earlier, fLo = fEarlier, hi = left, fHi = fLeft;
+            bracketed = true;
+        }
+        left = earlier, fLeft = fEarlier;
     }
-    return b;
+    if (!bracketed)
+        return false;
+
+    // Regula falsi, Illinois variant: a few altitudes where bisection would
+    // need a dozen, and each lunar altitude costs more than a millisecond.
+    double t = lo;
+    int kept = 0;
+    for (int k = 0; k < 30; ++k) {
+        const double previous = t;
+        t = fHi == fLo ? (lo + hi) / 2 : (lo * fHi - hi * fLo) / (fHi - fLo);
+        if (std::fabs(t - previous) < fiveSeconds || hi - lo < fiveSeconds)
+            break;
+        const double fT = altitude(t);
+        if ((fT > 0.0) == (fHi > 0.0)) {
+            hi = t, fHi = fT;
+            if (kept == -1)
+                fLo /= 2;
+            kept = -1;
+        } else {
+            lo = t, fLo = fT;
+            if (kept == 1)
+                fHi /= 2;
+            kept = 1;
+        }
+    }
+    jd = t;
+    return true;
 }
 
 // The library answers with the events around the Julian day it is given, and
@@ -74,20 +112,32 @@ double refine(const Body &body, double jd, ln_lnlat_posn &observer)
 void findEvents(const Body &body, qint64 dayStartMs, qint64 dayEndMs, ln_lnlat_posn observer,
                 QDateTime &rise, QDateTime &set, const QTimeZone &zone)
 {
-    auto take = [&](double jd, QDateTime &out) {
-        if (out.isValid())
+    auto take = [&](double estimate, bool rising, QDateTime &out) {
+        double jd = 0;
+        if (out.isValid() || !crossing(body, estimate, rising, observer, jd))
             return;
-        const qint64 ms = msOf(refine(body, jd, observer));
+        const qint64 ms = msOf(jd);
         if (ms >= dayStartMs && ms < dayEndMs)
             out = QDateTime::fromMSecsSinceEpoch(ms, zone);
     };
     for (const qint64 askMs : { dayStartMs, dayStartMs + (dayEndMs - dayStartMs) / 2 }) {
         ln_rst_time times {};
-        // 1: always above the horizon, -1: always below; no event either way.
-        if (body.riseSetTransit(julianDayOf(askMs), &observer, &times) != 0)
+        if (body.riseSetTransit(julianDayOf(askMs), &observer, &times) != 0) {
+            // "Always up" or "always down" by the library; far north the
+            // moon may still graze the horizon for an hour or two, so the
+            // day is searched by altitude instead.
+            constexpr qint64 stepMs = 20 * 60000;
+            double before = altitudeAboveHorizon(body, julianDayOf(dayStartMs), observer);
+            for (qint64 t = dayStartMs; t < dayEndMs; t += stepMs) {
+                const double after = altitudeAboveHorizon(body, julianDayOf(t + stepMs), observer);
+                if ((before > 0.0) != (after > 0.0))
+                    take(julianDayOf(t + stepMs / 2), after > 0.0, after > 0.0 ? rise : set);
+                before = after;
+            }
             return;
-        take(times.rise, rise);
-        take(times.set, set);
+        }
+        take(times.rise, true, rise);
+        take(times.set, false, set);
         if (rise.isValid() && set.isValid())
             return;
     }

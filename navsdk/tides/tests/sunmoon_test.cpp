@@ -74,21 +74,37 @@ constexpr double miamiLat = 25.7743, miamiLon = -80.1937;
 } // namespace
 
 // 2 March 2024 has no moonrise in Miami: the moon rose at 23:49 on the 1st
-// and rises next at 00:5x on the 3rd.
-TEST(SunMoon, MiamiAgreesWithAnAltitudeScanIncludingADayWithoutMoonrise)
+// and rises next at 00:5x on the 3rd. On 8 March at Utqiagvik the moon only
+// grazes the horizon for four hours, a day the astronomy library takes for
+// one without moonrise.
+TEST(SunMoon, AgreesWithAnAltitudeScanIncludingDaysWithoutMoonrise)
 {
-    for (const QDate &day : { QDate(2024, 3, 1), QDate(2024, 3, 2), QDate(2024, 3, 3) }) {
-        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-        const qint64 start = QDateTime(day, QTime(0, 0), newYork).toMSecsSinceEpoch();
-        const qint64 end = QDateTime(day.addDays(1), QTime(0, 0), newYork).toMSecsSinceEpoch();
-        const SunMoonTimes times = SunMoon::Compute(day, miamiLat, miamiLon, newYork);
-        const Crossings sun = scanAltitude(false, start, end, miamiLat, miamiLon);
-        const Crossings moon = scanAltitude(true, start, end, miamiLat, miamiLon);
+    const QTimeZone anchorage("America/Anchorage");
+    const struct
+    {
+        const char *place;
+        double lat, lon;
+        const QTimeZone &zone;
+        QDate day;
+        bool moonrise;
+    } cases[] = {
+        { "Miami", miamiLat, miamiLon, newYork, QDate(2024, 3, 1), true },
+        { "Miami", miamiLat, miamiLon, newYork, QDate(2024, 3, 2), false },
+        { "Miami", miamiLat, miamiLon, newYork, QDate(2024, 3, 3), true },
+        { "Utqiagvik", 71.29, -156.79, anchorage, QDate(2024, 3, 8), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place + (" " + c.day.toString(Qt::ISODate).toStdString()));
+        const qint64 start = QDateTime(c.day, QTime(0, 0), c.zone).toMSecsSinceEpoch();
+        const qint64 end = QDateTime(c.day.addDays(1), QTime(0, 0), c.zone).toMSecsSinceEpoch();
+        const SunMoonTimes times = SunMoon::Compute(c.day, c.lat, c.lon, c.zone);
+        const Crossings sun = scanAltitude(false, start, end, c.lat, c.lon);
+        const Crossings moon = scanAltitude(true, start, end, c.lat, c.lon);
         expectSame(times.sunrise, sun.rise, "sunrise");
         expectSame(times.sunset, sun.set, "sunset");
         expectSame(times.moonrise, moon.rise, "moonrise");
         expectSame(times.moonset, moon.set, "moonset");
-        EXPECT_EQ(times.moonrise.isValid(), day != QDate(2024, 3, 2));
+        EXPECT_EQ(times.moonrise.isValid(), c.moonrise);
     }
     const SunMoonTimes first = SunMoon::Compute(QDate(2024, 3, 1), miamiLat, miamiLon, newYork);
     EXPECT_EQ(first.sunrise.toTimeZone(newYork).time().hour(), 6);
