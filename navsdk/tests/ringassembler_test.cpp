@@ -43,6 +43,21 @@ TEST(RingAssembler, ChainsPiecesOfAPolygonInAnyOrder)
     EXPECT_EQ(rings[1].points.size(), 4u);
 }
 
+TEST(RingAssembler, JoinsLoopsThatTouchABinEdgeInOnePoint)
+{
+    // One lake touching the bin edge at (160, 69) comes as two loops that
+    // each start and end there; they are one ring.
+    const std::vector<CoastSegment> pieces {
+        { 3, 2, { { 160, 69 }, { 159, 69.5 }, { 160, 69 } } },
+        { 3, 2, { { 160, 69 }, { 161, 69 }, { 161, 70 }, { 160, 69 } } },
+    };
+    int unclosed = -1;
+    const auto rings = assembleRings(pieces, &unclosed);
+    EXPECT_EQ(unclosed, 0);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].points.size(), 6u);
+}
+
 TEST(RingAssembler, UnwrapsAndShiftsRingsAcrossTheAntimeridian)
 {
     // Bins count longitude 0..360; an island at 179..181 comes as two pieces.

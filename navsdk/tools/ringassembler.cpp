@@ -71,16 +71,17 @@ std::vector<CoastRing> assembleRings(const std::vector<CoastSegment> &segments, 
             while (true) {
                 used[current] = true;
                 appendUnwrapped(ring.points, pieces[current]->points, !ring.points.empty());
+                // A polygon is one ring: go on through every piece that
+                // starts here, even when the ring already came back (a ring
+                // touching a bin edge in one point comes as two loops).
                 const long long endKey = pointKey(ring.points.back());
-                if (endKey == startKey) {
-                    closed = true;
-                    break;
-                }
                 auto range = byStart.equal_range(endKey);
                 auto next = std::find_if(range.first, range.second,
                                          [&](const auto &e) { return !used[e.second]; });
-                if (next == range.second)
+                if (next == range.second) {
+                    closed = endKey == startKey;
                     break;
+                }
                 current = next->second;
             }
             if (!closed || ring.points.size() < 4) {
