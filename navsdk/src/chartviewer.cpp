@@ -196,6 +196,7 @@ public:
     bool overlayShown = false;
     Texture white;
     std::vector<OemBillboard> billboards;
+    std::vector<QRectF> labelBoxes;
     std::map<OemBillboardKey, Texture> icons;
     std::map<QString, Texture> labels;
     std::vector<DrawingObject> drawingObjects;
@@ -412,6 +413,10 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         for (auto &entry : tiles)
             gl->glDeleteTextures(1, &entry.second.texture);
         tiles.clear();
+        // Labels are drawn in the palette's colours.
+        for (auto &entry : labels)
+            gl->glDeleteTextures(1, &entry.second.id);
+        labels.clear();
     }
 
     std::vector<TileResult> finished;
@@ -673,6 +678,8 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
         std::stable_sort(billboards.begin(), billboards.end(),
                          [](const OemBillboard &a, const OemBillboard &b) { return a.priority < b.priority; });
     }
+    // Icons always; a label only where it does not cover an earlier one.
+    labelBoxes.clear();
     for (const OemBillboard &b : billboards) {
         double x, y;
         view.ConvertMMToPixel(b.position.GetMMX(), b.position.GetMMY(), x, y);
@@ -694,6 +701,11 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
             continue;
         const Texture *text = labelTexture(b.label);
         const double left = x - std::floor(text->width / 2.0), top = y + below;
+        const QRectF box(left, top, text->width, text->height);
+        if (std::any_of(labelBoxes.begin(), labelBoxes.end(),
+                        [&box](const QRectF &other) { return other.intersects(box); }))
+            continue;
+        labelBoxes.push_back(box);
         const QPointF corners[4] = { { left, top }, { left + text->width, top },
                                      { left, top + text->height },
                                      { left + text->width, top + text->height } };

@@ -104,11 +104,12 @@ public:
         const double margin = 4 * m_frame.resolution;
         m_frame.rect = QRectF(m_frame.west - margin, m_frame.north - size - margin,
                               size + 2 * margin, size + 2 * margin);
-        m_painter.setRenderHint(QPainter::Antialiasing);
         image.fill(m_colors.water);
     }
 
-    // Draws a set of features clipped to clipBox (Mercator).
+    // Draws a set of features clipped to clipBox (Mercator). Areas are filled
+    // without antialiasing, so that pieces of one area on neighbouring tiles
+    // meet without a seam; the antialiased outlines smooth the coast.
     void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater)
     {
         if (!clipBox.intersects(m_frame.rect))
@@ -129,6 +130,7 @@ public:
             fillKind(features, eKindIsland, m_colors.land);
             fillKind(features, eKindPond, m_colors.water);
         }
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
         if (m_style.contours)
             drawContours(features);
         if (m_style.coastline)
@@ -137,6 +139,7 @@ public:
             drawSoundings(features);
         if (m_style.objects)
             drawObjects(features);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.restore();
         if (m_style.grid)
             collectLandMask(features);
@@ -147,6 +150,7 @@ public:
         if (!m_style.grid || m_style.gridTransparency >= 255)
             return;
         m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
         if (m_style.gridMode != eLayerLandAndSea) {
             QPainterPath region = m_landMask;
             if (m_style.gridMode == eLayerSeaOnly) {
@@ -182,7 +186,14 @@ public:
     }
 
 private:
-    bool visible(const Feature &f) const { return f.bounds.intersects(m_frame.rect); }
+    // In the tile, and more than a speck: rings under about a pixel and a
+    // half across would only be a smudge.
+    bool visible(const Feature &f) const
+    {
+        const double minSize = 1.5 * m_frame.resolution;
+        return f.bounds.intersects(m_frame.rect)
+               && (f.points.size() == 1 || f.bounds.width() >= minSize || f.bounds.height() >= minSize);
+    }
 
     void fillKind(const std::vector<Feature> &features, uint8_t kind, const QColor &color)
     {
@@ -222,11 +233,15 @@ private:
     void drawCoast(const std::vector<Feature> &features, const QRectF &clipBox)
     {
         m_painter.setBrush(Qt::NoBrush);
-        m_painter.setPen(QPen(m_colors.coast, m_style.palette == ePaletteBright ? 1.4 : 0.9));
+        const double width = m_style.palette == ePaletteBright ? 1.4 : 0.9;
+        const QPen coast(m_colors.coast, width), shore(m_colors.coast, width * 0.6);
         for (const Feature &f : features)
             if (f.kind >= eKindLand && f.kind <= eKindPond && visible(f)
-                && (f.kind == eKindLand || m_style.lakes))
+                && (f.kind == eKindLand || m_style.lakes)) {
+                // The sea coast heavier than the shores of lakes.
+                m_painter.setPen(f.kind == eKindLand ? coast : shore);
                 strokeRing(m_painter, f, m_frame, clipBox);
+            }
         m_painter.setPen(Qt::NoPen);
     }
 

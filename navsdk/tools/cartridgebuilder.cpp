@@ -122,12 +122,12 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // Only polygons with a piece in a bin that meets the box.
-    auto meets = [&](double binWest, double binSouth, double size) {
-        if (binSouth > north || binSouth + size < south)
+    // Only polygons whose bounds meet the box.
+    auto meets = [&](double w, double s, double e, double n) {
+        if (s > north || n < south)
             return false;
         for (double shift : { -360.0, 0.0 })
-            if (binWest + shift <= east && binWest + shift + size >= west)
+            if (w + shift <= east && e + shift >= west)
                 return true;
         return false;
     };

@@ -2,6 +2,8 @@
 
 #include <netcdf.h>
 
+#include <array>
+#include <map>
 #include <set>
 
 namespace {
@@ -53,8 +55,7 @@ private:
 
 }  // namespace
 
-bool readGshhg(const QString &path, GshhgData &out, QString *error,
-               const std::function<bool(double, double, double)> &keepBin)
+bool readGshhg(const QString &path, GshhgData &out, QString *error, const BoundsFilter &keep)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -87,16 +88,41 @@ bool readGshhg(const QString &path, GshhgData &out, QString *error,
     auto binOrigin = [&](size_t bin) {
         return std::pair<double, double>((bin % size_t(nx)) * delta, 90.0 - (bin / size_t(nx) + 1) * delta);
     };
+    const double scale = delta / 65535.0;
+    auto pointOf = [&](size_t seg, int k, double west, double south) {
+        const size_t p = size_t(firstPoint[seg] + k);
+        return std::pair<double, double>(west + uint16_t(dlon[p]) * scale, south + uint16_t(dlat[p]) * scale);
+    };
+    auto validPoints = [&](size_t seg) {
+        const long long first = firstPoint[seg], npts = packed[seg] >> 9;
+        return first >= 0 && first + npts <= (long long)dlon.size() && dlon.size() == dlat.size();
+    };
+
+    // First the bounds of every polygon, to read only the wanted ones (a
+    // continent around a small box has no piece near it).
     std::set<int> wanted;
-    if (keepBin)
+    if (keep) {
+        std::map<int, std::array<double, 4>> bounds;
         for (size_t bin = 0; bin < firstSegment.size(); ++bin) {
             const auto [west, south] = binOrigin(bin);
-            if (segmentsInBin[bin] > 0 && keepBin(west, south, delta))
-                for (int s = 0; s < segmentsInBin[bin]; ++s)
-                    wanted.insert(polygonId[size_t(firstSegment[bin] + s)]);
+            for (int s = 0; s < segmentsInBin[bin]; ++s) {
+                const size_t seg = size_t(firstSegment[bin] + s);
+                if (seg >= packed.size() || !validPoints(seg))
+                    return fail(QStringLiteral("segment index out of range"));
+                auto it = bounds.try_emplace(polygonId[seg], std::array<double, 4> { 1e9, 1e9, -1e9, -1e9 }).first;
+                for (int k = 0; k < (packed[seg] >> 9); ++k) {
+                    const auto p = pointOf(seg, k, west, south);
+                    auto &b = it->second;
+                    b = { std::min(b[0], p.first), std::min(b[1], p.second), std::max(b[2], p.first),
+                          std::max(b[3], p.second) };
+                }
+            }
         }
+        for (const auto &[id, b] : bounds)
+            if (keep(b[0], b[1], b[2], b[3]))
+                wanted.insert(id);
+    }
 
-    const double scale = delta / 65535.0;
     for (size_t bin = 0; bin < firstSegment.size(); ++bin) {
         const auto [west, south] = binOrigin(bin);
         for (int s = 0; s < segmentsInBin[bin]; ++s) {
@@ -104,7 +130,7 @@ bool readGshhg(const QString &path, GshhgData &out, QString *error,
             const int id = polygonId[seg];
             const int npts = packed[seg] >> 9;
             int level = (packed[seg] >> 6) & 7;
-            if (level == 6 || (keepBin && !wanted.count(id)))
+            if (level == 6 || (keep && !wanted.count(id)))
                 continue;
             if (level == 5)
                 level = 1;  // Antarctica's ice front is its coast
@@ -112,12 +138,10 @@ bool readGshhg(const QString &path, GshhgData &out, QString *error,
             piece.polygonId = id;
             piece.level = level;
             piece.points.reserve(size_t(npts));
-            for (int k = 0; k < npts; ++k) {
-                const size_t p = size_t(firstPoint[seg] + k);
-                if (p >= dlon.size())
-                    return fail(QStringLiteral("point index out of range"));
-                piece.points.emplace_back(west + uint16_t(dlon[p]) * scale, south + uint16_t(dlat[p]) * scale);
-            }
+            if (!validPoints(seg))
+                return fail(QStringLiteral("point index out of range"));
+            for (int k = 0; k < npts; ++k)
+                piece.points.push_back(pointOf(seg, k, west, south));
             out.segments.push_back(std::move(piece));
         }
     }

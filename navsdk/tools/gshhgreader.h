@@ -16,8 +16,8 @@ struct GshhgData
     double binDegrees = 0;
 };
 
-// Reads the pieces of the polygons that keep(polygonId, binWest, binSouth)
-// accepts for at least one of their bins (every polygon when keep is empty).
+// Reads the pieces of the polygons whose bounds keep accepts (every polygon
+// when keep is empty); bounds in degrees, longitude counted 0..360 east.
 // Antarctica's grounding-line variant is left out; its ice front is land.
-bool readGshhg(const QString &path, GshhgData &out, QString *error,
-               const std::function<bool(double binWest, double binSouth, double binDegrees)> &keepBin = {});
+using BoundsFilter = std::function<bool(double west, double south, double east, double north)>;
+bool readGshhg(const QString &path, GshhgData &out, QString *error, const BoundsFilter &keep = {});
