@@ -26,6 +26,12 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace navsdk {
 
 namespace {
@@ -259,6 +265,11 @@ void ChartViewer::Private::renderLoop()
 
 void ChartViewer::Private::workerLoop()
 {
+#ifdef __linux__
+    // Drawing tiles may wait; the frames (ours and the sonar's) may not.
+    const pid_t tid = pid_t(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, id_t(tid), getpriority(PRIO_PROCESS, id_t(tid)) + 5);
+#endif
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
         if (requests.empty()) {

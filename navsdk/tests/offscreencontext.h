@@ -9,6 +9,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QThread>
 
 #include <memory>
@@ -52,8 +53,10 @@ public:
     void DoneCurrent() override { m_context.doneCurrent(); }
     void Swap() override
     {
-        if (!m_keepFrames)
+        if (!m_keepFrames) {
+            m_context.functions()->glFinish();  // the frame's whole cost, as a swap would
             return;
+        }
         QImage frame = m_fbo->toImage();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_frame = frame;

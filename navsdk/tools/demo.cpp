@@ -11,6 +11,8 @@
 #include "navsdk/chartviewer.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -21,7 +23,7 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <ctime>
+#include <unistd.h>
 #include <functional>
 #include <mutex>
 
@@ -160,11 +162,24 @@ private:
     QImage m_icon;
 };
 
-double processCpuSeconds()
+// CPU seconds of the thread named name (Linux), or -1.
+double threadCpuSeconds(const QString &name)
 {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        // Fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return -1;
+        return (fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return -1;
 }
 
 // Runs steps one after the other, each when the last reports done.
@@ -327,37 +342,15 @@ int main(int argc, char **argv)
                 return true;
             });
         };
-        auto redraw = [&viewer] {
-            // A new frame for every frame: a still chart makes none.
-            viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+        auto pan = [&](const char *what) {
+            fps(what, 3000, [&] { viewer.StartMovingRight(); }, [&] { viewer.StopAnyCameraMovement(); });
         };
-        auto forcedFps = [&](const char *what) {
-            auto start = std::make_shared<QElapsedTimer>();
-            auto first = std::make_shared<int>(0);
-            script.add([=, &frames] {
-                *first = frames;
-                start->start();
-                return true;
-            });
-            script.add([=, &frames, &viewer] {
-                viewer.SetPosition(viewer.GetPosition(), viewer.GetDistanceToTargetProjection(),
-                                   (frames % 2) ? 0.0 : 0.001, 0);
-                if (start->elapsed() < 3000)
-                    return false;
-                std::printf("%-34s %6.1f frames/s (each frame redrawn on request)\n", what,
-                            (frames - *first) * 1000.0 / start->elapsed());
-                return true;
-            });
-        };
-        Q_UNUSED(redraw);
         setView(GeographicPosition(30, -40), 2.6e7);
         settle();
-        forcedFps("world view");
+        pan("world view, panning");
         setView(GeographicPosition(25.68, -80.22), 3.6e4);
         settle();
-        forcedFps("Miami cartridge view");
-        fps("panning over Biscayne Bay", 3000, [&] { viewer.StartMovingRight(); },
-            [&] { viewer.StopAnyCameraMovement(); });
+        pan("Miami cartridge view, panning");
         setView(GeographicPosition(25.68, -80.22), 2.0e6);
         settle();
         fps("zooming into Biscayne Bay", 3000, [&] { viewer.StartZoomingIn(); },
@@ -367,8 +360,9 @@ int main(int argc, char **argv)
         auto cpu = std::make_shared<double>(0);
         auto still = std::make_shared<QElapsedTimer>();
         auto stillFrames = std::make_shared<int>(0);
+        const QString renderThread = QStringLiteral("navsdk render");
         script.add([=, &frames] {
-            *cpu = processCpuSeconds();
+            *cpu = threadCpuSeconds(renderThread);
             *stillFrames = frames;
             still->start();
             return true;
@@ -376,9 +370,8 @@ int main(int argc, char **argv)
         script.add([=, &frames, &viewer] {
             if (still->elapsed() < 5000)
                 return false;
-            std::printf("still chart, 5 s: %d frames, process CPU %.1f ms (%.3f %%)\n",
-                        frames - *stillFrames, (processCpuSeconds() - *cpu) * 1000.0,
-                        (processCpuSeconds() - *cpu) * 100.0 / 5.0);
+            std::printf("still chart, 5 s: %d frames, render thread CPU %.0f ms\n",
+                        frames - *stillFrames, (threadCpuSeconds(renderThread) - *cpu) * 1000.0);
             std::printf("tile cache: %zu of %zu bytes\n", viewer.GetTileCacheBytes(), viewer.GetTileCacheLimit());
             return true;
         });
