@@ -191,7 +191,10 @@ private:
     bool visible(const Feature &f) const
     {
         const double minSize = 1.5 * m_frame.resolution;
-        return f.bounds.intersects(m_frame.rect)
+        // Inclusive: a straight north-south contour has bounds of no width.
+        const QRectF &b = f.bounds, &r = m_frame.rect;
+        return b.left() <= r.right() && b.right() >= r.left() && b.top() <= r.bottom()
+               && b.bottom() >= r.top()
                && (f.points.size() == 1 || f.bounds.width() >= minSize || f.bounds.height() >= minSize);
     }
 
