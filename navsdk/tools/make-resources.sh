@@ -13,7 +13,8 @@ for res in c l; do
     dump=""
     if command -v gmt >/dev/null; then
         dump=$(mktemp)
-        gmt coast -R-180/180/-90/90 -D$res -M -W > "$dump"
+        # In a scratch directory: gmt leaves a history file where it runs.
+        (cd "$(dirname "$dump")" && gmt coast -R-180/180/-90/90 -D$res -M -W > "$dump")
     fi
     nice -n 15 "$tools/navsdk-gshhg" "$gshhg/binned_GSHHS_$res.nc" "$out/WorldMap/world_$res.onct" $dump
     [ -n "$dump" ] && rm -f "$dump"
