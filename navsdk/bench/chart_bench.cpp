@@ -25,7 +25,8 @@ void BM_LoadCartridge(benchmark::State &state, const char *dir)
     }
 }
 BENCHMARK_CAPTURE(BM_LoadCartridge, world, "/WorldMap")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadCartridge, millelacs, "/Chartlets/MilleLacs")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadCartridge, millelacs, "/Chartlets/MilleLacs")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadCartridge, biscayne, "/Chartlets/Biscayne")->Unit(benchmark::kMillisecond);
 
 CartridgeManager &shippedCharts()
@@ -48,13 +49,16 @@ void BM_RasterizeTile(benchmark::State &state, double lat, double lon, int z)
     const ChartStyle style;
     const int n = 1 << z;
     const TileKey key { z, int((lon + 180) / 360 * n),
-                        int((kMercatorHalfWorld - LatitudeToMM(lat)) / (2 * kMercatorHalfWorld) * n) };
+                        int((kMercatorHalfWorld - LatitudeToMM(lat)) / (2 * kMercatorHalfWorld)
+                            * n) };
     for (auto _ : state)
         benchmark::DoNotOptimize(rasterizeTile(*data, style, key));
 }
 BENCHMARK_CAPTURE(BM_RasterizeTile, world_coarse_z2, 45.0, 10.0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RasterizeTile, world_low_z5_europe, 50.0, 5.0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RasterizeTile, millelacs_z11, 46.24, -93.65, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasterizeTile, world_low_z5_europe, 50.0, 5.0, 5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasterizeTile, millelacs_z11, 46.24, -93.65, 11)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RasterizeTile, biscayne_z12, 25.7, -80.2, 12)->Unit(benchmark::kMillisecond);
 
 // A frame of 800 x 480 from cached tiles, with an overlay: the cost of one
@@ -80,10 +84,14 @@ void BM_Frame(benchmark::State &state, double lat, double lon, double altitude)
     }
     viewer.StopViewer(false);
 }
-BENCHMARK_CAPTURE(BM_Frame, world, 30.0, -40.0, 2.6e7)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Frame, biscayne, 25.68, -80.22, 3.6e4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, world, 30.0, -40.0, 2.6e7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, biscayne, 25.68, -80.22, 3.6e4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -27,11 +27,11 @@ double panDistance(double a, double b)
     auto travelled = [tMax](double t) {
         const double ramp = std::min(t, tMax);
         return Camera::kPanStartSpeed * ramp + 0.5 * Camera::kPanAcceleration * ramp * ramp
-               + Camera::kPanMaxSpeed * std::max(0.0, t - tMax);
+            + Camera::kPanMaxSpeed * std::max(0.0, t - tMax);
     };
     return travelled(b) - travelled(a);
 }
-}  // namespace
+} // namespace
 
 void Camera::setPosition(const GeographicPosition &pos)
 {
@@ -92,10 +92,18 @@ bool Camera::update(qint64 nowMs)
     const double pixels = panDistance(a, b);
     double sx = 0, sy = 0;
     switch (m_motion) {
-    case Left: sx = -pixels; break;
-    case Right: sx = pixels; break;
-    case Up: sy = -pixels; break;
-    default: sy = pixels; break;
+    case Left:
+        sx = -pixels;
+        break;
+    case Right:
+        sx = pixels;
+        break;
+    case Up:
+        sy = -pixels;
+        break;
+    default:
+        sy = pixels;
+        break;
     }
     const MapContext view = context();
     double mx, my;
@@ -115,4 +123,4 @@ bool Camera::stop(qint64 nowMs)
     return true;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -16,10 +16,10 @@ public:
     static constexpr double kMinAltitude = 30.0;
     static constexpr double kMaxAltitude = 3.0e7;
     static constexpr double kMaxLatitude = 85.0;
-    static constexpr double kPanStartSpeed = 200.0;  // pixels per second
-    static constexpr double kPanAcceleration = 300.0;  // pixels per second, per second
+    static constexpr double kPanStartSpeed = 200.0; // pixels per second
+    static constexpr double kPanAcceleration = 300.0; // pixels per second, per second
     static constexpr double kPanMaxSpeed = 900.0;
-    static constexpr double kZoomRate = 1.25;  // halvings of the altitude per second
+    static constexpr double kZoomRate = 1.25; // halvings of the altitude per second
 
     enum Motion { None, Left, Right, Up, Down, ZoomIn, ZoomOut };
 
@@ -33,7 +33,7 @@ public:
     double pitch() const { return m_pitch; }
     int width() const { return m_width; }
     int height() const { return m_height; }
-    double resolution() const;  // Mercator metres per pixel
+    double resolution() const; // Mercator metres per pixel
     MapContext context() const;
 
     void start(Motion motion, qint64 nowMs);
@@ -55,4 +55,4 @@ private:
     qint64 m_lastUpdate = 0;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -21,19 +21,40 @@ template<typename T> void GlobalSettings::store(T &field, T value)
         m_owner->notify(eStateSettingsChanged);
 }
 
-void GlobalSettings::SetLanguage(ELanguage language) { store(m_language, language); }
-void GlobalSettings::SetDepthUnit(EDepthUnit unit) { store(m_depthUnit, unit); }
-void GlobalSettings::SetSpeedUnit(ESpeedUnit unit) { store(m_speedUnit, unit); }
-void GlobalSettings::SetTimeOffset(int minutes) { store(m_timeOffset, minutes); }
-void GlobalSettings::SetChartPalette(EChartPalette palette) { store(m_palette, palette); }
-void GlobalSettings::SetCommunityLayer(bool on) { store(m_community, on); }
-void GlobalSettings::SetTideCorrection(bool on) { store(m_tideCorrection, on); }
+void GlobalSettings::SetLanguage(ELanguage language)
+{
+    store(m_language, language);
+}
+void GlobalSettings::SetDepthUnit(EDepthUnit unit)
+{
+    store(m_depthUnit, unit);
+}
+void GlobalSettings::SetSpeedUnit(ESpeedUnit unit)
+{
+    store(m_speedUnit, unit);
+}
+void GlobalSettings::SetTimeOffset(int minutes)
+{
+    store(m_timeOffset, minutes);
+}
+void GlobalSettings::SetChartPalette(EChartPalette palette)
+{
+    store(m_palette, palette);
+}
+void GlobalSettings::SetCommunityLayer(bool on)
+{
+    store(m_community, on);
+}
+void GlobalSettings::SetTideCorrection(bool on)
+{
+    store(m_tideCorrection, on);
+}
 
-#define NAVSDK_GETTER(type, name, field)                                                          \
-    type GlobalSettings::name() const                                                             \
-    {                                                                                             \
-        std::lock_guard<std::mutex> lock(m_mutex);                                                \
-        return field;                                                                             \
+#define NAVSDK_GETTER(type, name, field)                                                           \
+    type GlobalSettings::name() const                                                              \
+    {                                                                                              \
+        std::lock_guard<std::mutex> lock(m_mutex);                                                 \
+        return field;                                                                              \
     }
 NAVSDK_GETTER(ELanguage, GetLanguage, m_language)
 NAVSDK_GETTER(EDepthUnit, GetDepthUnit, m_depthUnit)
@@ -44,7 +65,8 @@ NAVSDK_GETTER(bool, GetCommunityLayer, m_community)
 NAVSDK_GETTER(bool, GetTideCorrection, m_tideCorrection)
 #undef NAVSDK_GETTER
 
-CartridgeManager::CartridgeManager() : m_data(std::make_shared<ChartData>())
+CartridgeManager::CartridgeManager()
+    : m_data(std::make_shared<ChartData>())
 {
     m_settings.m_owner = this;
 }
@@ -172,14 +194,15 @@ int CartridgeManager::GetFeatureAvailability(int feature) const
     case eFeatureDepthShading:
         return 0;
     default:
-        return 1;  // not in this engine
+        return 1; // not in this engine
     }
 }
 
 void CartridgeManager::AddSystemStateChangeListener(SystemStateChangeListener *listener)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    if (listener
+        && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
         m_listeners.push_back(listener);
 }
 
@@ -210,10 +233,22 @@ void CartridgeManager::SetGPSPositionAndTime(const GeographicPosition &position,
     m_gpsDepth = depthM;
 }
 
-GeographicPosition CartridgeManager::GetGPSPosition() const { return m_gpsPosition; }
-QDateTime CartridgeManager::GetGPSTime() const { return m_gpsTime; }
-double CartridgeManager::GetGPSCourse() const { return m_gpsCourse; }
-double CartridgeManager::GetGPSDepth() const { return m_gpsDepth; }
+GeographicPosition CartridgeManager::GetGPSPosition() const
+{
+    return m_gpsPosition;
+}
+QDateTime CartridgeManager::GetGPSTime() const
+{
+    return m_gpsTime;
+}
+double CartridgeManager::GetGPSCourse() const
+{
+    return m_gpsCourse;
+}
+double CartridgeManager::GetGPSDepth() const
+{
+    return m_gpsDepth;
+}
 
 std::shared_ptr<const ChartData> CartridgeManager::GetChartData() const
 {
@@ -221,4 +256,4 @@ std::shared_ptr<const ChartData> CartridgeManager::GetChartData() const
     return m_data;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -32,7 +32,7 @@ bool parseBox(const QString &text, double box[4])
     }
     // West may reach past 180 for rings across the antimeridian.
     return box[0] >= -180 && box[2] <= 540 && box[0] < box[2] && box[1] >= -90 && box[3] <= 90
-           && box[1] < box[3];
+        && box[1] < box[3];
 }
 
 // A listed file must be a plain relative path that stays inside the cartridge,
@@ -55,7 +55,7 @@ int resolveTileFile(const QDir &root, const QString &rootCanonical, const QStrin
     return eCartridgeOk;
 }
 
-}  // namespace
+} // namespace
 
 QRectF mercatorRect(double west, double south, double east, double north)
 {
@@ -63,8 +63,7 @@ QRectF mercatorRect(double west, double south, double east, double north)
                   QPointF(LongitudeToMM(east), LatitudeToMM(north)));
 }
 
-int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out,
-                  QString *error)
+int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out, QString *error)
 {
     const QDir root(dir);
     QFile file(root.filePath(kManifestName));
@@ -115,8 +114,10 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
             bool ok = parts.size() == 3;
             if (ok)
                 tile.lod = parts[0].toInt(&ok);
-            if (!ok || tile.lod < eLodWorldCoarse || tile.lod > eLodDetail || !parseBox(parts[1], box))
-                return fail(error, eCartridgeBadManifest, QStringLiteral("line %1: bad tile").arg(n + 1));
+            if (!ok || tile.lod < eLodWorldCoarse || tile.lod > eLodDetail
+                || !parseBox(parts[1], box))
+                return fail(error, eCartridgeBadManifest,
+                            QStringLiteral("line %1: bad tile").arg(n + 1));
             if (int(tiles.size()) >= kCartridgeMaxTiles)
                 return fail(error, eCartridgeTooLarge, QStringLiteral("too many tiles"));
             tile.west = box[0];
@@ -131,7 +132,8 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
             tiles.emplace_back(tile, path);
         }
     }
-    if (info.name.isEmpty() || info.id.isEmpty() || info.version < 1 || !haveBounds || tiles.empty())
+    if (info.name.isEmpty() || info.id.isEmpty() || info.version < 1 || !haveBounds
+        || tiles.empty())
         return fail(error, eCartridgeBadManifest, QStringLiteral("missing fields"));
     GeographicPosition sw(bounds[1], bounds[0]), ne(bounds[3], bounds[2]);
     info.bounds = GeographicRect(sw, ne);
@@ -173,4 +175,4 @@ QByteArray writeManifest(const QString &name, const QString &id, int version, do
     return text.toUtf8();
 }
 
-}  // namespace navsdk
+} // namespace navsdk

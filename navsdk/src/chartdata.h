@@ -17,14 +17,14 @@ enum ETileLod : int { eLodWorldCoarse = 0, eLodWorldLow = 1, eLodDetail = 2 };
 struct ChartTile
 {
     int lod = eLodDetail;
-    QRectF bounds;  // Mercator metres, top() is the smallest y
+    QRectF bounds; // Mercator metres, top() is the smallest y
     std::vector<Feature> features;
 };
 
 struct Cartridge
 {
     CartridgeInfo info;
-    QRectF bounds;  // Mercator
+    QRectF bounds; // Mercator
     std::vector<ChartTile> tiles;
 };
 
@@ -58,4 +58,4 @@ constexpr int kManifestMaxBytes = 64 * 1024;
 constexpr int kCartridgeMaxTiles = 4096;
 constexpr qint64 kCartridgeMaxBytes = qint64(256) << 20;
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -74,12 +74,30 @@ template<typename T> void ChartSettings3D::store(std::atomic<T> &field, T value)
         changed();
 }
 
-void ChartSettings3D::Show2DChart(bool on) { store(m_2d, on); }
-void ChartSettings3D::Enable2dShading(bool on) { store(m_shading, on); }
-void ChartSettings3D::ShowCourseLine(bool on) { store(m_courseLine, on); }
-void ChartSettings3D::ShowVesselOnMap(bool on) { store(m_vessel, on); }
-void ChartSettings3D::ShowRangeRing(bool on) { store(m_rangeRing, on); }
-void ChartSettings3D::SetSonarChartDensity(EChartDensity density) { store(m_density, density); }
+void ChartSettings3D::Show2DChart(bool on)
+{
+    store(m_2d, on);
+}
+void ChartSettings3D::Enable2dShading(bool on)
+{
+    store(m_shading, on);
+}
+void ChartSettings3D::ShowCourseLine(bool on)
+{
+    store(m_courseLine, on);
+}
+void ChartSettings3D::ShowVesselOnMap(bool on)
+{
+    store(m_vessel, on);
+}
+void ChartSettings3D::ShowRangeRing(bool on)
+{
+    store(m_rangeRing, on);
+}
+void ChartSettings3D::SetSonarChartDensity(EChartDensity density)
+{
+    store(m_density, density);
+}
 
 ChartSettings::ChartSettings()
 {
@@ -93,19 +111,58 @@ template<typename T> void ChartSettings::store(std::atomic<T> &field, T value)
         changed();
 }
 
-void ChartSettings::SetSonarChartMode(bool on) { store(m_sonarChartMode, on); }
-void ChartSettings::SetEasyViewMode(const MapContext &, bool on) { store(m_easyView, on); }
-void ChartSettings::SetDynamicIcons(bool on) { store(m_dynamicIcons, on); }
-void ChartSettings::SetShallowWater(int depth) { store(m_shallowWater, depth); }
-void ChartSettings::SetMinFishingRange(int depth) { store(m_minFishing, depth); }
-void ChartSettings::SetMaxFishingRange(int depth) { store(m_maxFishing, depth); }
-void ChartSettings::SetSafetyDepth(int depth) { store(m_safetyDepth, depth); }
-void ChartSettings::SetDepthContour(int depth) { store(m_depthContour, depth); }
-void ChartSettings::SetPresentationMode(EChartSymbol symbol) { store(m_symbol, symbol); }
-void ChartSettings::SetChartDetailsType(EChartDetailsType type) { store(m_detailsType, type); }
-void ChartSettings::SetSonarChartLiveState(ESonarChartLiveState state) { store(m_liveState, state); }
-void ChartSettings::SetSonarChartLiveColor(uint32_t color) { store(m_liveColor, color); }
-void ChartSettings::SetSonarChartLiveMinDepth(int depth) { store(m_liveMinDepth, depth); }
+void ChartSettings::SetSonarChartMode(bool on)
+{
+    store(m_sonarChartMode, on);
+}
+void ChartSettings::SetEasyViewMode(const MapContext &, bool on)
+{
+    store(m_easyView, on);
+}
+void ChartSettings::SetDynamicIcons(bool on)
+{
+    store(m_dynamicIcons, on);
+}
+void ChartSettings::SetShallowWater(int depth)
+{
+    store(m_shallowWater, depth);
+}
+void ChartSettings::SetMinFishingRange(int depth)
+{
+    store(m_minFishing, depth);
+}
+void ChartSettings::SetMaxFishingRange(int depth)
+{
+    store(m_maxFishing, depth);
+}
+void ChartSettings::SetSafetyDepth(int depth)
+{
+    store(m_safetyDepth, depth);
+}
+void ChartSettings::SetDepthContour(int depth)
+{
+    store(m_depthContour, depth);
+}
+void ChartSettings::SetPresentationMode(EChartSymbol symbol)
+{
+    store(m_symbol, symbol);
+}
+void ChartSettings::SetChartDetailsType(EChartDetailsType type)
+{
+    store(m_detailsType, type);
+}
+void ChartSettings::SetSonarChartLiveState(ESonarChartLiveState state)
+{
+    store(m_liveState, state);
+}
+void ChartSettings::SetSonarChartLiveColor(uint32_t color)
+{
+    store(m_liveColor, color);
+}
+void ChartSettings::SetSonarChartLiveMinDepth(int depth)
+{
+    store(m_liveMinDepth, depth);
+}
 
 std::vector<ChartDetail> ChartSettings::GetStandardChartDetails() const
 {
@@ -176,4 +233,4 @@ void ChartSettings::changed()
         handler();
 }
 
-}  // namespace navsdk
+} // namespace navsdk

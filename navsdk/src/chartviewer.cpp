@@ -69,7 +69,7 @@ void main()
 
 constexpr int kTileBytes = kTilePixels * kTilePixels * 2;
 constexpr int kMinCachedTiles = 64;
-constexpr int kFrameIntervalMs = 16;  // while moving, at most about 60 frames a second
+constexpr int kFrameIntervalMs = 16; // while moving, at most about 60 frames a second
 constexpr size_t kMaxIconTextures = 256;
 constexpr size_t kMaxLabelTextures = 256;
 
@@ -99,12 +99,14 @@ struct TileResult
     QImage image;
 };
 
-}  // namespace
+} // namespace
 
 class ChartViewer::Private : public SystemStateChangeListener
 {
 public:
-    Private(ChartViewer *q, CartridgeManager *manager) : q(q), manager(manager)
+    Private(ChartViewer *q, CartridgeManager *manager)
+        : q(q)
+        , manager(manager)
     {
         clock = [] {
             static QElapsedTimer timer;
@@ -157,8 +159,8 @@ public:
 
     // Shared between the threads, under mutex.
     mutable std::mutex mutex;
-    std::condition_variable cv;          // wakes the render thread
-    std::condition_variable workerCv;    // wakes the tile worker
+    std::condition_variable cv; // wakes the render thread
+    std::condition_variable workerCv; // wakes the tile worker
     mutable std::condition_variable idleCv;
     Camera camera;
     bool dirty = true;
@@ -250,7 +252,9 @@ void ChartViewer::Private::renderLoop()
         wasMoving = moving;
         if (moving) {
             std::unique_lock<std::mutex> lock(mutex);
-            cv.wait_for(lock, std::chrono::milliseconds(std::max<qint64>(0, kFrameIntervalMs - frameTime.elapsed())),
+            cv.wait_for(lock,
+                        std::chrono::milliseconds(
+                            std::max<qint64>(0, kFrameIntervalMs - frameTime.elapsed())),
                         [this] { return stopping; });
         }
     }
@@ -308,8 +312,8 @@ bool ChartViewer::Private::initGL()
     locPos = program->attributeLocation("a_pos");
     locUv = program->attributeLocation("a_uv");
     const uint32_t whitePixel = 0xffffffff;
-    white = uploadImage(QImage(reinterpret_cast<const uchar *>(&whitePixel), 1, 1,
-                               QImage::Format_RGBA8888));
+    white = uploadImage(
+        QImage(reinterpret_cast<const uchar *>(&whitePixel), 1, 1, QImage::Format_RGBA8888));
     return true;
 }
 
@@ -360,8 +364,8 @@ Texture ChartViewer::Private::uploadImage(const QImage &image)
     } else {
         const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
         gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, rgba.constBits());
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rgba.constBits());
     }
     return t;
 }
@@ -467,7 +471,8 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
     const double cx = (view.GetCenterMMX() + kMercatorHalfWorld) / size;
     const double cy = (kMercatorHalfWorld - view.GetCenterMMY()) / size;
     std::sort(visible.begin(), visible.end(), [cx, cy](const TileKey &a, const TileKey &b) {
-        return std::hypot(a.x + 0.5 - cx, a.y + 0.5 - cy) < std::hypot(b.x + 0.5 - cx, b.y + 0.5 - cy);
+        return std::hypot(a.x + 0.5 - cx, a.y + 0.5 - cy)
+            < std::hypot(b.x + 0.5 - cx, b.y + 0.5 - cy);
     });
 
     missing.clear();
@@ -511,13 +516,13 @@ void ChartViewer::Private::evictTiles()
 void ChartViewer::Private::drawQuad(const QPointF corners[4], const QRectF &uv)
 {
     // Corners: top-left, top-right, bottom-left, bottom-right (a strip).
-    const GLfloat pos[8] = { GLfloat(corners[0].x()), GLfloat(corners[0].y()),
-                             GLfloat(corners[1].x()), GLfloat(corners[1].y()),
-                             GLfloat(corners[2].x()), GLfloat(corners[2].y()),
-                             GLfloat(corners[3].x()), GLfloat(corners[3].y()) };
-    const GLfloat tex[8] = { GLfloat(uv.left()),  GLfloat(uv.top()),    GLfloat(uv.right()),
-                             GLfloat(uv.top()),   GLfloat(uv.left()),   GLfloat(uv.bottom()),
-                             GLfloat(uv.right()), GLfloat(uv.bottom()) };
+    const GLfloat pos[8]
+        = { GLfloat(corners[0].x()), GLfloat(corners[0].y()), GLfloat(corners[1].x()),
+            GLfloat(corners[1].y()), GLfloat(corners[2].x()), GLfloat(corners[2].y()),
+            GLfloat(corners[3].x()), GLfloat(corners[3].y()) };
+    const GLfloat tex[8]
+        = { GLfloat(uv.left()), GLfloat(uv.top()),    GLfloat(uv.right()), GLfloat(uv.top()),
+            GLfloat(uv.left()), GLfloat(uv.bottom()), GLfloat(uv.right()), GLfloat(uv.bottom()) };
     gl->glVertexAttribPointer(GLuint(locPos), 2, GL_FLOAT, GL_FALSE, 0, pos);
     gl->glVertexAttribPointer(GLuint(locUv), 2, GL_FLOAT, GL_FALSE, 0, tex);
     gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -588,7 +593,9 @@ void ChartViewer::Private::drawOverlays(const MapContext &view, bool refresh)
     }
     if (!overlayShown || !overlay.id)
         return;
-    const QPointF corners[4] = { { 0, 0 }, { double(viewWidth), 0 }, { 0, double(viewHeight) },
+    const QPointF corners[4] = { { 0, 0 },
+                                 { double(viewWidth), 0 },
+                                 { 0, double(viewHeight) },
                                  { double(viewWidth), double(viewHeight) } };
     gl->glBindTexture(GL_TEXTURE_2D, overlay.id);
     program->setUniformValue("u_keyed", 1.0f);
@@ -686,8 +693,9 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
     if (refresh) {
         billboards.clear();
         q->GetOemBillboards(view, billboards);
-        std::stable_sort(billboards.begin(), billboards.end(),
-                         [](const OemBillboard &a, const OemBillboard &b) { return a.priority < b.priority; });
+        std::stable_sort(
+            billboards.begin(), billboards.end(),
+            [](const OemBillboard &a, const OemBillboard &b) { return a.priority < b.priority; });
     }
     // Icons always; a label only where it does not cover an earlier one.
     labelBoxes.clear();
@@ -701,7 +709,8 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
         double below = 0;
         if (const Texture *icon = iconTexture({ b.layerType, b.iconKey })) {
             const double left = x - icon->width / 2, top = y - icon->height / 2;
-            const QPointF corners[4] = { { left, top }, { left + icon->width, top },
+            const QPointF corners[4] = { { left, top },
+                                         { left + icon->width, top },
                                          { left, top + icon->height },
                                          { left + icon->width, top + icon->height } };
             gl->glBindTexture(GL_TEXTURE_2D, icon->id);
@@ -717,7 +726,8 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
                         [&box](const QRectF &other) { return other.intersects(box); }))
             continue;
         labelBoxes.push_back(box);
-        const QPointF corners[4] = { { left, top }, { left + text->width, top },
+        const QPointF corners[4] = { { left, top },
+                                     { left + text->width, top },
                                      { left, top + text->height },
                                      { left + text->width, top + text->height } };
         gl->glBindTexture(GL_TEXTURE_2D, text->id);
@@ -727,7 +737,10 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
 
 // ---------------------------------------------------------------- public calls
 
-ChartViewer::ChartViewer(CartridgeManager *manager) : d(new Private(this, manager)) {}
+ChartViewer::ChartViewer(CartridgeManager *manager)
+    : d(new Private(this, manager))
+{
+}
 
 ChartViewer::~ChartViewer()
 {
@@ -871,14 +884,14 @@ bool ChartViewer::ConvertMMToPixel(double mmX, double mmY, double &x, double &y)
     return std::isfinite(x) && std::isfinite(y);
 }
 
-#define NAVSDK_START_MOTION(name, motion)                                                         \
-    void ChartViewer::name()                                                                      \
-    {                                                                                             \
-        std::lock_guard<std::mutex> lock(d->mutex);                                               \
-        const qint64 now = d->clock();                                                            \
-        d->camera.stop(now);                                                                      \
-        d->camera.start(Camera::motion, now);                                                     \
-        d->cv.notify_all();                                                                       \
+#define NAVSDK_START_MOTION(name, motion)                                                          \
+    void ChartViewer::name()                                                                       \
+    {                                                                                              \
+        std::lock_guard<std::mutex> lock(d->mutex);                                                \
+        const qint64 now = d->clock();                                                             \
+        d->camera.stop(now);                                                                       \
+        d->camera.start(Camera::motion, now);                                                      \
+        d->cv.notify_all();                                                                        \
     }
 NAVSDK_START_MOTION(StartMovingLeft, Left)
 NAVSDK_START_MOTION(StartMovingRight, Right)
@@ -930,8 +943,8 @@ bool ChartViewer::QuickInfo(double x, double y, int radius, std::vector<MapObjec
                 MapObject object;
                 object.type = f.kind == eKindObject ? EObjectType(f.objectType) : eObjectGeneric;
                 object.name = f.name.isEmpty() && f.kind == eKindSounding
-                                  ? QStringLiteral("Sounding")
-                                  : f.name;
+                    ? QStringLiteral("Sounding")
+                    : f.name;
                 if (f.kind == eKindSounding)
                     object.description = QStringLiteral("%1 m").arg(f.value / 100.0, 0, 'f', 1);
                 object.position.SetMM(f.points.front().x(), f.points.front().y());
@@ -939,8 +952,9 @@ bool ChartViewer::QuickInfo(double x, double y, int radius, std::vector<MapObjec
                 objects.push_back(object);
             }
         }
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const MapObject &a, const MapObject &b) { return a.distance < b.distance; });
+    std::stable_sort(objects.begin(), objects.end(), [](const MapObject &a, const MapObject &b) {
+        return a.distance < b.distance;
+    });
     return !objects.empty();
 }
 
@@ -974,8 +988,8 @@ bool ChartViewer::WaitForIdle(int timeoutMs) const
     std::unique_lock<std::mutex> lock(d->mutex);
     return d->idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
         return !d->running
-               || (d->renderWaiting && !d->dirty && !d->camera.moving() && d->results.empty()
-                   && d->requests.empty() && !d->workerBusy);
+            || (d->renderWaiting && !d->dirty && !d->camera.moving() && d->results.empty()
+                && d->requests.empty() && !d->workerBusy);
     });
 }
 
@@ -1020,4 +1034,4 @@ bool ChartViewer::RenderRadarLayer(const MapContext &, NavImage &)
     return false;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -26,7 +26,7 @@ double metresPerSecondPer(ESpeedUnit unit)
         return 1852.0 / 3600.0;
     }
 }
-}  // namespace
+} // namespace
 
 double Converter::ConvertDepth(double value, EDepthUnit from, EDepthUnit to)
 {
@@ -38,4 +38,4 @@ double Converter::ConvertSpeed(double value, ESpeedUnit from, ESpeedUnit to)
     return value * metresPerSecondPer(from) / metresPerSecondPer(to);
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -20,7 +20,7 @@ double span(const GeographicRect &r)
     const double s = r.GetEast() - r.GetWest();
     return s < 0 ? s + 360.0 : s;
 }
-}  // namespace
+} // namespace
 
 double LongitudeToMM(double lonDeg)
 {
@@ -71,7 +71,7 @@ bool GeographicRect::Intersects(const GeographicRect &o) const
     if (!m_valid || !o.m_valid || o.GetNorth() < GetSouth() || o.GetSouth() > GetNorth())
         return false;
     return eastOf(o.GetWest(), GetWest()) <= span(*this)
-           || eastOf(GetWest(), o.GetWest()) <= span(o);
+        || eastOf(GetWest(), o.GetWest()) <= span(o);
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -84,4 +84,4 @@ GeographicRect MapContext::GetGeographicExtents() const
                           GeographicPosition(MMToLatitude(maxY), east));
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -27,4 +27,4 @@ bool NavImage::Set(int width, int height, int format, void *pixels)
     return true;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -39,7 +39,11 @@ void putVarint(QByteArray &b, int64_t v)
 class Reader
 {
 public:
-    Reader(const char *data, size_t size) : m_p(reinterpret_cast<const uint8_t *>(data)), m_end(m_p + size) {}
+    Reader(const char *data, size_t size)
+        : m_p(reinterpret_cast<const uint8_t *>(data))
+        , m_end(m_p + size)
+    {
+    }
 
     bool u8(uint8_t &v)
     {
@@ -112,10 +116,10 @@ size_t minimumPoints(uint8_t kind)
 bool knownKind(uint8_t kind)
 {
     return (kind >= eKindLand && kind <= eKindPond) || kind == eKindDepthArea
-           || kind == eKindContour || kind == eKindSounding || kind == eKindObject;
+        || kind == eKindContour || kind == eKindSounding || kind == eKindObject;
 }
 
-}  // namespace
+} // namespace
 
 bool isPolygonKind(uint8_t kind)
 {
@@ -264,4 +268,4 @@ bool decodeTile(const QByteArray &bytes, std::vector<Feature> &out, QString *err
     return true;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -21,12 +21,12 @@ namespace navsdk {
 enum EFeatureKind : uint8_t {
     eKindLand = 1,
     eKindLake = 2,
-    eKindIsland = 3,  // island in a lake
-    eKindPond = 4,    // pond on such an island
-    eKindDepthArea = 10,  // value: shallowest depth, cm
-    eKindContour = 11,    // value: depth, cm
-    eKindSounding = 12,   // value: depth, cm
-    eKindObject = 20,     // a point object; object type: EObjectType
+    eKindIsland = 3, // island in a lake
+    eKindPond = 4, // pond on such an island
+    eKindDepthArea = 10, // value: shallowest depth, cm
+    eKindContour = 11, // value: depth, cm
+    eKindSounding = 12, // value: depth, cm
+    eKindObject = 20, // a point object; object type: EObjectType
 };
 
 constexpr uint32_t kTileMaxFeatures = 1u << 20;
@@ -40,7 +40,7 @@ struct RawFeature
     uint8_t objectType = 0;
     int32_t value = 0;
     QString name;
-    std::vector<std::pair<int32_t, int32_t>> points;  // (lon, lat) micro-degrees
+    std::vector<std::pair<int32_t, int32_t>> points; // (lon, lat) micro-degrees
 };
 
 // One feature as drawn: Mercator metres (y north), with its bounds.
@@ -51,7 +51,7 @@ struct Feature
     int32_t value = 0;
     QString name;
     std::vector<QPointF> points;
-    QRectF bounds;  // Mercator; top() is the smallest y
+    QRectF bounds; // Mercator; top() is the smallest y
 };
 
 bool isPolygonKind(uint8_t kind);
@@ -66,4 +66,4 @@ bool decodeTileRaw(const QByteArray &bytes, std::vector<RawFeature> &out, QStrin
 
 uint32_t crc32(const char *data, size_t size);
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -20,7 +20,7 @@ constexpr double kWorldSize = 2 * kMercatorHalfWorld;
 struct TileFrame
 {
     double west, north, resolution;
-    QRectF rect;  // Mercator, slightly enlarged so that strokes at the edge are whole
+    QRectF rect; // Mercator, slightly enlarged so that strokes at the edge are whole
     QPointF toPixel(const QPointF &m) const
     {
         return { (m.x() - west) / resolution, (north - m.y()) / resolution };
@@ -48,9 +48,9 @@ bool onSameEdge(const QPointF &a, const QPointF &b, const QRectF &bounds)
     constexpr double eps = 0.01;
     auto near = [](double u, double v) { return std::abs(u - v) < eps; };
     return (near(a.x(), bounds.left()) && near(b.x(), bounds.left()))
-           || (near(a.x(), bounds.right()) && near(b.x(), bounds.right()))
-           || (near(a.y(), bounds.top()) && near(b.y(), bounds.top()))
-           || (near(a.y(), bounds.bottom()) && near(b.y(), bounds.bottom()));
+        || (near(a.x(), bounds.right()) && near(b.x(), bounds.right()))
+        || (near(a.y(), bounds.top()) && near(b.y(), bounds.top()))
+        || (near(a.y(), bounds.bottom()) && near(b.y(), bounds.bottom()));
 }
 
 // The outline of a ring, leaving out the edges that only close it along the
@@ -95,7 +95,9 @@ class TilePainter
 {
 public:
     TilePainter(QImage &image, const ChartStyle &style, const TileKey &key)
-        : m_painter(&image), m_style(style), m_colors(ChartColors::of(style.palette))
+        : m_painter(&image)
+        , m_style(style)
+        , m_colors(ChartColors::of(style.palette))
     {
         const double size = key.size();
         m_frame.west = key.west();
@@ -116,7 +118,8 @@ public:
             return;
         m_painter.save();
         if (fillWater) {
-            const QRectF box(m_frame.toPixel(clipBox.bottomLeft()), m_frame.toPixel(clipBox.topRight()));
+            const QRectF box(m_frame.toPixel(clipBox.bottomLeft()),
+                             m_frame.toPixel(clipBox.topRight()));
             m_painter.setClipRect(box.normalized());
             m_painter.fillRect(box.normalized(), m_colors.water);
         }
@@ -164,8 +167,9 @@ public:
         color.setAlpha(255 - m_style.gridTransparency);
         m_painter.setPen(QPen(color, 1.0));
         const double pixelsPerDegree = kEarthRadius * M_PI / 180.0 / m_frame.resolution;
-        static const double steps[] = { 30, 10, 5, 2, 1, 0.5, 0.25, 1 / 6.0, 1 / 12.0, 1 / 30.0,
-                                        1 / 60.0, 1 / 120.0, 1 / 300.0, 1 / 600.0 };
+        static const double steps[]
+            = { 30,      10,       5,        2,        1,         0.5,       0.25,
+                1 / 6.0, 1 / 12.0, 1 / 30.0, 1 / 60.0, 1 / 120.0, 1 / 300.0, 1 / 600.0 };
         double step = steps[0];
         for (double s : steps)
             if (s * pixelsPerDegree >= 120)
@@ -194,8 +198,9 @@ private:
         // Inclusive: a straight north-south contour has bounds of no width.
         const QRectF &b = f.bounds, &r = m_frame.rect;
         return b.left() <= r.right() && b.right() >= r.left() && b.top() <= r.bottom()
-               && b.bottom() >= r.top()
-               && (f.points.size() == 1 || f.bounds.width() >= minSize || f.bounds.height() >= minSize);
+            && b.bottom() >= r.top()
+            && (f.points.size() == 1 || f.bounds.width() >= minSize
+                || f.bounds.height() >= minSize);
     }
 
     void fillKind(const std::vector<Feature> &features, uint8_t kind, const QColor &color)
@@ -299,8 +304,7 @@ private:
         for (const Feature &f : features) {
             const bool land = f.kind >= eKindLand && f.kind <= eKindPond;
             const bool shallow = m_style.gridMode == eLayerLandAndShallow
-                                 && f.kind == eKindDepthArea
-                                 && f.value / 100.0 < m_style.safetyDepthM;
+                && f.kind == eKindDepthArea && f.value / 100.0 < m_style.safetyDepthM;
             if ((land || shallow) && visible(f)) {
                 toPolygon(f, m_frame, m_polygon);
                 m_landMask.addPolygon(m_polygon);
@@ -316,7 +320,7 @@ private:
     QPainterPath m_landMask;
 };
 
-}  // namespace
+} // namespace
 
 TileKey TileKey::wrapped() const
 {
@@ -358,7 +362,8 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
     s.objects = settings.IsDetailShown(eDetailObjects);
     s.shading = settings.Is2dShadingEnabled();
     s.safetyDepthM = Converter::ConvertDepth(settings.GetSafetyDepth(), s.depthUnit, eDepthMeters);
-    s.contourDepthM = Converter::ConvertDepth(settings.GetDepthContour(), s.depthUnit, eDepthMeters);
+    s.contourDepthM
+        = Converter::ConvertDepth(settings.GetDepthContour(), s.depthUnit, eDepthMeters);
     QString title;
     EMultiLayerMode mode;
     int transparency;
@@ -369,7 +374,8 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
         s.gridMode = mode;
         s.gridTransparency = transparency;
     } else {
-        s.grid = settings.IsDetailShown(eDetailGrid) && settings.GetChartDetailsType() != eDetailsAll;
+        s.grid
+            = settings.IsDetailShown(eDetailGrid) && settings.GetChartDetailsType() != eDetailsAll;
     }
     return s;
 }
@@ -377,11 +383,11 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
 bool ChartStyle::operator==(const ChartStyle &o) const
 {
     return palette == o.palette && coastline == o.coastline && lakes == o.lakes
-           && depthAreas == o.depthAreas && contours == o.contours && soundings == o.soundings
-           && objects == o.objects && grid == o.grid && shading == o.shading
-           && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
-           && gridMode == o.gridMode && gridTransparency == o.gridTransparency
-           && depthUnit == o.depthUnit;
+        && depthAreas == o.depthAreas && contours == o.contours && soundings == o.soundings
+        && objects == o.objects && grid == o.grid && shading == o.shading
+        && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
+        && gridMode == o.gridMode && gridTransparency == o.gridTransparency
+        && depthUnit == o.depthUnit;
 }
 
 ChartColors ChartColors::of(EChartPalette palette)
@@ -428,4 +434,4 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
     return image;
 }
 
-}  // namespace navsdk
+} // namespace navsdk

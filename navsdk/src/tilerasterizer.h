@@ -30,9 +30,9 @@ struct TileKey
     }
     TileKey wrapped() const;
     TileKey parent() const { return { z - 1, x >> 1, y >> 1 }; }
-    double size() const;   // Mercator metres
-    double west() const;   // Mercator x of the west edge
-    double north() const;  // Mercator y of the north edge
+    double size() const; // Mercator metres
+    double west() const; // Mercator x of the west edge
+    double north() const; // Mercator y of the north edge
 };
 
 constexpr int kTilePixels = 256;
@@ -75,4 +75,4 @@ struct ChartColors
 // Draws one tile of the chart into a 256 x 256 RGB565 image.
 QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileKey &key);
 
-}  // namespace navsdk
+} // namespace navsdk

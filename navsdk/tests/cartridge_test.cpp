@@ -28,16 +28,17 @@ protected:
     }
     QString good(const QString &name)
     {
-        return writeCartridge(root.filePath(name), name,
-                              { box(eKindLand, -93.9, 46.1, -93.4, 46.4),
-                                point(eKindObject, -93.6, 46.2, QStringLiteral("Ramp"), 0, eObjectPort) },
-                              -94.0, 46.0, -93.3, 46.5);
+        return writeCartridge(
+            root.filePath(name), name,
+            { box(eKindLand, -93.9, 46.1, -93.4, 46.4),
+              point(eKindObject, -93.6, 46.2, QStringLiteral("Ramp"), 0, eObjectPort) },
+            -94.0, 46.0, -93.3, 46.5);
     }
     QTemporaryDir root;
     CartridgeManager manager;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TileFormat, RoundTripKeepsEveryField)
 {
@@ -45,7 +46,8 @@ TEST(TileFormat, RoundTripKeepsEveryField)
     ring.name = QStringLiteral("Mille Lacs Lake");
     ring.value = -494;
     const std::vector<RawFeature> in { ring, point(eKindSounding, 179.999999, -89.5, {}, 1234),
-                                       point(eKindObject, -80.1, 25.7, QStringLiteral("Marina ⚓"), 0, 3) };
+                                       point(eKindObject, -80.1, 25.7, QStringLiteral("Marina ⚓"),
+                                             0, 3) };
     std::vector<RawFeature> out;
     QString error;
     ASSERT_TRUE(decodeTileRaw(encodeTile(in), out, &error)) << error.toStdString();
@@ -62,7 +64,8 @@ TEST(TileFormat, RoundTripKeepsEveryField)
 TEST(TileFormat, RingsAcrossTheAntimeridianAreDrawnTwice)
 {
     std::vector<Feature> out;
-    ASSERT_TRUE(decodeTile(encodeTile({ box(eKindLand, 170, 60, 190, 70), box(eKindLand, 0, 0, 1, 1) }), out));
+    ASSERT_TRUE(decodeTile(
+        encodeTile({ box(eKindLand, 170, 60, 190, 70), box(eKindLand, 0, 0, 1, 1) }), out));
     ASSERT_EQ(out.size(), 3u);
     EXPECT_NEAR(out[1].bounds.left(), LongitudeToMM(-190), 1e-3);
     EXPECT_NEAR(out[1].bounds.right(), LongitudeToMM(-170), 1e-3);
@@ -70,7 +73,8 @@ TEST(TileFormat, RingsAcrossTheAntimeridianAreDrawnTwice)
 
 TEST(TileFormat, RefusesDamagedTiles)
 {
-    const QByteArray good = encodeTile({ box(eKindLand, 0, 0, 1, 1), point(eKindSounding, 0.5, 0.5, {}, 300) });
+    const QByteArray good
+        = encodeTile({ box(eKindLand, 0, 0, 1, 1), point(eKindSounding, 0.5, 0.5, {}, 300) });
     auto patched = [&](int offset, char value) {
         QByteArray b = good;
         b[offset] = value;
@@ -163,8 +167,10 @@ TEST_F(CartridgeTest, RefusesBadCartridgesAndKeepsWhatItHad)
     };
     auto manifestWith = [](const QString &lines) {
         return [lines](const QString &dir) {
-            writeFile(dir + "/manifest", "ordo-chart-cartridge 1\nname=x\nid=x\nversion=1\n"
-                                         "bounds=-94,46,-93,47\n" + lines.toUtf8());
+            writeFile(dir + "/manifest",
+                      "ordo-chart-cartridge 1\nname=x\nid=x\nversion=1\n"
+                      "bounds=-94,46,-93,47\n"
+                          + lines.toUtf8());
         };
     };
     const struct
@@ -174,33 +180,52 @@ TEST_F(CartridgeTest, RefusesBadCartridgesAndKeepsWhatItHad)
         int expected;
     } cases[] = {
         { "no directory", root.filePath("absent"), eCartridgeNotFound },
-        { "missing manifest", variant("nomanifest", [](const QString &d) { QFile::remove(d + "/manifest"); }),
+        { "missing manifest",
+          variant("nomanifest", [](const QString &d) { QFile::remove(d + "/manifest"); }),
           eCartridgeNotFound },
-        { "not a manifest", variant("garbage", [](const QString &d) { writeFile(d + "/manifest", "\x7f" "ELF"); }),
+        { "not a manifest",
+          variant("garbage",
+                  [](const QString &d) {
+                      writeFile(d + "/manifest",
+                                "\x7f"
+                                "ELF");
+                  }),
           eCartridgeBadManifest },
         { "no tiles", variant("notiles", manifestWith("")), eCartridgeBadManifest },
-        { "bad bounds", variant("bounds", manifestWith("bounds=10,10,5,5\ntile=2 0,0,1,1 tiles/t0.onct\n")),
+        { "bad bounds",
+          variant("bounds", manifestWith("bounds=10,10,5,5\ntile=2 0,0,1,1 tiles/t0.onct\n")),
           eCartridgeBadManifest },
-        { "corrupt tile", variant("corrupt", [](const QString &d) {
-              QFile f(d + "/tiles/t0.onct");
-              f.open(QIODevice::ReadWrite);
-              f.seek(24);
-              f.write("\x55\x55");
-          }), eCartridgeBadTile },
-        { "truncated tile", variant("truncated", [](const QString &d) { QFile::resize(d + "/tiles/t0.onct", 30); }),
+        { "corrupt tile",
+          variant("corrupt",
+                  [](const QString &d) {
+                      QFile f(d + "/tiles/t0.onct");
+                      f.open(QIODevice::ReadWrite);
+                      f.seek(24);
+                      f.write("\x55\x55");
+                  }),
           eCartridgeBadTile },
-        { "missing tile", variant("missing", [](const QString &d) { QFile::remove(d + "/tiles/t0.onct"); }),
+        { "truncated tile",
+          variant("truncated", [](const QString &d) { QFile::resize(d + "/tiles/t0.onct", 30); }),
           eCartridgeBadTile },
-        { "parent path", variant("parent", manifestWith("tile=2 -94,46,-93,47 ../kept/tiles/t0.onct\n")),
+        { "missing tile",
+          variant("missing", [](const QString &d) { QFile::remove(d + "/tiles/t0.onct"); }),
+          eCartridgeBadTile },
+        { "parent path",
+          variant("parent", manifestWith("tile=2 -94,46,-93,47 ../kept/tiles/t0.onct\n")),
           eCartridgePathEscapes },
         { "absolute path", variant("absolute", manifestWith("tile=2 -94,46,-93,47 /etc/passwd\n")),
           eCartridgePathEscapes },
-        { "symbolic link out", variant("symlink", [&](const QString &d) {
-              QFile::remove(d + "/tiles/t0.onct");
-              QFile::link(root.filePath("link.onct"), d + "/tiles/t0.onct");
-          }), eCartridgePathEscapes },
-        { "too many tiles", variant("many", manifestWith(QString("tile=2 -94,46,-93,47 tiles/t0.onct\n")
-                                                              .repeated(kCartridgeMaxTiles + 1))),
+        { "symbolic link out",
+          variant("symlink",
+                  [&](const QString &d) {
+                      QFile::remove(d + "/tiles/t0.onct");
+                      QFile::link(root.filePath("link.onct"), d + "/tiles/t0.onct");
+                  }),
+          eCartridgePathEscapes },
+        { "too many tiles",
+          variant("many",
+                  manifestWith(QString("tile=2 -94,46,-93,47 tiles/t0.onct\n")
+                                   .repeated(kCartridgeMaxTiles + 1))),
           eCartridgeTooLarge },
     };
     for (const auto &c : cases) {
@@ -213,8 +238,10 @@ TEST_F(CartridgeTest, RefusesBadCartridgesAndKeepsWhatItHad)
 TEST(CartridgeManager, NeedsItsResourcesFirst)
 {
     CartridgeManager manager;
-    EXPECT_EQ(manager.AddCartridge(QStringLiteral("/tmp"), eLocationWorldMap, {}), eCartridgeNotInitialized);
-    EXPECT_EQ(manager.InitResources(QStringLiteral("/nonexistent/NavResources")), eCartridgeNotFound);
+    EXPECT_EQ(manager.AddCartridge(QStringLiteral("/tmp"), eLocationWorldMap, {}),
+              eCartridgeNotInitialized);
+    EXPECT_EQ(manager.InitResources(QStringLiteral("/nonexistent/NavResources")),
+              eCartridgeNotFound);
 }
 
 TEST(CartridgeManager, GlobalSettingsAnnounceOnlyChanges)
@@ -258,7 +285,7 @@ TEST_F(CartridgeTest, QuickInfoFindsObjectsWithinTheRadius)
     viewer.SetPosition(GeographicPosition(25.70, -80.20), 3000.0, 0.0, 0.0);
     double sx, sy;
     viewer.GetMapContext().ConvertLatLonToPixel(25.70, -80.19, sx, sy);
-    const double apart = sx - 400;  // pixels between the two objects
+    const double apart = sx - 400; // pixels between the two objects
     ASSERT_GT(apart, 40);
 
     std::vector<MapObject> found;

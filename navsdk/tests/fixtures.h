@@ -66,4 +66,4 @@ inline QString writeSquareWorld(const QString &dir)
                           -90, 180, 90, eLodWorldLow);
 }
 
-}  // namespace navsdk::testing
+} // namespace navsdk::testing

@@ -155,7 +155,7 @@ TEST(Camera, SmoothMotionStopsWhereStopped)
     const double resolution = viewer.GetResolution();
 
     viewer.StartMovingRight();
-    now += 1000;  // one second: 200 px/s rising by 300 px/s^2 gives 350 pixels
+    now += 1000; // one second: 200 px/s rising by 300 px/s^2 gives 350 pixels
     viewer.StopAnyCameraMovement();
     const GeographicPosition stopped = viewer.GetPosition();
     EXPECT_NEAR(stopped.GetMMX() - GeographicPosition(46.24, -93.65).GetMMX(), 350 * resolution,
@@ -172,7 +172,7 @@ TEST(Camera, SmoothMotionStopsWhereStopped)
     EXPECT_NEAR(viewer.GetDistanceToTargetProjection(), 2500.0, 1e-6);
     viewer.StartZoomingOut();
     now += 800;
-    viewer.StartMovingUp();  // a new motion ends the last one where it was
+    viewer.StartMovingUp(); // a new motion ends the last one where it was
     EXPECT_NEAR(viewer.GetDistanceToTargetProjection(), 5000.0, 1e-6);
     now += 500;
     viewer.StopAnyCameraMovement();

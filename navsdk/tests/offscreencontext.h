@@ -21,7 +21,8 @@ class OffscreenContext : public GraphicContext3D
 {
 public:
     OffscreenContext(int width, int height, bool keepFrames = true)
-        : m_size(width, height), m_keepFrames(keepFrames)
+        : m_size(width, height)
+        , m_keepFrames(keepFrames)
     {
         QSurfaceFormat format;
         format.setRenderableType(QSurfaceFormat::OpenGLES);
@@ -54,7 +55,7 @@ public:
     void Swap() override
     {
         if (!m_keepFrames) {
-            m_context.functions()->glFinish();  // the frame's whole cost, as a swap would
+            m_context.functions()->glFinish(); // the frame's whole cost, as a swap would
             return;
         }
         QImage frame = m_fbo->toImage();
@@ -88,4 +89,4 @@ private:
     QImage m_frame;
 };
 
-}  // namespace navsdk::testing
+} // namespace navsdk::testing

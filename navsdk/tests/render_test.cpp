@@ -37,7 +37,8 @@ public:
 
 protected:
     void FrameEnd() override { ++frameEnds; }
-    bool RenderExternalLayerGroup(EExtLayerGroup group, const MapContext &, NavImage &image) override
+    bool RenderExternalLayerGroup(EExtLayerGroup group, const MapContext &,
+                                  NavImage &image) override
     {
         ++overlayCalls;
         if (group != eExtLayerGroupOverlay)
@@ -74,7 +75,7 @@ bool near(QColor a, QColor b)
 {
     // The tiles are RGB565.
     return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 4
-           && std::abs(a.blue() - b.blue()) <= 8;
+        && std::abs(a.blue() - b.blue()) <= 8;
 }
 
 class RenderTest : public ::testing::Test
@@ -84,7 +85,9 @@ protected:
     {
         ASSERT_TRUE(context.ok()) << "no OpenGL: run under xvfb-run";
         ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
-        ASSERT_EQ(manager.AddCartridge(writeSquareWorld(root.filePath("world")), eLocationWorldMap, {}), eCartridgeOk);
+        ASSERT_EQ(
+            manager.AddCartridge(writeSquareWorld(root.filePath("world")), eLocationWorldMap, {}),
+            eCartridgeOk);
         ASSERT_TRUE(viewer.InitContext(&context));
         viewer.Resize(kWidth, kHeight);
         // About 14 km a pixel: the continent spans some 330 pixels.
@@ -105,7 +108,7 @@ protected:
     TestViewer viewer { &manager };
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RenderTest, DrawsLandWaterOverlayAndBillboardInEveryPalette)
 {
@@ -119,7 +122,8 @@ TEST_F(RenderTest, DrawsLandWaterOverlayAndBillboardInEveryPalette)
         EXPECT_TRUE(near(at(frame, 0, 0), colors.water)) << palette << " lake";
         EXPECT_TRUE(near(at(frame, 0, 30), colors.water)) << palette << " sea";
         EXPECT_TRUE(near(at(frame, -12, 0), colors.land)) << palette << " land south of the lake";
-        EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow), kOverlayColor)) << palette << " overlay";
+        EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow), kOverlayColor))
+            << palette << " overlay";
         // The magenta of the overlay stays see-through: no pixel keeps it.
         EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow + 10), colors.water)) << palette;
         EXPECT_TRUE(near(at(frame, 0, 12), kIconColor)) << palette << " billboard";
@@ -153,12 +157,14 @@ TEST_F(RenderTest, StaysIdleWhileNothingChanges)
 
     // An overlay refresh over an extent in view redraws the overlays once;
     // one far outside the view does nothing.
-    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay,
-                                     GeographicRect(GeographicPosition(60, 100), GeographicPosition(61, 101)));
+    viewer.RefreshExternalLayerGroup(
+        eExtLayerGroupOverlay,
+        GeographicRect(GeographicPosition(60, 100), GeographicPosition(61, 101)));
     ASSERT_TRUE(viewer.WaitForIdle(20000));
     EXPECT_EQ(viewer.GetFrameCount(), frames);
-    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay,
-                                     GeographicRect(GeographicPosition(-1, -1), GeographicPosition(1, 1)));
+    viewer.RefreshExternalLayerGroup(
+        eExtLayerGroupOverlay,
+        GeographicRect(GeographicPosition(-1, -1), GeographicPosition(1, 1)));
     ASSERT_TRUE(viewer.WaitForIdle(20000));
     EXPECT_EQ(viewer.GetFrameCount(), frames + 1);
     EXPECT_GT(viewer.overlayCalls, overlays);

@@ -21,7 +21,7 @@ bool sameRing(Points a, Points b)
     }
     return false;
 }
-}  // namespace
+} // namespace
 
 TEST(RingAssembler, ChainsPiecesOfAPolygonInAnyOrder)
 {
@@ -36,9 +36,11 @@ TEST(RingAssembler, ChainsPiecesOfAPolygonInAnyOrder)
     auto rings = assembleRings(pieces, &unclosed);
     EXPECT_EQ(unclosed, 0);
     ASSERT_EQ(rings.size(), 2u);
-    std::sort(rings.begin(), rings.end(), [](auto &a, auto &b) { return a.polygonId < b.polygonId; });
+    std::sort(rings.begin(), rings.end(),
+              [](auto &a, auto &b) { return a.polygonId < b.polygonId; });
     EXPECT_EQ(rings[0].level, 2);
-    EXPECT_TRUE(sameRing(rings[0].points, { { 10, 0 }, { 12, 0 }, { 12, 5 }, { 10, 5 }, { 10, 0 } }));
+    EXPECT_TRUE(
+        sameRing(rings[0].points, { { 10, 0 }, { 12, 0 }, { 12, 5 }, { 10, 5 }, { 10, 0 } }));
     EXPECT_EQ(rings[1].level, 3);
     EXPECT_EQ(rings[1].points.size(), 4u);
 }
@@ -69,11 +71,10 @@ TEST(RingAssembler, UnwrapsAndShiftsRingsAcrossTheAntimeridian)
     };
     auto rings = assembleRings(pieces);
     ASSERT_EQ(rings.size(), 2u);
-    std::sort(rings.begin(), rings.end(), [](auto &a, auto &b) { return a.polygonId < b.polygonId; });
-    auto west = [](const Points &p) {
-        return std::min_element(p.begin(), p.end())->first;
-    };
-    EXPECT_DOUBLE_EQ(west(rings[0].points), 179);  // kept east of 180, drawn twice later
+    std::sort(rings.begin(), rings.end(),
+              [](auto &a, auto &b) { return a.polygonId < b.polygonId; });
+    auto west = [](const Points &p) { return std::min_element(p.begin(), p.end())->first; };
+    EXPECT_DOUBLE_EQ(west(rings[0].points), 179); // kept east of 180, drawn twice later
     EXPECT_DOUBLE_EQ(west(rings[1].points), -10);
 }
 
@@ -84,7 +85,7 @@ TEST(RingAssembler, ClosesTheRingAroundThePoleAndReportsOpenOnes)
         { 4, 1, { { 0, -70 }, { 60, -68 }, { 120, -70 } } },
         { 4, 1, { { 120, -70 }, { 240, -75 } } },
         { 4, 1, { { 240, -75 }, { 300, -72 }, { 360, -70 } } },
-        { 5, 1, { { 1, 1 }, { 2, 2 }, { 3, 1 } } },  // never closes
+        { 5, 1, { { 1, 1 }, { 2, 2 }, { 3, 1 } } }, // never closes
     };
     int unclosed = 0;
     auto rings = assembleRings(pieces, &unclosed);

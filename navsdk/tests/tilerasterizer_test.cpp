@@ -26,7 +26,8 @@ protected:
         RawFeature contour20 { eKindContour, 0, 2000, {}, { deg(0.08, 0.0), deg(0.08, 0.1) } };
         writeCartridge(root.filePath("lake"), QStringLiteral("lake"),
                        { box(eKindLand, -0.1, -0.1, 0.2, 0.2), box(eKindLake, 0.0, 0.0, 0.1, 0.1),
-                         shallow, deep, contour3, contour20, box(eKindIsland, 0.045, 0.045, 0.055, 0.055) },
+                         shallow, deep, contour3, contour20,
+                         box(eKindIsland, 0.045, 0.045, 0.055, 0.055) },
                        -0.1, -0.1, 0.2, 0.2);
         ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
         ASSERT_EQ(manager.AddCartridge(QStringLiteral("lake"), eLocationCard, {}), eCartridgeOk);
@@ -45,11 +46,13 @@ protected:
     static TileKey tileKey()
     {
         const int z = 11, n = 1 << z;
-        return { z, int((0.05 + 180) / 360 * n), int((kMercatorHalfWorld - LatitudeToMM(0.05)) / (2 * kMercatorHalfWorld) * n) };
+        return { z, int((0.05 + 180) / 360 * n),
+                 int((kMercatorHalfWorld - LatitudeToMM(0.05)) / (2 * kMercatorHalfWorld) * n) };
     }
     QImage draw(const ChartSettings &settings)
     {
-        return rasterizeTile(*data, ChartStyle::from(settings, manager.GetGlobalSettings()), tileKey());
+        return rasterizeTile(*data, ChartStyle::from(settings, manager.GetGlobalSettings()),
+                             tileKey());
     }
 
     QTemporaryDir root;
@@ -61,10 +64,10 @@ protected:
 bool same(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 4
-           && std::abs(a.blue() - b.blue()) <= 8;
+        && std::abs(a.blue() - b.blue()) <= 8;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(TileRasterTest, SafetyDepthShadesShallowAreas)
 {
@@ -73,7 +76,7 @@ TEST_F(TileRasterTest, SafetyDepthShadesShallowAreas)
     QImage tile = draw(settings);
     EXPECT_TRUE(same(at(tile, 0.03, 0.03), day.shallowWater));
     EXPECT_TRUE(same(at(tile, 0.03, 0.07), day.deepWater));
-    EXPECT_TRUE(same(at(tile, 0.05, 0.05), day.land));  // the island over the water
+    EXPECT_TRUE(same(at(tile, 0.05, 0.05), day.land)); // the island over the water
 
     // In feet: 5 ft is less than the 2 m area, which is no longer shallow.
     manager.GetGlobalSettings().SetDepthUnit(eDepthFeet);

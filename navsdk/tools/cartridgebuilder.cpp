@@ -49,12 +49,14 @@ Ring clip(const Ring &ring, double west, double south, double east, double north
     };
     auto atX = [](double x) {
         return [x](const auto &a, const auto &b) {
-            return std::pair<double, double>(x, a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first));
+            return std::pair<double, double>(
+                x, a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first));
         };
     };
     auto atY = [](double y) {
         return [y](const auto &a, const auto &b) {
-            return std::pair<double, double>(a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second), y);
+            return std::pair<double, double>(
+                a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second), y);
         };
     };
     clipEdge([west](const auto &p) { return p.first >= west; }, atX(west));
@@ -93,7 +95,7 @@ bool readObjects(const QString &path, std::vector<RawFeature> &objects)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -110,8 +112,8 @@ int main(int argc, char **argv)
                         { "out", "cartridge directory", "dir" } });
     parser.process(app);
     const QStringList box = parser.value("bounds").split(',');
-    if (!parser.isSet("gshhg") || !parser.isSet("name") || !parser.isSet("id") || !parser.isSet("out")
-        || box.size() != 4) {
+    if (!parser.isSet("gshhg") || !parser.isSet("name") || !parser.isSet("id")
+        || !parser.isSet("out") || box.size() != 4) {
         parser.showHelp(2);
     }
     const double west = box[0].toDouble(), south = box[1].toDouble(), east = box[2].toDouble(),
@@ -177,7 +179,7 @@ int main(int argc, char **argv)
                     content.push_back(o);
             }
             if (content.empty())
-                continue;  // open water or beyond the data: drawn as water
+                continue; // open water or beyond the data: drawn as water
             features += int(content.size());
             const QString file = QStringLiteral("tiles/%1_%2.onct").arg(ix).arg(iy);
             QFile f(out.filePath(file));
@@ -189,12 +191,14 @@ int main(int argc, char **argv)
             tiles.push_back({ eLodDetail, w, s, e, n, file });
         }
     QFile manifest(out.filePath(QStringLiteral("manifest")));
-    const QByteArray text = writeManifest(parser.value("name"), parser.value("id"),
-                                          parser.value("version").toInt(), west, south, east, north, tiles);
+    const QByteArray text
+        = writeManifest(parser.value("name"), parser.value("id"), parser.value("version").toInt(),
+                        west, south, east, north, tiles);
     if (!manifest.open(QIODevice::WriteOnly) || manifest.write(text) != text.size()) {
         std::fprintf(stderr, "cannot write the manifest\n");
         return 1;
     }
-    std::printf("%zu rings near the box -> %zu tiles, %d features\n", rings.size(), tiles.size(), features);
+    std::printf("%zu rings near the box -> %zu tiles, %d features\n", rings.size(), tiles.size(),
+                features);
     return 0;
 }

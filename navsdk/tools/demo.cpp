@@ -12,8 +12,8 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -23,9 +23,9 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <unistd.h>
 #include <functional>
 #include <mutex>
+#include <unistd.h>
 
 using namespace navsdk;
 
@@ -35,7 +35,8 @@ namespace {
 class DemoContext : public GraphicContext3D
 {
 public:
-    explicit DemoContext(QWindow *window) : m_window(window)
+    explicit DemoContext(QWindow *window)
+        : m_window(window)
     {
         m_context.setFormat(window->requestedFormat());
         m_context.create();
@@ -90,16 +91,17 @@ struct Waypoint
 
 // A route and its waypoints near each chart.
 const Waypoint kRoute[] = {
-    { "Ramp", 46.2303, -93.7846 }, { "Rock pile", 46.2475, -93.7020 },
+    { "Ramp", 46.2303, -93.7846 },     { "Rock pile", 46.2475, -93.7020 },
     { "Mud flat", 46.2197, -93.6208 }, { "Camp", 46.2415, -93.5510 },
-    { "Marina", 25.7706, -80.1846 }, { "Channel", 25.7490, -80.1600 },
-    { "Key", 25.6900, -80.1620 }, { "Reef", 25.6010, -80.1500 },
+    { "Marina", 25.7706, -80.1846 },   { "Channel", 25.7490, -80.1600 },
+    { "Key", 25.6900, -80.1620 },      { "Reef", 25.6010, -80.1500 },
 };
 
 class DemoViewer : public ChartViewer
 {
 public:
-    explicit DemoViewer(CartridgeManager *manager) : ChartViewer(manager)
+    explicit DemoViewer(CartridgeManager *manager)
+        : ChartViewer(manager)
     {
         m_icon = QImage(19, 19, QImage::Format_ARGB32);
         m_icon.fill(Qt::transparent);
@@ -128,12 +130,14 @@ protected:
                       image.GetBytesPerLine(), QImage::Format_RGB16);
         QPainter painter(&target);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0xff, 0x70, 0x00), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(QColor(0xff, 0x70, 0x00), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         for (int leg = 0; leg < 2; ++leg) {
             QPainterPath path;
             for (int i = 0; i < 4; ++i) {
                 double x, y;
-                context.ConvertLatLonToPixel(kRoute[leg * 4 + i].lat, kRoute[leg * 4 + i].lon, x, y);
+                context.ConvertLatLonToPixel(kRoute[leg * 4 + i].lat, kRoute[leg * 4 + i].lon, x,
+                                             y);
                 if (i == 0)
                     path.moveTo(x, y);
                 else
@@ -165,7 +169,8 @@ private:
 // CPU seconds of the thread named name (Linux), or -1.
 double threadCpuSeconds(const QString &name)
 {
-    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name)
             continue;
@@ -186,7 +191,7 @@ double threadCpuSeconds(const QString &name)
 class Script : public QObject
 {
 public:
-    using Step = std::function<bool()>;  // true when finished
+    using Step = std::function<bool()>; // true when finished
     void add(Step step) { m_steps.push_back(std::move(step)); }
     void wait(int ms)
     {
@@ -214,7 +219,7 @@ private:
     QTimer m_timer;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -239,14 +244,17 @@ int main(int argc, char **argv)
         return 1;
     }
     clock.start();
-    const int world = manager.AddCartridge(resources + "/WorldMap", eLocationWorldMap, QString(20, '0'));
+    const int world
+        = manager.AddCartridge(resources + "/WorldMap", eLocationWorldMap, QString(20, '0'));
     const double worldMs = clock.nsecsElapsed() / 1e6;
     QStringList loadTimes { QStringLiteral("world %1 ms").arg(worldMs, 0, 'f', 1) };
     for (const QString &name : { QStringLiteral("MilleLacs"), QStringLiteral("Biscayne") }) {
         clock.restart();
         // Each chartlet on its own, to time it; the map system adds the folder.
-        manager.AddCartridge(resources + "/Chartlets/" + name, eLocationChartlets, QString(20, '0'));
-        loadTimes << QStringLiteral("%1 %2 ms").arg(name).arg(clock.nsecsElapsed() / 1e6, 0, 'f', 2);
+        manager.AddCartridge(resources + "/Chartlets/" + name, eLocationChartlets,
+                             QString(20, '0'));
+        loadTimes
+            << QStringLiteral("%1 %2 ms").arg(name).arg(clock.nsecsElapsed() / 1e6, 0, 'f', 2);
     }
     if (world != 0) {
         std::fprintf(stderr, "world map refused (%d)\n", world);
@@ -315,17 +323,20 @@ int main(int argc, char **argv)
                 });
                 setView(scene.pos, scene.altitude);
                 settle();
-                const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, scene.name, palettes[palette]);
+                const QString path
+                    = QStringLiteral("%1/%2-%3.png").arg(dir, scene.name, palettes[palette]);
                 script.add([&context, &viewer, path] {
                     context.capture(path);
                     viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
-                    viewer.SetPosition(viewer.GetPosition(), viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
+                    viewer.SetPosition(viewer.GetPosition(),
+                                       viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
                     return true;
                 });
                 settle();
             }
     } else if (parser.isSet("measure")) {
-        auto fps = [&](const char *what, int ms, std::function<void()> begin, std::function<void()> end) {
+        auto fps = [&](const char *what, int ms, std::function<void()> begin,
+                       std::function<void()> end) {
             auto start = std::make_shared<QElapsedTimer>();
             auto first = std::make_shared<int>(0);
             script.add([=, &frames] {
@@ -338,12 +349,15 @@ int main(int argc, char **argv)
                 if (start->elapsed() < ms)
                     return false;
                 end();
-                std::printf("%-34s %6.1f frames/s\n", what, (frames - *first) * 1000.0 / start->elapsed());
+                std::printf("%-34s %6.1f frames/s\n", what,
+                            (frames - *first) * 1000.0 / start->elapsed());
                 return true;
             });
         };
         auto pan = [&](const char *what) {
-            fps(what, 3000, [&] { viewer.StartMovingRight(); }, [&] { viewer.StopAnyCameraMovement(); });
+            fps(
+                what, 3000, [&] { viewer.StartMovingRight(); },
+                [&] { viewer.StopAnyCameraMovement(); });
         };
         setView(GeographicPosition(30, -40), 2.6e7);
         settle();
@@ -353,7 +367,8 @@ int main(int argc, char **argv)
         pan("Miami cartridge view, panning");
         setView(GeographicPosition(25.68, -80.22), 2.0e6);
         settle();
-        fps("zooming into Biscayne Bay", 3000, [&] { viewer.StartZoomingIn(); },
+        fps(
+            "zooming into Biscayne Bay", 3000, [&] { viewer.StartZoomingIn(); },
             [&] { viewer.StopAnyCameraMovement(); });
         setView(milleLacs, 5.0e4);
         settle();
@@ -372,7 +387,8 @@ int main(int argc, char **argv)
                 return false;
             std::printf("still chart, 5 s: %d frames, render thread CPU %.0f ms\n",
                         frames - *stillFrames, (threadCpuSeconds(renderThread) - *cpu) * 1000.0);
-            std::printf("tile cache: %zu of %zu bytes\n", viewer.GetTileCacheBytes(), viewer.GetTileCacheLimit());
+            std::printf("tile cache: %zu of %zu bytes\n", viewer.GetTileCacheBytes(),
+                        viewer.GetTileCacheLimit());
             return true;
         });
         std::printf("load: %s\n", qPrintable(loadTimes.join(QStringLiteral(", "))));

@@ -47,7 +47,8 @@ int checkAgainstDump(const QString &path, const std::vector<CoastRing> &rings)
         const QByteArray line = file.readLine().trimmed();
         if (line.isEmpty() || line.startsWith('>') || line.startsWith('#'))
             continue;
-        const QList<QByteArray> parts = line.split('\t').size() >= 2 ? line.split('\t') : line.simplified().split(' ');
+        const QList<QByteArray> parts
+            = line.split('\t').size() >= 2 ? line.split('\t') : line.simplified().split(' ');
         if (parts.size() < 2)
             continue;
         ++total;
@@ -65,7 +66,7 @@ int checkAgainstDump(const QString &path, const std::vector<CoastRing> &rings)
     return missing == 0 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -89,7 +90,8 @@ int main(int argc, char **argv)
         f.kind = uint8_t(ring.level);
         f.value = int32_t(std::lround(data.areas[ring.polygonId]));
         for (const auto &p : ring.points)
-            f.points.emplace_back(int32_t(std::lround(p.first * 1e6)), int32_t(std::lround(p.second * 1e6)));
+            f.points.emplace_back(int32_t(std::lround(p.first * 1e6)),
+                                  int32_t(std::lround(p.second * 1e6)));
         points += static_cast<long long>(f.points.size());
         ++perLevel[std::min(ring.level, 4)];
         features.push_back(std::move(f));

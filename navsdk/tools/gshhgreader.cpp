@@ -11,7 +11,10 @@ namespace {
 class NcFile
 {
 public:
-    explicit NcFile(const QString &path) { m_ok = nc_open(path.toLocal8Bit().constData(), NC_NOWRITE, &m_id) == NC_NOERR; }
+    explicit NcFile(const QString &path)
+    {
+        m_ok = nc_open(path.toLocal8Bit().constData(), NC_NOWRITE, &m_id) == NC_NOERR;
+    }
     ~NcFile()
     {
         if (m_ok)
@@ -22,7 +25,8 @@ public:
     template<typename T> bool read(const char *name, std::vector<T> &out)
     {
         int var, dims[NC_MAX_VAR_DIMS], ndims;
-        if (nc_inq_varid(m_id, name, &var) != NC_NOERR || nc_inq_varndims(m_id, var, &ndims) != NC_NOERR
+        if (nc_inq_varid(m_id, name, &var) != NC_NOERR
+            || nc_inq_varndims(m_id, var, &ndims) != NC_NOERR
             || nc_inq_vardimid(m_id, var, dims) != NC_NOERR)
             return false;
         size_t count = 1;
@@ -53,7 +57,7 @@ private:
     bool m_ok = false;
 };
 
-}  // namespace
+} // namespace
 
 bool readGshhg(const QString &path, GshhgData &out, QString *error, const BoundsFilter &keep)
 {
@@ -86,12 +90,14 @@ bool readGshhg(const QString &path, GshhgData &out, QString *error, const Bounds
     // Bin b spans longitude (b mod nx) * delta east of Greenwich and latitude
     // 90 - (b / nx + 1) * delta upward; points are uint16 fractions of a bin.
     auto binOrigin = [&](size_t bin) {
-        return std::pair<double, double>((bin % size_t(nx)) * delta, 90.0 - (bin / size_t(nx) + 1) * delta);
+        return std::pair<double, double>((bin % size_t(nx)) * delta,
+                                         90.0 - (bin / size_t(nx) + 1) * delta);
     };
     const double scale = delta / 65535.0;
     auto pointOf = [&](size_t seg, int k, double west, double south) {
         const size_t p = size_t(firstPoint[seg] + k);
-        return std::pair<double, double>(west + uint16_t(dlon[p]) * scale, south + uint16_t(dlat[p]) * scale);
+        return std::pair<double, double>(west + uint16_t(dlon[p]) * scale,
+                                         south + uint16_t(dlat[p]) * scale);
     };
     auto validPoints = [&](size_t seg) {
         const long long first = firstPoint[seg], npts = packed[seg] >> 9;
@@ -109,12 +115,15 @@ bool readGshhg(const QString &path, GshhgData &out, QString *error, const Bounds
                 const size_t seg = size_t(firstSegment[bin] + s);
                 if (seg >= packed.size() || !validPoints(seg))
                     return fail(QStringLiteral("segment index out of range"));
-                auto it = bounds.try_emplace(polygonId[seg], std::array<double, 4> { 1e9, 1e9, -1e9, -1e9 }).first;
+                auto it = bounds
+                              .try_emplace(polygonId[seg],
+                                           std::array<double, 4> { 1e9, 1e9, -1e9, -1e9 })
+                              .first;
                 for (int k = 0; k < (packed[seg] >> 9); ++k) {
                     const auto p = pointOf(seg, k, west, south);
                     auto &b = it->second;
-                    b = { std::min(b[0], p.first), std::min(b[1], p.second), std::max(b[2], p.first),
-                          std::max(b[3], p.second) };
+                    b = { std::min(b[0], p.first), std::min(b[1], p.second),
+                          std::max(b[2], p.first), std::max(b[3], p.second) };
                 }
             }
         }
@@ -133,7 +142,7 @@ bool readGshhg(const QString &path, GshhgData &out, QString *error, const Bounds
             if (level == 6 || (keep && !wanted.count(id)))
                 continue;
             if (level == 5)
-                level = 1;  // Antarctica's ice front is its coast
+                level = 1; // Antarctica's ice front is its coast
             CoastSegment piece;
             piece.polygonId = id;
             piece.level = level;

@@ -12,7 +12,7 @@
 struct GshhgData
 {
     std::vector<CoastSegment> segments;
-    std::map<int, double> areas;  // polygon id -> km^2; negative for river-lakes
+    std::map<int, double> areas; // polygon id -> km^2; negative for river-lakes
     double binDegrees = 0;
 };
 

@@ -43,7 +43,7 @@ void shiftWest(std::vector<std::pair<double, double>> &ring)
         p.first += shift;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<CoastRing> assembleRings(const std::vector<CoastSegment> &segments, int *unclosed)
 {

@@ -12,16 +12,17 @@ struct CoastSegment
 {
     int polygonId = 0;
     int level = 1;
-    std::vector<std::pair<double, double>> points;  // (longitude, latitude), degrees
+    std::vector<std::pair<double, double>> points; // (longitude, latitude), degrees
 };
 
 struct CoastRing
 {
     int polygonId = 0;
     int level = 1;
-    std::vector<std::pair<double, double>> points;  // closed: the last equals the first
+    std::vector<std::pair<double, double>> points; // closed: the last equals the first
 };
 
 // Rings of every polygon whose pieces close; pieces that do not close are
 // counted in unclosed (they would be a fault of the data).
-std::vector<CoastRing> assembleRings(const std::vector<CoastSegment> &segments, int *unclosed = nullptr);
+std::vector<CoastRing> assembleRings(const std::vector<CoastSegment> &segments,
+                                     int *unclosed = nullptr);

@@ -18,13 +18,13 @@ struct ChartData;
 // Results of the cartridge calls: 0 is success.
 enum ECartridgeResult : int {
     eCartridgeOk = 0,
-    eCartridgeNotFound = 1,       // no directory or no "manifest" in it
-    eCartridgeBadManifest = 2,    // unreadable, unknown version, missing or bad fields
-    eCartridgeBadTile = 3,        // a tile file missing, truncated or corrupt
-    eCartridgePathEscapes = 4,    // a listed file lies outside the cartridge
-    eCartridgeTooLarge = 5,       // absurd counts or sizes
+    eCartridgeNotFound = 1, // no directory or no "manifest" in it
+    eCartridgeBadManifest = 2, // unreadable, unknown version, missing or bad fields
+    eCartridgeBadTile = 3, // a tile file missing, truncated or corrupt
+    eCartridgePathEscapes = 4, // a listed file lies outside the cartridge
+    eCartridgeTooLarge = 5, // absurd counts or sizes
     eCartridgeNotInitialized = 6, // InitResources has not succeeded
-    eCartridgeNotMounted = 7,     // RemovedCartridge of an unknown path
+    eCartridgeNotMounted = 7, // RemovedCartridge of an unknown path
 };
 
 // Locations a cartridge is added from.
@@ -49,7 +49,7 @@ struct CartridgeInfo
     QString id;
     int version = 0;
     int location = 0;
-    QString path;  // the cartridge's directory
+    QString path; // the cartridge's directory
     GeographicRect bounds;
 };
 
@@ -158,7 +158,7 @@ private:
 
     QString m_resources;
     bool m_initialized = false;
-    mutable std::mutex m_mutex;  // guards m_data and the listeners
+    mutable std::mutex m_mutex; // guards m_data and the listeners
     std::shared_ptr<const ChartData> m_data;
     std::vector<SystemStateChangeListener *> m_listeners;
     GlobalSettings m_settings;
@@ -170,4 +170,4 @@ private:
     double m_gpsDepth = 0.0;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -28,7 +28,9 @@ class ChartDetail
 {
 public:
     ChartDetail(EChartDetailId id, const QString &description, bool state)
-        : m_id(id), m_description(description), m_state(state)
+        : m_id(id)
+        , m_description(description)
+        , m_state(state)
     {
     }
     EChartDetailId GetId() const { return m_id; }
@@ -47,7 +49,10 @@ private:
 class Layer
 {
 public:
-    explicit Layer(const QString &title) : m_title(title) {}
+    explicit Layer(const QString &title)
+        : m_title(title)
+    {
+    }
     QString GetTitle() const { return m_title; }
     EMultiLayerMode GetMode() const { return m_mode; }
     int GetTransparency() const { return m_transparency; }
@@ -197,10 +202,10 @@ private:
     std::atomic<int> m_liveMinDepth { 0 };
     std::atomic<uint64_t> m_generation { 1 };
 
-    mutable std::mutex m_mutex;  // the details, the layers and the handler
+    mutable std::mutex m_mutex; // the details, the layers and the handler
     std::vector<ChartDetail> m_userDetails;
     MultiLayerController m_layers;
     std::function<void()> m_handler;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

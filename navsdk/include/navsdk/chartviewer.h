@@ -40,19 +40,19 @@ public:
 // An icon with an optional label at a position, supplied by the program.
 struct OemBillboard
 {
-    int layerType = 0;  // with iconKey, names the image (GetOemBillboardImage)
+    int layerType = 0; // with iconKey, names the image (GetOemBillboardImage)
     int iconKey = 0;
     GeographicPosition position;
-    QString label;      // drawn under the icon; empty for none
-    int priority = 0;   // higher ones are drawn last (on top)
+    QString label; // drawn under the icon; empty for none
+    int priority = 0; // higher ones are drawn last (on top)
 };
-using OemBillboardKey = std::pair<int, int>;  // (layer type, icon key)
+using OemBillboardKey = std::pair<int, int>; // (layer type, icon key)
 
 // A line the program asks the viewer to draw with the chart (GetDrawingObjects).
 struct DrawingObject
 {
     std::vector<GeographicPosition> points;
-    uint32_t color = 0xff000000;  // 0xAARRGGBB
+    uint32_t color = 0xff000000; // 0xAARRGGBB
     float width = 1.0f;
 };
 
@@ -63,12 +63,13 @@ struct MapObject
     QString name;
     QString description;
     GeographicPosition position;
-    double distance = 0.0;  // pixels from the queried pixel
+    double distance = 0.0; // pixels from the queried pixel
 };
 
 // Draws the charts of a cartridge manager on its own render thread through
 // the program's GL context. The calls are made on the GUI thread; the
-// callbacks come from the render thread.
+// callbacks come from the render thread, so a derived viewer calls
+// StopViewer in its own destructor.
 //
 // Camera: a position, an altitude (the distance to the target projection,
 // metres), a heading (degrees clockwise from north; the chart turns the other
@@ -101,7 +102,7 @@ public:
     GeographicPosition GetPosition() const;
     void GetRotation(double &heading, double &pitch) const;
     double GetDistanceToTargetProjection() const;
-    double GetResolution() const;  // Mercator metres per pixel at the centre
+    double GetResolution() const; // Mercator metres per pixel at the centre
     void GetCurrentExtent(GeographicRect &extent) const;
     bool ConvertPixelToMM(double x, double y, double &mmX, double &mmY) const;
     bool ConvertMMToPixel(double mmX, double mmY, double &x, double &y) const;
@@ -143,7 +144,7 @@ public:
 
 protected:
     // Callbacks, made on the render thread.
-    virtual void FrameEnd() {}
+    virtual void FrameEnd() { }
     // Draw the program's overlays of group into image (RGB565, the view's
     // size). The image comes filled with kOverlayTransparent, which stays
     // see-through. True when anything was drawn.
@@ -151,9 +152,9 @@ protected:
                                           NavImage &image);
     virtual bool GetOemBillboards(const MapContext &context, std::vector<OemBillboard> &out);
     virtual NavImage GetOemBillboardImage(const OemBillboardKey &key);
-    virtual void AnimationFinished() {}
+    virtual void AnimationFinished() { }
     virtual void RegisterThread(const char *name) { (void)name; }
-    virtual void UnregisterThread() {}
+    virtual void UnregisterThread() { }
     virtual bool GetDrawingObjects(const MapContext &context, std::vector<DrawingObject> &out);
     // A radar picture under the overlays (same contract as the overlays).
     virtual bool RenderRadarLayer(const MapContext &context, NavImage &image);
@@ -168,4 +169,4 @@ private:
     std::unique_ptr<Private> d;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

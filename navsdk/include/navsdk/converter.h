@@ -12,4 +12,4 @@ public:
     static double ConvertSpeed(double value, ESpeedUnit from, ESpeedUnit to);
 };
 
-}  // namespace navsdk
+} // namespace navsdk

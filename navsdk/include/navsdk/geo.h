@@ -9,10 +9,10 @@ namespace navsdk {
 constexpr double kEarthRadius = 6378137.0;
 // Latitude where the Mercator square of the world ends.
 constexpr double kMaxMercatorLatitude = 85.0511287798;
-constexpr double kMercatorHalfWorld = 20037508.342789244;  // kEarthRadius * pi
+constexpr double kMercatorHalfWorld = 20037508.342789244; // kEarthRadius * pi
 
 double LongitudeToMM(double lonDeg);
-double LatitudeToMM(double latDeg);  // clamped to the Mercator square
+double LatitudeToMM(double latDeg); // clamped to the Mercator square
 double MMToLongitude(double x);
 double MMToLatitude(double y);
 
@@ -50,7 +50,9 @@ class GeographicRect
 public:
     GeographicRect() = default;
     GeographicRect(const GeographicPosition &southWest, const GeographicPosition &northEast)
-        : m_sw(southWest), m_ne(northEast), m_valid(true)
+        : m_sw(southWest)
+        , m_ne(northEast)
+        , m_valid(true)
     {
     }
 
@@ -70,4 +72,4 @@ private:
     bool m_valid = false;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

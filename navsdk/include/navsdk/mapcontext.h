@@ -45,4 +45,4 @@ private:
     int m_height = 1;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

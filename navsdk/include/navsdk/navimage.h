@@ -5,8 +5,8 @@ namespace navsdk {
 // Pixel formats of NavImage.
 enum ENavImageFormat : int {
     eImageInvalid = 0,
-    eImageRGB565 = 4,  // 16-bit words, red in the high bits (QImage::Format_RGB16)
-    eImageARGB32 = 9,  // 32-bit words 0xAARRGGBB, straight alpha (QImage::Format_ARGB32)
+    eImageRGB565 = 4, // 16-bit words, red in the high bits (QImage::Format_RGB16)
+    eImageARGB32 = 9, // 32-bit words 0xAARRGGBB, straight alpha (QImage::Format_ARGB32)
 };
 
 // A view of pixels owned elsewhere (an icon cache, the viewer's buffer).
@@ -15,7 +15,10 @@ class NavImage
 {
 public:
     NavImage() = default;
-    NavImage(int width, int height, int format, void *pixels) { Set(width, height, format, pixels); }
+    NavImage(int width, int height, int format, void *pixels)
+    {
+        Set(width, height, format, pixels);
+    }
 
     // Returns false, and leaves the image empty, on a size below 1, an
     // unknown format or missing pixels.
@@ -37,4 +40,4 @@ private:
     void *m_pixels = nullptr;
 };
 
-}  // namespace navsdk
+} // namespace navsdk

@@ -26,7 +26,7 @@ QString cartridgeDir()
     return dir.path();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
