@@ -167,6 +167,7 @@ public:
     bool overlaysDirty = true;
     bool stopping = false;
     bool renderWaiting = false;
+    bool renderFinished = false;  // the render thread made its last callback
     bool workerBusy = false;
     std::deque<TileRequest> requests;
     std::vector<TileResult> results;
@@ -264,6 +265,7 @@ void ChartViewer::Private::renderLoop()
     q->UnregisterThread();
     std::lock_guard<std::mutex> lock(mutex);
     renderWaiting = true;
+    renderFinished = true;
     idleCv.notify_all();
 }
 
@@ -768,6 +770,7 @@ bool ChartViewer::StartViewer(size_t size, void *buffer, size_t bufferSize)
         d->dirty = true;
         d->overlaysDirty = true;
         d->renderWaiting = false;
+        d->renderFinished = false;
         d->requests.clear();
         d->results.clear();
     }
@@ -791,6 +794,12 @@ void ChartViewer::StopViewer(bool keepCache)
         d->keepCache = keepCache;
         d->cv.notify_all();
         d->workerCv.notify_all();
+    }
+    {
+        // Seen through our own mutex, so that the thread's last callback
+        // surely happened before the caller goes on (and may destroy us).
+        std::unique_lock<std::mutex> lock(d->mutex);
+        d->idleCv.wait(lock, [this] { return d->renderFinished; });
     }
     d->renderThread->wait();
     delete d->renderThread;
