@@ -164,17 +164,31 @@ void ChartSettings::SetSonarChartLiveMinDepth(int depth)
     store(m_liveMinDepth, depth);
 }
 
+namespace {
+// Every detail and whether the standard set shows it.
+struct DetailDefault
+{
+    EChartDetailId id;
+    const char *description;
+    bool standard;
+};
+constexpr DetailDefault kDetails[] = {
+    { eDetailCoastline, "Coastline", true },
+    { eDetailLakes, "Lakes", true },
+    { eDetailDepthAreas, "Depth areas", true },
+    { eDetailDepthContours, "Depth contours", true },
+    { eDetailSoundings, "Spot soundings", false },
+    { eDetailObjects, "Chart objects", true },
+    { eDetailGrid, "Latitude and longitude grid", false },
+};
+}  // namespace
+
 std::vector<ChartDetail> ChartSettings::GetStandardChartDetails() const
 {
-    return {
-        { eDetailCoastline, QStringLiteral("Coastline"), true },
-        { eDetailLakes, QStringLiteral("Lakes"), true },
-        { eDetailDepthAreas, QStringLiteral("Depth areas"), true },
-        { eDetailDepthContours, QStringLiteral("Depth contours"), true },
-        { eDetailSoundings, QStringLiteral("Spot soundings"), false },
-        { eDetailObjects, QStringLiteral("Chart objects"), true },
-        { eDetailGrid, QStringLiteral("Latitude and longitude grid"), false },
-    };
+    std::vector<ChartDetail> out;
+    for (const DetailDefault &d : kDetails)
+        out.emplace_back(d.id, QString::fromLatin1(d.description), d.standard);
+    return out;
 }
 
 void ChartSettings::ApplyChartDetails(const std::vector<ChartDetail> &details)
@@ -208,9 +222,10 @@ bool ChartSettings::IsDetailShown(EChartDetailId id) const
         return false;
     }
     default:
-        for (const ChartDetail &d : GetStandardChartDetails())
-            if (d.GetId() == id)
-                return d.GetState();
+        // Read every frame: no list built here.
+        for (const DetailDefault &d : kDetails)
+            if (d.id == id)
+                return d.standard;
         return false;
     }
 }
