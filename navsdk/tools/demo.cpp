@@ -128,8 +128,8 @@ protected:
             return false;
         QImage target(static_cast<uchar *>(image.GetPixels()), image.GetWidth(), image.GetHeight(),
                       image.GetBytesPerLine(), QImage::Format_RGB16);
+        // No antialiasing: edges blended with the see-through magenta would show.
         QPainter painter(&target);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(
             QPen(QColor(0xff, 0x70, 0x00), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         for (int leg = 0; leg < 2; ++leg) {

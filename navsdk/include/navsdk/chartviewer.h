@@ -147,7 +147,8 @@ protected:
     virtual void FrameEnd() { }
     // Draw the program's overlays of group into image (RGB565, the view's
     // size). The image comes filled with kOverlayTransparent, which stays
-    // see-through. True when anything was drawn.
+    // see-through; draw without antialiasing, as edges blended with it would
+    // show. True when anything was drawn.
     virtual bool RenderExternalLayerGroup(EExtLayerGroup group, const MapContext &context,
                                           NavImage &image);
     virtual bool GetOemBillboards(const MapContext &context, std::vector<OemBillboard> &out);
