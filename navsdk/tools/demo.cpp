@@ -269,6 +269,11 @@ int main(int argc, char **argv)
     window.resize(800, 480);
     window.setTitle(QStringLiteral("Chart engine demo"));
     window.show();
+    // Drawing starts once the window is on screen.
+    QElapsedTimer exposure;
+    exposure.start();
+    while (!window.isExposed() && exposure.elapsed() < 3000)
+        QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     DemoContext context(&window);
     DemoViewer viewer(&manager);
     viewer.InitContext(&context);
