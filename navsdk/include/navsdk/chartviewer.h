@@ -122,8 +122,8 @@ public:
     bool QuickInfo(double x, double y, int radius, std::vector<MapObject> &objects) const;
 
     // Asks the program to draw the overlays again (RenderExternalLayerGroup,
-    // GetOemBillboards). The overlays cover the whole view, so any extent
-    // that meets the view redraws them.
+    // GetOemBillboards) when extent meets the view or is empty. All groups
+    // share one image of the whole view, so every group is asked again.
     void RefreshExternalLayerGroup(EExtLayerGroup group, const GeographicRect &extent);
 
     ChartSettings *GetChartSettings();
