@@ -35,6 +35,9 @@ double panDistance(double a, double b)
 
 void Camera::setPosition(const GeographicPosition &pos)
 {
+    // A position that is no number (no fix yet, a bad conversion) leaves the view.
+    if (!std::isfinite(pos.GetLatitude()) || !std::isfinite(pos.GetLongitude()))
+        return;
     m_position.Set(std::clamp(pos.GetLatitude(), -kMaxLatitude, kMaxLatitude),
                    wrapLongitude(pos.GetLongitude()));
 }

@@ -137,6 +137,14 @@ TEST(Camera, AltitudeSetsTheScaleAndIsClamped)
     EXPECT_DOUBLE_EQ(viewer.GetPosition().GetLongitude(), 140.0);
     EXPECT_DOUBLE_EQ(viewer.GetDistanceToTargetProjection(), Camera::kMinAltitude);
 
+    // Values that are no numbers change nothing.
+    const GeographicPosition before = viewer.GetPosition();
+    viewer.SetPosition(GeographicPosition(std::nan(""), 10), std::nan(""), std::nan(""),
+                       std::nan(""));
+    viewer.SetPosition(GeographicPosition(10, INFINITY));
+    EXPECT_EQ(viewer.GetPosition(), before);
+    EXPECT_DOUBLE_EQ(viewer.GetDistanceToTargetProjection(), Camera::kMinAltitude);
+
     double mx, my, x, y;
     ASSERT_TRUE(viewer.ConvertPixelToMM(10, 20, mx, my));
     ASSERT_TRUE(viewer.ConvertMMToPixel(mx, my, x, y));

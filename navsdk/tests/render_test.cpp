@@ -56,6 +56,16 @@ protected:
             out.push_back({ 5, 7, billboardAt, QString(), 3 });
         return true;
     }
+    bool GetDrawingObjects(const MapContext &, std::vector<DrawingObject> &out) override
+    {
+        // A line due south along 15 W across the continent.
+        DrawingObject line;
+        line.points = { GeographicPosition(18, -15), GeographicPosition(-18, -15) };
+        line.color = 0xff0000ff;
+        line.width = 3;
+        out.push_back(line);
+        return true;
+    }
     NavImage GetOemBillboardImage(const OemBillboardKey &key) override
     {
         if (key != OemBillboardKey(5, 7))
@@ -127,6 +137,7 @@ TEST_F(RenderTest, DrawsLandWaterOverlayAndBillboardInEveryPalette)
         // The magenta of the overlay stays see-through: no pixel keeps it.
         EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow + 10), colors.water)) << palette;
         EXPECT_TRUE(near(at(frame, 0, 12), kIconColor)) << palette << " billboard";
+        EXPECT_TRUE(near(at(frame, 10, -15), QColor(0, 0, 255))) << palette << " line";
     }
 }
 
