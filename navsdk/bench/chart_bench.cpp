@@ -1,3 +1,4 @@
+#include "allocations.h"
 #include "chartdata.h"
 #include "offscreencontext.h"
 #include "tilerasterizer.h"
@@ -77,11 +78,14 @@ void BM_Frame(benchmark::State &state, double lat, double lon, double altitude)
     viewer.StartViewer(32 * 800 * 480, nullptr, 0);
     viewer.WaitForIdle(60000);
     bool odd = false;
+    const long allocationsBefore = benchalloc::count;
     for (auto _ : state) {
         odd = !odd;
         viewer.SetPosition(GeographicPosition(lat, lon), altitude, odd ? 0.01 : 0.0, 0);
         viewer.WaitForIdle(60000);
     }
+    // Every thread's allocations while the frames were drawn.
+    state.counters["allocs/frame"] = double(benchalloc::count - allocationsBefore) / state.iterations();
     viewer.StopViewer(false);
 }
 BENCHMARK_CAPTURE(BM_Frame, world, 30.0, -40.0, 2.6e7)
