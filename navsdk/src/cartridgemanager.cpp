@@ -84,7 +84,6 @@ int CartridgeManager::InitResources(const QString &path)
 
 int CartridgeManager::AddCartridge(const QString &path, int location, const QString &id)
 {
-    Q_UNUSED(id);
     if (!m_initialized)
         return eCartridgeNotInitialized;
     const QString dir = QDir(m_resources).absoluteFilePath(path);
@@ -113,6 +112,7 @@ int CartridgeManager::AddCartridge(const QString &path, int location, const QStr
             continue;
         }
         cartridge->info.path = QFileInfo(candidate).absoluteFilePath();
+        cartridge->info.unlockId = id;
         loaded.push_back(std::move(cartridge));
     }
     if (loaded.empty())

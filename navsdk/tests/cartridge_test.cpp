@@ -133,6 +133,7 @@ TEST_F(CartridgeTest, MountsAGoodCartridgeAndTellsTheListeners)
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_EQ(charts[0].name, QStringLiteral("lake"));
     EXPECT_EQ(charts[0].location, eLocationCard);
+    EXPECT_EQ(charts[0].unlockId, QString(20, '0'));
     EXPECT_NEAR(charts[0].bounds.GetWest(), -94.0, 1e-9);
     EXPECT_NEAR(charts[0].bounds.GetNorth(), 46.5, 1e-9);
     EXPECT_EQ(listener.states, std::vector<ESystemState> { eStateChartsChanged });

@@ -50,6 +50,7 @@ struct CartridgeInfo
     int version = 0;
     int location = 0;
     QString path; // the cartridge's directory
+    QString unlockId; // the id it was added with (kept, not checked)
     GeographicRect bounds;
 };
 
@@ -119,7 +120,8 @@ public:
     // each (the chartlets, an SD card). Everything is checked before anything
     // is mounted; a refused cartridge leaves the mounted charts as they were.
     // 0 when at least one cartridge was mounted, else the first error.
-    // The id names the unit's chart subscription and is stored only.
+    // The id (the unit's chart subscription) is kept in each CartridgeInfo;
+    // no cartridge is locked, so it is not checked.
     int AddCartridge(const QString &path, int location, const QString &id);
     // Unmounts every cartridge added from path. 0, or eCartridgeNotMounted.
     int RemovedCartridge(const QString &path);
