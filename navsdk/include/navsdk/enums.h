@@ -6,7 +6,12 @@ namespace navsdk {
 
 enum EChartPalette : int { ePaletteDay = 0, ePaletteNight = 1, ePaletteBright = 2 };
 
-enum EChartDensity : int { eDensityLow = 0, eDensityMedium = 1, eDensityHigh = 2, eDensityVeryHigh = 3 };
+enum EChartDensity : int {
+    eDensityLow = 0,
+    eDensityMedium = 1,
+    eDensityHigh = 2,
+    eDensityVeryHigh = 3
+};
 
 enum EChartSymbol : int { eSymbolInternational = 0, eSymbolUSA = 1 };
 
@@ -37,10 +42,20 @@ enum ELanguage : int {
     eLanguageChinese = 12
 };
 
-enum EObjectType : int { eObjectPort = 0, eObjectTide = 1, eObjectCurrent = 2, eObjectPhoto = 3, eObjectGeneric = 4 };
+enum EObjectType : int {
+    eObjectPort = 0,
+    eObjectTide = 1,
+    eObjectCurrent = 2,
+    eObjectPhoto = 3,
+    eObjectGeneric = 4
+};
 
 // Overlay groups the viewer asks the application to draw; the application's
 // map layers all live in group 2.
-enum EExtLayerGroup : int { eExtLayerGroupBelowChart = 0, eExtLayerGroupAboveChart = 1, eExtLayerGroupOverlay = 2 };
+enum EExtLayerGroup : int {
+    eExtLayerGroupBelowChart = 0,
+    eExtLayerGroupAboveChart = 1,
+    eExtLayerGroupOverlay = 2
+};
 
-}  // namespace navsdk
+} // namespace navsdk

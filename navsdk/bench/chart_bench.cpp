@@ -1,0 +1,106 @@
+#include "allocations.h"
+#include "chartdata.h"
+#include "offscreencontext.h"
+#include "tilerasterizer.h"
+
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/chartviewer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+using namespace navsdk;
+
+namespace {
+
+const QString kResources = QStringLiteral(NAVSDK_RESOURCES);
+
+void BM_LoadCartridge(benchmark::State &state, const char *dir)
+{
+    for (auto _ : state) {
+        std::shared_ptr<Cartridge> cartridge;
+        if (loadCartridge(kResources + dir, eLocationChartlets, cartridge) != eCartridgeOk)
+            state.SkipWithError("cartridge refused");
+        benchmark::DoNotOptimize(cartridge);
+    }
+}
+BENCHMARK_CAPTURE(BM_LoadCartridge, world, "/WorldMap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadCartridge, millelacs, "/Chartlets/MilleLacs")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadCartridge, biscayne, "/Chartlets/Biscayne")->Unit(benchmark::kMillisecond);
+
+CartridgeManager &shippedCharts()
+{
+    static CartridgeManager manager;
+    static bool loaded = [] {
+        manager.InitResources(kResources);
+        manager.AddCartridge(QStringLiteral("WorldMap"), eLocationWorldMap, {});
+        manager.AddCartridge(QStringLiteral("Chartlets"), eLocationChartlets, {});
+        return true;
+    }();
+    Q_UNUSED(loaded);
+    return manager;
+}
+
+// One 256 x 256 tile, rasterised as the worker thread does.
+void BM_RasterizeTile(benchmark::State &state, double lat, double lon, int z)
+{
+    const auto data = shippedCharts().GetChartData();
+    const ChartStyle style;
+    const int n = 1 << z;
+    const TileKey key { z, int((lon + 180) / 360 * n),
+                        int((kMercatorHalfWorld - LatitudeToMM(lat)) / (2 * kMercatorHalfWorld)
+                            * n) };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rasterizeTile(*data, style, key));
+}
+BENCHMARK_CAPTURE(BM_RasterizeTile, world_coarse_z2, 45.0, 10.0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasterizeTile, world_low_z5_europe, 50.0, 5.0, 5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasterizeTile, millelacs_z11, 46.24, -93.65, 11)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasterizeTile, biscayne_z12, 25.7, -80.2, 12)->Unit(benchmark::kMillisecond);
+
+// A frame of 800 x 480 from cached tiles, with an overlay: the cost of one
+// frame while panning, from the change to the frame's end.
+void BM_Frame(benchmark::State &state, double lat, double lon, double altitude)
+{
+    testing::OffscreenContext context(800, 480, false);
+    if (!context.ok()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    ChartViewer viewer(&shippedCharts());
+    viewer.InitContext(&context);
+    viewer.Resize(800, 480);
+    viewer.SetPosition(GeographicPosition(lat, lon), altitude, 0, 0);
+    viewer.StartViewer(32 * 800 * 480, nullptr, 0);
+    viewer.WaitForIdle(60000);
+    bool odd = false;
+    const long allocationsBefore = benchalloc::count;
+    for (auto _ : state) {
+        odd = !odd;
+        viewer.SetPosition(GeographicPosition(lat, lon), altitude, odd ? 0.01 : 0.0, 0);
+        viewer.WaitForIdle(60000);
+    }
+    // Every thread's allocations while the frames were drawn.
+    state.counters["allocs/frame"] = double(benchalloc::count - allocationsBefore) / state.iterations();
+    viewer.StopViewer(false);
+}
+BENCHMARK_CAPTURE(BM_Frame, world, 30.0, -40.0, 2.6e7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, biscayne, 25.68, -80.22, 3.6e4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "navsdk/enums.h"
+#include "navsdk/geo.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace navsdk {
+
+struct ChartData;
+
+// Results of the cartridge calls: 0 is success.
+enum ECartridgeResult : int {
+    eCartridgeOk = 0,
+    eCartridgeNotFound = 1, // no directory or no "manifest" in it
+    eCartridgeBadManifest = 2, // unreadable, unknown version, missing or bad fields
+    eCartridgeBadTile = 3, // a tile file missing, truncated or corrupt
+    eCartridgePathEscapes = 4, // a listed file lies outside the cartridge
+    eCartridgeTooLarge = 5, // absurd counts or sizes
+    eCartridgeNotInitialized = 6, // InitResources has not succeeded
+    eCartridgeNotMounted = 7, // RemovedCartridge of an unknown path
+};
+
+// Locations a cartridge is added from.
+enum ECartridgeLocation : int { eLocationWorldMap = 0, eLocationChartlets = 1, eLocationCard = 2 };
+
+// Features of GetFeatureAvailability; 0 there means available.
+enum EFeature : int {
+    eFeatureWorldMap = 0,
+    eFeatureCartridgeCharts = 1,
+    eFeatureDepthShading = 2,
+    eFeatureSonarChartLiveRecord = 3,
+    eFeatureSonarChartLiveHistory = 4,
+    eFeatureCommunityLayer = 5,
+    eFeatureDepthLogUpload = 6,
+};
+
+enum ESystemState : int { eStateChartsChanged = 0, eStateSettingsChanged = 1 };
+
+struct CartridgeInfo
+{
+    QString name;
+    QString id;
+    int version = 0;
+    int location = 0;
+    QString path; // the cartridge's directory
+    QString unlockId; // the id it was added with (kept, not checked)
+    GeographicRect bounds;
+};
+
+class SystemStateChangeListener
+{
+public:
+    virtual ~SystemStateChangeListener() = default;
+    // Called on the thread that changed the state.
+    virtual void OnSystemStateChanged(ESystemState state) = 0;
+};
+
+// Settings that apply to every chart view. Changing one redraws the views.
+// Language, time offset, community layer and tide correction have nothing to
+// act on in this engine yet (no text in the language, no tide data): they are
+// stored and returned by their getters.
+class GlobalSettings
+{
+public:
+    void SetLanguage(ELanguage language);
+    void SetDepthUnit(EDepthUnit unit);
+    void SetSpeedUnit(ESpeedUnit unit);
+    void SetTimeOffset(int minutes);
+    void SetChartPalette(EChartPalette palette);
+    void SetCommunityLayer(bool on);
+    void SetTideCorrection(bool on);
+
+    ELanguage GetLanguage() const;
+    EDepthUnit GetDepthUnit() const;
+    ESpeedUnit GetSpeedUnit() const;
+    int GetTimeOffset() const;
+    EChartPalette GetChartPalette() const;
+    bool GetCommunityLayer() const;
+    bool GetTideCorrection() const;
+
+private:
+    friend class CartridgeManager;
+    template<typename T> void store(T &field, T value);
+
+    mutable std::mutex m_mutex;
+    ELanguage m_language = eLanguageEnglish;
+    EDepthUnit m_depthUnit = eDepthMeters;
+    ESpeedUnit m_speedUnit = eSpeedKnots;
+    int m_timeOffset = 0;
+    EChartPalette m_palette = ePaletteDay;
+    bool m_community = false;
+    bool m_tideCorrection = false;
+    class CartridgeManager *m_owner = nullptr;
+};
+
+// Holds the mounted chart data: the world map, the built-in chartlets and a
+// card cartridge. Every call is made on one thread (the GUI thread); the
+// viewers read the data from their render threads through snapshots.
+class CartridgeManager
+{
+public:
+    CartridgeManager();
+    virtual ~CartridgeManager();
+    CartridgeManager(const CartridgeManager &) = delete;
+    CartridgeManager &operator=(const CartridgeManager &) = delete;
+
+    // The resource directory; later relative cartridge paths are resolved
+    // against it. 0, or eCartridgeNotFound when it is no directory.
+    int InitResources(const QString &path);
+
+    // Validates and mounts the cartridge in path: a directory holding a
+    // "manifest", or a directory whose subdirectories hold one cartridge
+    // each (the chartlets, an SD card). Everything is checked before anything
+    // is mounted; a refused cartridge leaves the mounted charts as they were.
+    // 0 when at least one cartridge was mounted, else the first error.
+    // The id (the unit's chart subscription) is kept in each CartridgeInfo;
+    // no cartridge is locked, so it is not checked.
+    int AddCartridge(const QString &path, int location, const QString &id);
+    // Unmounts every cartridge added from path. 0, or eCartridgeNotMounted.
+    int RemovedCartridge(const QString &path);
+    std::vector<CartridgeInfo> GetMountedCharts() const;
+
+    void SetSystemInformation(const QString &product, const QString &model, const QString &version,
+                              const QString &vendor);
+    QStringList GetSystemInformation() const;
+    // Stored and returned only; the engine has one mode.
+    void SetSystemMode(int mode);
+    int GetSystemMode() const { return m_systemMode; }
+    static QString GetVersion();
+    int GetFeatureAvailability(int feature) const;
+
+    void AddSystemStateChangeListener(SystemStateChangeListener *listener);
+    void RemoveSystemStateChangeListener(SystemStateChangeListener *listener);
+
+    // The boat's live data. Stored, and returned by the getters; the tide and
+    // depth-logging features that use them come later.
+    void SetGPSPositionAndTime(const GeographicPosition &position, const QDateTime &utc,
+                               double courseDeg, double depthM);
+    GeographicPosition GetGPSPosition() const;
+    QDateTime GetGPSTime() const;
+    double GetGPSCourse() const;
+    double GetGPSDepth() const;
+
+    GlobalSettings &GetGlobalSettings() { return m_settings; }
+    const GlobalSettings &GetGlobalSettings() const { return m_settings; }
+
+    // For the viewers: the mounted data as an immutable snapshot.
+    std::shared_ptr<const ChartData> GetChartData() const;
+
+private:
+    friend class GlobalSettings;
+    void notify(ESystemState state);
+
+    QString m_resources;
+    bool m_initialized = false;
+    mutable std::mutex m_mutex; // guards m_data and the listeners
+    std::shared_ptr<const ChartData> m_data;
+    std::vector<SystemStateChangeListener *> m_listeners;
+    GlobalSettings m_settings;
+    QStringList m_systemInformation;
+    int m_systemMode = 0;
+    GeographicPosition m_gpsPosition;
+    QDateTime m_gpsTime;
+    double m_gpsCourse = 0.0;
+    double m_gpsDepth = 0.0;
+};
+
+} // namespace navsdk

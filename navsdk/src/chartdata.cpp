@@ -1,0 +1,178 @@
+#include "chartdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace navsdk {
+
+namespace {
+
+const char kManifestName[] = "manifest";
+const char kManifestHeader[] = "ordo-chart-cartridge 1";
+
+int fail(QString *error, int result, const QString &text)
+{
+    if (error)
+        *error = text;
+    return result;
+}
+
+bool parseBox(const QString &text, double box[4])
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        bool ok;
+        box[i] = parts[i].trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    // West may reach past 180 for rings across the antimeridian.
+    return box[0] >= -180 && box[2] <= 540 && box[0] < box[2] && box[1] >= -90 && box[3] <= 90
+        && box[1] < box[3];
+}
+
+// A listed file must be a plain relative path that stays inside the cartridge,
+// also once symbolic links are followed.
+int resolveTileFile(const QDir &root, const QString &rootCanonical, const QString &file,
+                    QString &path)
+{
+    if (file.isEmpty() || QDir::isAbsolutePath(file) || file.contains('\\')
+        || file.split('/').contains(QStringLiteral("..")))
+        return eCartridgePathEscapes;
+    const QFileInfo info(root.filePath(file));
+    if (!info.exists())
+        return eCartridgeBadTile;
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.startsWith(rootCanonical + '/'))
+        return eCartridgePathEscapes;
+    if (!info.isFile())
+        return eCartridgeBadTile;
+    path = canonical;
+    return eCartridgeOk;
+}
+
+} // namespace
+
+QRectF mercatorRect(double west, double south, double east, double north)
+{
+    return QRectF(QPointF(LongitudeToMM(west), LatitudeToMM(south)),
+                  QPointF(LongitudeToMM(east), LatitudeToMM(north)));
+}
+
+int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out, QString *error)
+{
+    const QDir root(dir);
+    QFile file(root.filePath(kManifestName));
+    if (!root.exists() || !file.exists())
+        return fail(error, eCartridgeNotFound, QStringLiteral("no manifest"));
+    if (file.size() > kManifestMaxBytes)
+        return fail(error, eCartridgeTooLarge, QStringLiteral("manifest too large"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, eCartridgeBadManifest, QStringLiteral("manifest unreadable"));
+    const QString rootCanonical = QFileInfo(dir).canonicalFilePath();
+    const QStringList lines = QString::fromUtf8(file.read(kManifestMaxBytes)).split('\n');
+    if (lines.isEmpty() || lines.first().trimmed() != QLatin1String(kManifestHeader))
+        return fail(error, eCartridgeBadManifest, QStringLiteral("not a cartridge manifest"));
+
+    auto cartridge = std::make_shared<Cartridge>();
+    CartridgeInfo &info = cartridge->info;
+    info.location = location;
+    info.path = rootCanonical;
+    double bounds[4] = { 0, 0, 0, 0 };
+    bool haveBounds = false;
+    std::vector<std::pair<ManifestTile, QString>> tiles;
+    for (int n = 1; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const int eq = line.indexOf('=');
+        if (eq <= 0)
+            return fail(error, eCartridgeBadManifest, QStringLiteral("line %1: no key").arg(n + 1));
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("name")) {
+            info.name = value.left(64);
+        } else if (key == QLatin1String("id")) {
+            info.id = value.left(64);
+        } else if (key == QLatin1String("version")) {
+            bool ok;
+            info.version = value.toInt(&ok);
+            if (!ok || info.version < 1)
+                return fail(error, eCartridgeBadManifest, QStringLiteral("bad version"));
+        } else if (key == QLatin1String("bounds")) {
+            if (!parseBox(value, bounds))
+                return fail(error, eCartridgeBadManifest, QStringLiteral("bad bounds"));
+            haveBounds = true;
+        } else if (key == QLatin1String("tile")) {
+            const QStringList parts = value.split(' ', Qt::SkipEmptyParts);
+            ManifestTile tile;
+            double box[4];
+            bool ok = parts.size() == 3;
+            if (ok)
+                tile.lod = parts[0].toInt(&ok);
+            if (!ok || tile.lod < eLodWorldCoarse || tile.lod > eLodDetail
+                || !parseBox(parts[1], box))
+                return fail(error, eCartridgeBadManifest,
+                            QStringLiteral("line %1: bad tile").arg(n + 1));
+            if (int(tiles.size()) >= kCartridgeMaxTiles)
+                return fail(error, eCartridgeTooLarge, QStringLiteral("too many tiles"));
+            tile.west = box[0];
+            tile.south = box[1];
+            tile.east = box[2];
+            tile.north = box[3];
+            QString path;
+            const int result = resolveTileFile(root, rootCanonical, parts[2], path);
+            if (result != eCartridgeOk)
+                return fail(error, result, QStringLiteral("tile file %1").arg(parts[2]));
+            tile.file = parts[2];
+            tiles.emplace_back(tile, path);
+        }
+    }
+    if (info.name.isEmpty() || info.id.isEmpty() || info.version < 1 || !haveBounds
+        || tiles.empty())
+        return fail(error, eCartridgeBadManifest, QStringLiteral("missing fields"));
+    GeographicPosition sw(bounds[1], bounds[0]), ne(bounds[3], bounds[2]);
+    info.bounds = GeographicRect(sw, ne);
+    cartridge->bounds = mercatorRect(bounds[0], bounds[1], bounds[2], bounds[3]);
+
+    qint64 total = 0;
+    for (const auto &[tile, path] : tiles) {
+        QFile tileFile(path);
+        total += tileFile.size();
+        if (tileFile.size() > kTileMaxBytes || total > kCartridgeMaxBytes)
+            return fail(error, eCartridgeTooLarge, QStringLiteral("cartridge too large"));
+        if (!tileFile.open(QIODevice::ReadOnly))
+            return fail(error, eCartridgeBadTile, QStringLiteral("%1 unreadable").arg(tile.file));
+        ChartTile chartTile;
+        chartTile.lod = tile.lod;
+        chartTile.bounds = mercatorRect(tile.west, tile.south, tile.east, tile.north);
+        QString why;
+        if (!decodeTile(tileFile.readAll(), chartTile.features, &why))
+            return fail(error, eCartridgeBadTile, tile.file + QStringLiteral(": ") + why);
+        cartridge->tiles.push_back(std::move(chartTile));
+    }
+    out = std::move(cartridge);
+    return eCartridgeOk;
+}
+
+QByteArray writeManifest(const QString &name, const QString &id, int version, double west,
+                         double south, double east, double north,
+                         const std::vector<ManifestTile> &tiles)
+{
+    QString text;
+    QTextStream s(&text);
+    s.setRealNumberPrecision(10);
+    s << kManifestHeader << "\nname=" << name << "\nid=" << id << "\nversion=" << version
+      << "\nbounds=" << west << ',' << south << ',' << east << ',' << north << '\n';
+    for (const ManifestTile &t : tiles)
+        s << "tile=" << t.lod << ' ' << t.west << ',' << t.south << ',' << t.east << ',' << t.north
+          << ' ' << t.file << '\n';
+    s.flush();
+    return text.toUtf8();
+}
+
+} // namespace navsdk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tileformat.h"
+
+#include "navsdk/cartridgemanager.h"
+
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+namespace navsdk {
+
+// Levels of detail of the tiles: the coarse and low world maps, cartridges.
+enum ETileLod : int { eLodWorldCoarse = 0, eLodWorldLow = 1, eLodDetail = 2 };
+
+struct ChartTile
+{
+    int lod = eLodDetail;
+    QRectF bounds; // Mercator metres, top() is the smallest y
+    std::vector<Feature> features;
+};
+
+struct Cartridge
+{
+    CartridgeInfo info;
+    QRectF bounds; // Mercator
+    std::vector<ChartTile> tiles;
+};
+
+// What the viewers draw: an immutable snapshot, replaced on every change.
+struct ChartData
+{
+    std::vector<std::shared_ptr<const Cartridge>> cartridges;
+    uint64_t generation = 0;
+};
+
+// Mercator rectangle of a latitude/longitude box.
+QRectF mercatorRect(double west, double south, double east, double north);
+
+// Reads and checks the cartridge in dir (its "manifest" and every tile).
+// Returns an ECartridgeResult; on success out holds the cartridge.
+int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out,
+                  QString *error = nullptr);
+
+// The manifest text of a cartridge (tools and tests write cartridges).
+struct ManifestTile
+{
+    int lod = eLodDetail;
+    double west = 0, south = 0, east = 0, north = 0;
+    QString file;
+};
+QByteArray writeManifest(const QString &name, const QString &id, int version, double west,
+                         double south, double east, double north,
+                         const std::vector<ManifestTile> &tiles);
+
+constexpr int kManifestMaxBytes = 64 * 1024;
+constexpr int kCartridgeMaxTiles = 4096;
+constexpr qint64 kCartridgeMaxBytes = qint64(256) << 20;
+
+} // namespace navsdk

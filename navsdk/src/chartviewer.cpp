@@ -1,0 +1,1046 @@
+#include "navsdk/chartviewer.h"
+
+#include "camera.h"
+#include "chartdata.h"
+#include "tilerasterizer.h"
+
+#include "navsdk/cartridgemanager.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace navsdk {
+
+namespace {
+
+const char kVertexShader[] = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+uniform vec2 u_size;
+varying vec2 v_uv;
+void main()
+{
+    v_uv = a_uv;
+    gl_Position = vec4(a_pos.x * 2.0 / u_size.x - 1.0, 1.0 - a_pos.y * 2.0 / u_size.y, 0.0, 1.0);
+}
+)";
+
+// One program for everything: tiles, overlays, icons and labels (textured)
+// and lines (a white texel times the colour). Keyed overlays drop magenta.
+const char kFragmentShader[] = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D u_tex;
+uniform vec4 u_color;
+uniform float u_keyed;
+varying vec2 v_uv;
+void main()
+{
+    vec4 c = texture2D(u_tex, v_uv);
+    if (u_keyed > 0.5 && c.r > 0.97 && c.g < 0.03 && c.b > 0.97)
+        discard;
+    gl_FragColor = c * u_color;
+}
+)";
+
+constexpr int kTileBytes = kTilePixels * kTilePixels * 2;
+constexpr int kMinCachedTiles = 64;
+constexpr int kFrameIntervalMs = 16; // while moving, at most about 60 frames a second
+constexpr size_t kMaxIconTextures = 256;
+constexpr size_t kMaxLabelTextures = 256;
+
+struct Texture
+{
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct CachedTile
+{
+    GLuint texture = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct TileRequest
+{
+    TileKey key;
+    uint64_t epoch = 0;
+};
+
+struct TileResult
+{
+    TileKey key;
+    uint64_t epoch = 0;
+    QImage image;
+};
+
+} // namespace
+
+class ChartViewer::Private : public SystemStateChangeListener
+{
+public:
+    Private(ChartViewer *q, CartridgeManager *manager)
+        : q(q)
+        , manager(manager)
+    {
+        clock = [] {
+            static QElapsedTimer timer;
+            static std::once_flag once;
+            std::call_once(once, [] { timer.start(); });
+            return timer.elapsed();
+        };
+        settings.SetChangeHandler([this] { wake(); });
+        if (manager)
+            manager->AddSystemStateChangeListener(this);
+    }
+
+    ~Private() override
+    {
+        if (manager)
+            manager->RemoveSystemStateChangeListener(this);
+    }
+
+    void OnSystemStateChanged(ESystemState) override { wake(); }
+
+    void wake()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        dirty = true;
+        cv.notify_all();
+    }
+
+    // --- render thread ---
+    void renderLoop();
+    void workerLoop();
+    bool initGL();
+    void releaseGL(bool keepCache);
+    void drawFrame(const MapContext &view, bool overlaysDirty);
+    void updateTiles(const MapContext &view);
+    void drawTiles(const MapContext &view);
+    void drawOverlays(const MapContext &view, bool refresh);
+    void drawBillboards(const MapContext &view, bool refresh);
+    void drawDrawingObjects(const MapContext &view, bool refresh);
+    void drawQuad(const QPointF corners[4], const QRectF &uv);
+    void evictTiles();
+    Texture uploadImage(const QImage &image);
+    const Texture *iconTexture(const OemBillboardKey &key);
+    const Texture *labelTexture(const QString &label);
+
+    ChartViewer *q;
+    CartridgeManager *manager;
+    ChartSettings settings;
+    GraphicContext3D *context = nullptr;
+    std::function<qint64()> clock;
+
+    // Shared between the threads, under mutex.
+    mutable std::mutex mutex;
+    std::condition_variable cv; // wakes the render thread
+    std::condition_variable workerCv; // wakes the tile worker
+    mutable std::condition_variable idleCv;
+    Camera camera;
+    bool dirty = true;
+    bool overlaysDirty = true;
+    bool stopping = false;
+    bool renderWaiting = false;
+    bool renderFinished = false;  // the render thread made its last callback
+    bool workerBusy = false;
+    std::deque<TileRequest> requests;
+    std::vector<TileResult> results;
+    std::shared_ptr<const ChartData> workerData;
+    ChartStyle workerStyle;
+
+    std::atomic<bool> running { false };
+    std::atomic<unsigned long> frames { 0 };
+    std::atomic<size_t> cachedTiles { 0 };
+    size_t tileLimit = kMinCachedTiles;
+    QThread *renderThread = nullptr;
+    QThread *ownerThread = nullptr;
+    std::thread worker;
+    bool keepCache = false;
+
+    void *userBuffer = nullptr;
+    size_t userBufferSize = 0;
+
+    // Render thread only.
+    QOpenGLFunctions *gl = nullptr;
+    QOpenGLShaderProgram *program = nullptr;
+    std::map<TileKey, CachedTile> tiles;
+    std::vector<TileKey> visible;
+    std::vector<TileKey> missing;
+    uint64_t frameNumber = 0;
+    uint64_t epoch = 1;
+    ChartStyle style;
+    uint64_t dataGeneration = ~0ull;
+    std::shared_ptr<const ChartData> data;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    std::vector<uint16_t> ownOverlay;
+    uint16_t *overlayPixels = nullptr;
+    Texture overlay;
+    bool overlayShown = false;
+    Texture white;
+    std::vector<OemBillboard> billboards;
+    std::vector<QRectF> labelBoxes;
+    std::map<OemBillboardKey, Texture> icons;
+    std::map<QString, Texture> labels;
+    std::vector<DrawingObject> drawingObjects;
+    std::vector<float> lineVertices;
+    int locPos = -1, locUv = -1;
+};
+
+// ---------------------------------------------------------------- render thread
+
+void ChartViewer::Private::renderLoop()
+{
+    q->RegisterThread("navsdk render");
+    context->MakeCurrent();
+    const bool glReady = initGL();
+    bool wasMoving = false;
+    while (glReady) {
+        MapContext view;
+        bool refreshOverlays;
+        bool moving;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!stopping && !dirty && !camera.moving() && results.empty()) {
+                renderWaiting = true;
+                idleCv.notify_all();
+                cv.wait(lock);
+            }
+            renderWaiting = false;
+            if (stopping)
+                break;
+            const bool moved = camera.update(clock());
+            moving = camera.moving();
+            refreshOverlays = overlaysDirty || moved;
+            overlaysDirty = false;
+            dirty = false;
+            view = camera.context();
+        }
+        QElapsedTimer frameTime;
+        frameTime.start();
+        drawFrame(view, refreshOverlays);
+        context->Swap();
+        ++frames;
+        q->FrameEnd();
+        if (wasMoving && !moving)
+            q->AnimationFinished();
+        wasMoving = moving;
+        if (moving) {
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait_for(lock,
+                        std::chrono::milliseconds(
+                            std::max<qint64>(0, kFrameIntervalMs - frameTime.elapsed())),
+                        [this] { return stopping; });
+        }
+    }
+    releaseGL(keepCache);
+    context->DoneCurrent();
+    context->SetRenderingThread(ownerThread);
+    q->UnregisterThread();
+    std::lock_guard<std::mutex> lock(mutex);
+    renderWaiting = true;
+    renderFinished = true;
+    idleCv.notify_all();
+}
+
+void ChartViewer::Private::workerLoop()
+{
+#ifdef __linux__
+    // Drawing tiles may wait; the frames (ours and the sonar's) may not.
+    const pid_t tid = pid_t(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, id_t(tid), getpriority(PRIO_PROCESS, id_t(tid)) + 5);
+#endif
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping) {
+        if (requests.empty()) {
+            workerCv.wait(lock);
+            continue;
+        }
+        const TileRequest request = requests.front();
+        requests.pop_front();
+        const auto chartData = workerData;
+        const ChartStyle tileStyle = workerStyle;
+        workerBusy = true;
+        lock.unlock();
+        QImage image = rasterizeTile(*chartData, tileStyle, request.key);
+        lock.lock();
+        workerBusy = false;
+        results.push_back({ request.key, request.epoch, std::move(image) });
+        cv.notify_all();
+        idleCv.notify_all();
+    }
+}
+
+bool ChartViewer::Private::initGL()
+{
+    QOpenGLContext *current = QOpenGLContext::currentContext();
+    if (!current)
+        return false;
+    gl = current->functions();
+    program = new QOpenGLShaderProgram;
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader)
+        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader)
+        || !program->link()) {
+        delete program;
+        program = nullptr;
+        return false;
+    }
+    locPos = program->attributeLocation("a_pos");
+    locUv = program->attributeLocation("a_uv");
+    const uint32_t whitePixel = 0xffffffff;
+    white = uploadImage(
+        QImage(reinterpret_cast<const uchar *>(&whitePixel), 1, 1, QImage::Format_RGBA8888));
+    return true;
+}
+
+void ChartViewer::Private::releaseGL(bool keep)
+{
+    if (!gl)
+        return;
+    auto drop = [this](Texture &t) {
+        if (t.id)
+            gl->glDeleteTextures(1, &t.id);
+        t = Texture();
+    };
+    if (!keep) {
+        for (auto &entry : tiles)
+            gl->glDeleteTextures(1, &entry.second.texture);
+        tiles.clear();
+        cachedTiles = 0;
+    }
+    for (auto &entry : icons)
+        drop(entry.second);
+    icons.clear();
+    for (auto &entry : labels)
+        drop(entry.second);
+    labels.clear();
+    drop(overlay);
+    drop(white);
+    viewWidth = viewHeight = 0;
+    delete program;
+    program = nullptr;
+    gl = nullptr;
+}
+
+Texture ChartViewer::Private::uploadImage(const QImage &image)
+{
+    Texture t;
+    t.width = image.width();
+    t.height = image.height();
+    gl->glGenTextures(1, &t.id);
+    gl->glBindTexture(GL_TEXTURE_2D, t.id);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (image.format() == QImage::Format_RGB16) {
+        gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, t.width, t.height, 0, GL_RGB,
+                         GL_UNSIGNED_SHORT_5_6_5, image.constBits());
+    } else {
+        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+        gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rgba.constBits());
+    }
+    return t;
+}
+
+void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlays)
+{
+    if (view.GetWidth() != viewWidth || view.GetHeight() != viewHeight) {
+        viewWidth = view.GetWidth();
+        viewHeight = view.GetHeight();
+        const size_t pixels = size_t(viewWidth) * size_t(viewHeight);
+        if (userBuffer && userBufferSize >= pixels * 2) {
+            overlayPixels = static_cast<uint16_t *>(userBuffer);
+        } else {
+            ownOverlay.assign(pixels, 0);
+            overlayPixels = ownOverlay.data();
+        }
+        if (overlay.id)
+            gl->glDeleteTextures(1, &overlay.id);
+        overlay = Texture();
+        refreshOverlays = true;
+    }
+    gl->glViewport(0, 0, viewWidth, viewHeight);
+    const QColor water = ChartColors::of(style.palette).water;
+    gl->glClearColor(water.redF(), water.greenF(), water.blueF(), 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glDisable(GL_DEPTH_TEST);
+    program->bind();
+    program->setUniformValue("u_size", QVector2D(viewWidth, viewHeight));
+    program->setUniformValue("u_tex", 0);
+    program->setUniformValue("u_color", QVector4D(1, 1, 1, 1));
+    program->setUniformValue("u_keyed", 0.0f);
+    program->enableAttributeArray(locPos);
+    program->enableAttributeArray(locUv);
+    gl->glActiveTexture(GL_TEXTURE0);
+
+    updateTiles(view);
+    drawTiles(view);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawOverlays(view, refreshOverlays);
+    drawDrawingObjects(view, refreshOverlays);
+    drawBillboards(view, refreshOverlays);
+    gl->glDisable(GL_BLEND);
+    program->disableAttributeArray(locPos);
+    program->disableAttributeArray(locUv);
+    program->release();
+}
+
+// Works out the tiles of the view, takes in the finished ones and asks the
+// worker for the missing ones, nearest to the centre first.
+void ChartViewer::Private::updateTiles(const MapContext &view)
+{
+    const ChartStyle newStyle = ChartStyle::from(settings, manager->GetGlobalSettings());
+    auto newData = manager->GetChartData();
+    if (newStyle != style || newData->generation != dataGeneration) {
+        style = newStyle;
+        data = newData;
+        dataGeneration = newData->generation;
+        ++epoch;
+        for (auto &entry : tiles)
+            gl->glDeleteTextures(1, &entry.second.texture);
+        tiles.clear();
+        // Labels are drawn in the palette's colours.
+        for (auto &entry : labels)
+            gl->glDeleteTextures(1, &entry.second.id);
+        labels.clear();
+    }
+
+    std::vector<TileResult> finished;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished.swap(results);
+    }
+    for (TileResult &r : finished) {
+        if (r.epoch != epoch || tiles.count(r.key))
+            continue;
+        tiles[r.key] = { uploadImage(r.image).id, frameNumber };
+    }
+
+    ++frameNumber;
+    const int z = tileZoomFor(view.GetResolution());
+    const TileKey origin { z, 0, 0 };
+    const double size = origin.size();
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (double px : { 0.0, double(view.GetWidth()) })
+        for (double py : { 0.0, double(view.GetHeight()) }) {
+            double mx, my;
+            view.ConvertPixelToMM(px, py, mx, my);
+            minX = std::min(minX, mx);
+            maxX = std::max(maxX, mx);
+            minY = std::min(minY, my);
+            maxY = std::max(maxY, my);
+        }
+    const int n = 1 << z;
+    const int x0 = int(std::floor((minX + kMercatorHalfWorld) / size));
+    const int x1 = int(std::floor((maxX + kMercatorHalfWorld) / size));
+    const int y0 = std::max(0, int(std::floor((kMercatorHalfWorld - maxY) / size)));
+    const int y1 = std::min(n - 1, int(std::floor((kMercatorHalfWorld - minY) / size)));
+    visible.clear();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1 && x - x0 < 4 * n; ++x)
+            visible.push_back({ z, x, y });
+    const double cx = (view.GetCenterMMX() + kMercatorHalfWorld) / size;
+    const double cy = (kMercatorHalfWorld - view.GetCenterMMY()) / size;
+    std::sort(visible.begin(), visible.end(), [cx, cy](const TileKey &a, const TileKey &b) {
+        return std::hypot(a.x + 0.5 - cx, a.y + 0.5 - cy)
+            < std::hypot(b.x + 0.5 - cx, b.y + 0.5 - cy);
+    });
+
+    missing.clear();
+    for (const TileKey &key : visible) {
+        auto it = tiles.find(key.wrapped());
+        if (it != tiles.end())
+            it->second.lastUsed = frameNumber;
+        else if (std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
+            missing.push_back(key.wrapped());
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.clear();
+        for (const TileKey &key : missing)
+            requests.push_back({ key, epoch });
+        workerData = data;
+        workerStyle = style;
+        if (!requests.empty())
+            workerCv.notify_one();
+    }
+    evictTiles();
+}
+
+// Least recently used tiles go first; the tiles of this frame stay.
+void ChartViewer::Private::evictTiles()
+{
+    while (tiles.size() > tileLimit) {
+        auto oldest = tiles.end();
+        for (auto it = tiles.begin(); it != tiles.end(); ++it)
+            if (it->second.lastUsed < frameNumber
+                && (oldest == tiles.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == tiles.end())
+            break;
+        gl->glDeleteTextures(1, &oldest->second.texture);
+        tiles.erase(oldest);
+    }
+    cachedTiles = tiles.size();
+}
+
+void ChartViewer::Private::drawQuad(const QPointF corners[4], const QRectF &uv)
+{
+    // Corners: top-left, top-right, bottom-left, bottom-right (a strip).
+    const GLfloat pos[8]
+        = { GLfloat(corners[0].x()), GLfloat(corners[0].y()), GLfloat(corners[1].x()),
+            GLfloat(corners[1].y()), GLfloat(corners[2].x()), GLfloat(corners[2].y()),
+            GLfloat(corners[3].x()), GLfloat(corners[3].y()) };
+    const GLfloat tex[8]
+        = { GLfloat(uv.left()), GLfloat(uv.top()),    GLfloat(uv.right()), GLfloat(uv.top()),
+            GLfloat(uv.left()), GLfloat(uv.bottom()), GLfloat(uv.right()), GLfloat(uv.bottom()) };
+    gl->glVertexAttribPointer(GLuint(locPos), 2, GL_FLOAT, GL_FALSE, 0, pos);
+    gl->glVertexAttribPointer(GLuint(locUv), 2, GL_FLOAT, GL_FALSE, 0, tex);
+    gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void ChartViewer::Private::drawTiles(const MapContext &view)
+{
+    for (const TileKey &key : visible) {
+        // The tile itself, or a part of a coarser one while it is drawn.
+        GLuint texture = 0;
+        QRectF uv(0, 0, 1, 1);
+        for (int up = 0; up <= key.z && !texture; ++up) {
+            const TileKey ancestor { key.z - up, key.x >> up, key.y >> up };
+            auto it = tiles.find(ancestor.wrapped());
+            if (it == tiles.end())
+                continue;
+            texture = it->second.texture;
+            it->second.lastUsed = frameNumber;
+            const double part = 1.0 / (1 << up);
+            uv = QRectF((key.x - (ancestor.x << up)) * part, (key.y - (ancestor.y << up)) * part,
+                        part, part);
+        }
+        if (!texture)
+            continue;
+        const double west = key.west(), north = key.north(), size = key.size();
+        QPointF corners[4];
+        const double xs[4] = { west, west + size, west, west + size };
+        const double ys[4] = { north, north, north - size, north - size };
+        for (int i = 0; i < 4; ++i) {
+            double px, py;
+            view.ConvertMMToPixel(xs[i], ys[i], px, py);
+            corners[i] = { px, py };
+        }
+        gl->glBindTexture(GL_TEXTURE_2D, texture);
+        drawQuad(corners, uv);
+    }
+}
+
+// The radar picture and the program's overlay groups share one image.
+void ChartViewer::Private::drawOverlays(const MapContext &view, bool refresh)
+{
+    if (refresh) {
+        std::fill(overlayPixels, overlayPixels + size_t(viewWidth) * size_t(viewHeight),
+                  kOverlayTransparent);
+        NavImage image(viewWidth, viewHeight, eImageRGB565, overlayPixels);
+        bool drawn = q->RenderRadarLayer(view, image);
+        for (EExtLayerGroup group :
+             { eExtLayerGroupBelowChart, eExtLayerGroupAboveChart, eExtLayerGroupOverlay })
+            drawn = q->RenderExternalLayerGroup(group, view, image) || drawn;
+        overlayShown = drawn;
+        if (drawn) {
+            gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+            if (!overlay.id) {
+                gl->glGenTextures(1, &overlay.id);
+                gl->glBindTexture(GL_TEXTURE_2D, overlay.id);
+                gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+                gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, viewWidth, viewHeight, 0, GL_RGB,
+                                 GL_UNSIGNED_SHORT_5_6_5, overlayPixels);
+            } else {
+                gl->glBindTexture(GL_TEXTURE_2D, overlay.id);
+                gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewWidth, viewHeight, GL_RGB,
+                                    GL_UNSIGNED_SHORT_5_6_5, overlayPixels);
+            }
+        }
+    }
+    if (!overlayShown || !overlay.id)
+        return;
+    const QPointF corners[4] = { { 0, 0 },
+                                 { double(viewWidth), 0 },
+                                 { 0, double(viewHeight) },
+                                 { double(viewWidth), double(viewHeight) } };
+    gl->glBindTexture(GL_TEXTURE_2D, overlay.id);
+    program->setUniformValue("u_keyed", 1.0f);
+    drawQuad(corners, QRectF(0, 0, 1, 1));
+    program->setUniformValue("u_keyed", 0.0f);
+}
+
+void ChartViewer::Private::drawDrawingObjects(const MapContext &view, bool refresh)
+{
+    if (refresh) {
+        drawingObjects.clear();
+        q->GetDrawingObjects(view, drawingObjects);
+    }
+    if (drawingObjects.empty())
+        return;
+    gl->glBindTexture(GL_TEXTURE_2D, white.id);
+    program->disableAttributeArray(locUv);
+    program->setAttributeValue(locUv, 0.5f, 0.5f);
+    for (const DrawingObject &object : drawingObjects) {
+        if (object.points.size() < 2)
+            continue;
+        lineVertices.clear();
+        for (const GeographicPosition &p : object.points) {
+            double x, y;
+            view.ConvertMMToPixel(p.GetMMX(), p.GetMMY(), x, y);
+            lineVertices.push_back(float(x));
+            lineVertices.push_back(float(y));
+        }
+        const QColor c = QColor::fromRgba(object.color);
+        program->setUniformValue("u_color", QVector4D(c.redF(), c.greenF(), c.blueF(), c.alphaF()));
+        gl->glLineWidth(object.width);
+        gl->glVertexAttribPointer(GLuint(locPos), 2, GL_FLOAT, GL_FALSE, 0, lineVertices.data());
+        gl->glDrawArrays(GL_LINE_STRIP, 0, GLsizei(object.points.size()));
+    }
+    gl->glLineWidth(1.0f);
+    program->setUniformValue("u_color", QVector4D(1, 1, 1, 1));
+    program->enableAttributeArray(locUv);
+}
+
+const Texture *ChartViewer::Private::iconTexture(const OemBillboardKey &key)
+{
+    auto it = icons.find(key);
+    if (it != icons.end())
+        return it->second.id ? &it->second : nullptr;
+    if (icons.size() >= kMaxIconTextures) {
+        for (auto &entry : icons)
+            gl->glDeleteTextures(1, &entry.second.id);
+        icons.clear();
+    }
+    const NavImage image = q->GetOemBillboardImage(key);
+    Texture t;
+    if (!image.IsEmpty()) {
+        const QImage::Format format
+            = image.GetFormat() == eImageRGB565 ? QImage::Format_RGB16 : QImage::Format_ARGB32;
+        t = uploadImage(QImage(static_cast<const uchar *>(image.GetPixels()), image.GetWidth(),
+                               image.GetHeight(), image.GetBytesPerLine(), format));
+    }
+    return (icons[key] = t).id ? &icons[key] : nullptr;
+}
+
+const Texture *ChartViewer::Private::labelTexture(const QString &label)
+{
+    auto it = labels.find(label);
+    if (it != labels.end())
+        return &it->second;
+    if (labels.size() >= kMaxLabelTextures) {
+        for (auto &entry : labels)
+            gl->glDeleteTextures(1, &entry.second.id);
+        labels.clear();
+    }
+    const ChartColors colors = ChartColors::of(style.palette);
+    QFont font;
+    font.setPixelSize(12);
+    font.setBold(true);
+    QPainterPath path;
+    path.addText(0, 0, font, label);
+    const QRectF box = path.boundingRect().adjusted(-3, -3, 3, 3);
+    QImage image(box.size().toSize() + QSize(1, 1), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-box.topLeft());
+        p.setPen(QPen(colors.halo, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colors.text);
+        p.drawPath(path);
+    }
+    return &(labels[label] = uploadImage(image));
+}
+
+void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
+{
+    if (refresh) {
+        billboards.clear();
+        q->GetOemBillboards(view, billboards);
+        std::stable_sort(
+            billboards.begin(), billboards.end(),
+            [](const OemBillboard &a, const OemBillboard &b) { return a.priority < b.priority; });
+    }
+    // Icons always; a label only where it does not cover an earlier one.
+    labelBoxes.clear();
+    for (const OemBillboard &b : billboards) {
+        double x, y;
+        view.ConvertMMToPixel(b.position.GetMMX(), b.position.GetMMY(), x, y);
+        if (x < -64 || y < -64 || x > viewWidth + 64 || y > viewHeight + 64)
+            continue;
+        x = std::round(x);
+        y = std::round(y);
+        double below = 0;
+        if (const Texture *icon = iconTexture({ b.layerType, b.iconKey })) {
+            const double left = x - icon->width / 2, top = y - icon->height / 2;
+            const QPointF corners[4] = { { left, top },
+                                         { left + icon->width, top },
+                                         { left, top + icon->height },
+                                         { left + icon->width, top + icon->height } };
+            gl->glBindTexture(GL_TEXTURE_2D, icon->id);
+            drawQuad(corners, QRectF(0, 0, 1, 1));
+            below = icon->height / 2;
+        }
+        if (b.label.isEmpty())
+            continue;
+        const Texture *text = labelTexture(b.label);
+        const double left = x - std::floor(text->width / 2.0), top = y + below;
+        const QRectF box(left, top, text->width, text->height);
+        if (std::any_of(labelBoxes.begin(), labelBoxes.end(),
+                        [&box](const QRectF &other) { return other.intersects(box); }))
+            continue;
+        labelBoxes.push_back(box);
+        const QPointF corners[4] = { { left, top },
+                                     { left + text->width, top },
+                                     { left, top + text->height },
+                                     { left + text->width, top + text->height } };
+        gl->glBindTexture(GL_TEXTURE_2D, text->id);
+        drawQuad(corners, QRectF(0, 0, 1, 1));
+    }
+}
+
+// ---------------------------------------------------------------- public calls
+
+ChartViewer::ChartViewer(CartridgeManager *manager)
+    : d(new Private(this, manager))
+{
+}
+
+ChartViewer::~ChartViewer()
+{
+    StopViewer(false);
+}
+
+bool ChartViewer::InitContext(GraphicContext3D *context)
+{
+    if (d->running)
+        return false;
+    d->context = context;
+    return context != nullptr;
+}
+
+bool ChartViewer::StartViewer(size_t size, void *buffer, size_t bufferSize)
+{
+    if (d->running || !d->context || !d->manager)
+        return false;
+    d->tileLimit = std::max<size_t>(kMinCachedTiles, size / kTileBytes);
+    d->userBuffer = buffer;
+    d->userBufferSize = buffer ? bufferSize : 0;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = false;
+        d->dirty = true;
+        d->overlaysDirty = true;
+        d->renderWaiting = false;
+        d->renderFinished = false;
+        d->requests.clear();
+        d->results.clear();
+    }
+    d->ownerThread = QThread::currentThread();
+    d->renderThread = QThread::create([this] { d->renderLoop(); });
+    d->renderThread->setObjectName(QStringLiteral("navsdk render"));
+    d->context->SetRenderingThread(d->renderThread);
+    d->worker = std::thread([this] { d->workerLoop(); });
+    d->running = true;
+    d->renderThread->start();
+    return true;
+}
+
+void ChartViewer::StopViewer(bool keepCache)
+{
+    if (!d->running)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = true;
+        d->keepCache = keepCache;
+        d->cv.notify_all();
+        d->workerCv.notify_all();
+    }
+    {
+        // Seen through our own mutex, so that the thread's last callback
+        // surely happened before the caller goes on (and may destroy us).
+        std::unique_lock<std::mutex> lock(d->mutex);
+        d->idleCv.wait(lock, [this] { return d->renderFinished; });
+    }
+    d->renderThread->wait();
+    delete d->renderThread;
+    d->renderThread = nullptr;
+    d->worker.join();
+    d->running = false;
+}
+
+bool ChartViewer::IsRunning() const
+{
+    return d->running;
+}
+
+void ChartViewer::Resize(int width, int height)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->camera.setSize(width, height);
+    d->dirty = true;
+    d->cv.notify_all();
+}
+
+void ChartViewer::SetPosition(const GeographicPosition &pos)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const GeographicPosition before = d->camera.position();
+    d->camera.setPosition(pos);
+    if (d->camera.position() != before) {
+        d->dirty = true;
+        d->cv.notify_all();
+    }
+}
+
+void ChartViewer::SetPosition(const GeographicPosition &pos, double altitude, double heading,
+                              double pitch)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Camera before = d->camera;
+    d->camera.setView(pos, altitude, heading, pitch);
+    if (d->camera.position() != before.position() || d->camera.altitude() != before.altitude()
+        || d->camera.heading() != before.heading() || d->camera.pitch() != before.pitch()) {
+        d->dirty = true;
+        d->cv.notify_all();
+    }
+}
+
+GeographicPosition ChartViewer::GetPosition() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->camera.position();
+}
+
+void ChartViewer::GetRotation(double &heading, double &pitch) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    heading = d->camera.heading();
+    pitch = d->camera.pitch();
+}
+
+double ChartViewer::GetDistanceToTargetProjection() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->camera.altitude();
+}
+
+double ChartViewer::GetResolution() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->camera.resolution();
+}
+
+MapContext ChartViewer::GetMapContext() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->camera.context();
+}
+
+void ChartViewer::GetCurrentExtent(GeographicRect &extent) const
+{
+    extent = GetMapContext().GetGeographicExtents();
+}
+
+bool ChartViewer::ConvertPixelToMM(double x, double y, double &mmX, double &mmY) const
+{
+    GetMapContext().ConvertPixelToMM(x, y, mmX, mmY);
+    return std::isfinite(mmX) && std::isfinite(mmY);
+}
+
+bool ChartViewer::ConvertMMToPixel(double mmX, double mmY, double &x, double &y) const
+{
+    GetMapContext().ConvertMMToPixel(mmX, mmY, x, y);
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+#define NAVSDK_START_MOTION(name, motion)                                                          \
+    void ChartViewer::name()                                                                       \
+    {                                                                                              \
+        std::lock_guard<std::mutex> lock(d->mutex);                                                \
+        const qint64 now = d->clock();                                                             \
+        d->camera.stop(now);                                                                       \
+        d->camera.start(Camera::motion, now);                                                      \
+        d->cv.notify_all();                                                                        \
+    }
+NAVSDK_START_MOTION(StartMovingLeft, Left)
+NAVSDK_START_MOTION(StartMovingRight, Right)
+NAVSDK_START_MOTION(StartMovingUp, Up)
+NAVSDK_START_MOTION(StartMovingDown, Down)
+NAVSDK_START_MOTION(StartZoomingIn, ZoomIn)
+NAVSDK_START_MOTION(StartZoomingOut, ZoomOut)
+#undef NAVSDK_START_MOTION
+
+void ChartViewer::StopAnyCameraMovement()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->camera.stop(d->clock())) {
+        d->dirty = true;
+        d->cv.notify_all();
+    }
+}
+
+bool ChartViewer::IsMoving() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->camera.moving();
+}
+
+bool ChartViewer::QuickInfo(double x, double y, int radius, std::vector<MapObject> &objects) const
+{
+    objects.clear();
+    if (!d->manager)
+        return false;
+    const MapContext view = GetMapContext();
+    const auto data = d->manager->GetChartData();
+    const double reach = std::max(radius, 0);
+    const double reachMM = reach * view.GetResolution();
+    double mx, my;
+    view.ConvertPixelToMM(x, y, mx, my);
+    const QRectF around(mx - reachMM, my - reachMM, 2 * reachMM, 2 * reachMM);
+    for (const auto &cartridge : data->cartridges)
+        for (const ChartTile &tile : cartridge->tiles) {
+            if (!tile.bounds.intersects(around) && !tile.bounds.contains(around.center()))
+                continue;
+            for (const Feature &f : tile.features) {
+                if (f.kind != eKindObject && f.kind != eKindSounding)
+                    continue;
+                double px, py;
+                view.ConvertMMToPixel(f.points.front().x(), f.points.front().y(), px, py);
+                const double distance = std::hypot(px - x, py - y);
+                if (distance > reach)
+                    continue;
+                MapObject object;
+                object.type = f.kind == eKindObject ? EObjectType(f.objectType) : eObjectGeneric;
+                object.name = f.name.isEmpty() && f.kind == eKindSounding
+                    ? QStringLiteral("Sounding")
+                    : f.name;
+                if (f.kind == eKindSounding)
+                    object.description = QStringLiteral("%1 m").arg(f.value / 100.0, 0, 'f', 1);
+                object.position.SetMM(f.points.front().x(), f.points.front().y());
+                object.distance = distance;
+                objects.push_back(object);
+            }
+        }
+    std::stable_sort(objects.begin(), objects.end(), [](const MapObject &a, const MapObject &b) {
+        return a.distance < b.distance;
+    });
+    return !objects.empty();
+}
+
+void ChartViewer::RefreshExternalLayerGroup(EExtLayerGroup, const GeographicRect &extent)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!extent.IsEmpty() && !extent.Intersects(d->camera.context().GetGeographicExtents()))
+        return;
+    d->overlaysDirty = true;
+    d->dirty = true;
+    d->cv.notify_all();
+}
+
+ChartSettings *ChartViewer::GetChartSettings()
+{
+    return &d->settings;
+}
+
+CartridgeManager *ChartViewer::GetCartridgeManager() const
+{
+    return d->manager;
+}
+
+unsigned long ChartViewer::GetFrameCount() const
+{
+    return d->frames;
+}
+
+bool ChartViewer::WaitForIdle(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return !d->running
+            || (d->renderWaiting && !d->dirty && !d->camera.moving() && d->results.empty()
+                && d->requests.empty() && !d->workerBusy);
+    });
+}
+
+size_t ChartViewer::GetTileCacheBytes() const
+{
+    return d->cachedTiles * size_t(kTileBytes);
+}
+
+size_t ChartViewer::GetTileCacheLimit() const
+{
+    return d->tileLimit * size_t(kTileBytes);
+}
+
+void ChartViewer::SetClock(std::function<qint64()> clock)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->clock = std::move(clock);
+}
+
+bool ChartViewer::RenderExternalLayerGroup(EExtLayerGroup, const MapContext &, NavImage &)
+{
+    return false;
+}
+
+bool ChartViewer::GetOemBillboards(const MapContext &, std::vector<OemBillboard> &)
+{
+    return false;
+}
+
+NavImage ChartViewer::GetOemBillboardImage(const OemBillboardKey &)
+{
+    return NavImage();
+}
+
+bool ChartViewer::GetDrawingObjects(const MapContext &, std::vector<DrawingObject> &)
+{
+    return false;
+}
+
+bool ChartViewer::RenderRadarLayer(const MapContext &, NavImage &)
+{
+    return false;
+}
+
+} // namespace navsdk

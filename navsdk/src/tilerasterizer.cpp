@@ -1,0 +1,437 @@
+#include "tilerasterizer.h"
+
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/chartsettings.h"
+#include "navsdk/converter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace navsdk {
+
+namespace {
+
+constexpr double kWorldSize = 2 * kMercatorHalfWorld;
+
+// The tile's pixel grid: Mercator metres to pixels.
+struct TileFrame
+{
+    double west, north, resolution;
+    QRectF rect; // Mercator, slightly enlarged so that strokes at the edge are whole
+    QPointF toPixel(const QPointF &m) const
+    {
+        return { (m.x() - west) / resolution, (north - m.y()) / resolution };
+    }
+};
+
+// A ring in pixels, dropping points closer than a third of a pixel to the last kept.
+void toPolygon(const Feature &f, const TileFrame &frame, QPolygonF &out)
+{
+    out.clear();
+    const double minStep2 = 0.11;
+    for (size_t i = 0; i < f.points.size(); ++i) {
+        const QPointF p = frame.toPixel(f.points[i]);
+        if (!out.isEmpty() && i + 1 < f.points.size()) {
+            const QPointF d = p - out.last();
+            if (d.x() * d.x() + d.y() * d.y() < minStep2)
+                continue;
+        }
+        out.append(p);
+    }
+}
+
+bool onSameEdge(const QPointF &a, const QPointF &b, const QRectF &bounds)
+{
+    constexpr double eps = 0.01;
+    auto near = [](double u, double v) { return std::abs(u - v) < eps; };
+    return (near(a.x(), bounds.left()) && near(b.x(), bounds.left()))
+        || (near(a.x(), bounds.right()) && near(b.x(), bounds.right()))
+        || (near(a.y(), bounds.top()) && near(b.y(), bounds.top()))
+        || (near(a.y(), bounds.bottom()) && near(b.y(), bounds.bottom()));
+}
+
+// The outline of a ring, leaving out the edges that only close it along the
+// box it was clipped to (a tile edge, the antimeridian, the pole).
+void strokeRing(QPainter &p, const Feature &f, const TileFrame &frame, const QRectF &clipBox)
+{
+    QPainterPath path;
+    bool open = false;
+    const size_t n = f.points.size();
+    for (size_t i = 1; i <= n; ++i) {
+        const QPointF &a = f.points[i - 1];
+        const QPointF &b = f.points[i % n];
+        if (onSameEdge(a, b, clipBox)) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            path.moveTo(frame.toPixel(a));
+            open = true;
+        }
+        path.lineTo(frame.toPixel(b));
+    }
+    p.drawPath(path);
+}
+
+QColor depthColor(const ChartColors &c, const ChartStyle &style, double depthM)
+{
+    if (depthM < style.safetyDepthM)
+        return c.shallowWater;
+    if (!style.shading)
+        return c.deepWater;
+    // Deeper water a little darker, in steps of the safety depth (at least 5 m).
+    const double step = std::max(style.safetyDepthM, 5.0);
+    const double t = std::min(1.0, (depthM - style.safetyDepthM) / (6 * step));
+    QColor out;
+    out.setRgbF(c.deepWater.redF() * (1 - 0.25 * t), c.deepWater.greenF() * (1 - 0.2 * t),
+                c.deepWater.blueF() * (1 - 0.1 * t));
+    return out;
+}
+
+class TilePainter
+{
+public:
+    TilePainter(QImage &image, const ChartStyle &style, const TileKey &key)
+        : m_painter(&image)
+        , m_style(style)
+        , m_colors(ChartColors::of(style.palette))
+    {
+        const double size = key.size();
+        m_frame.west = key.west();
+        m_frame.north = key.north();
+        m_frame.resolution = size / kTilePixels;
+        const double margin = 4 * m_frame.resolution;
+        m_frame.rect = QRectF(m_frame.west - margin, m_frame.north - size - margin,
+                              size + 2 * margin, size + 2 * margin);
+        image.fill(m_colors.water);
+    }
+
+    // Draws a set of features clipped to clipBox (Mercator). Areas are filled
+    // without antialiasing, so that pieces of one area on neighbouring tiles
+    // meet without a seam; the antialiased outlines smooth the coast.
+    void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater)
+    {
+        if (!clipBox.intersects(m_frame.rect))
+            return;
+        m_painter.save();
+        if (fillWater) {
+            const QRectF box(m_frame.toPixel(clipBox.bottomLeft()),
+                             m_frame.toPixel(clipBox.topRight()));
+            m_painter.setClipRect(box.normalized());
+            m_painter.fillRect(box.normalized(), m_colors.water);
+        }
+        m_painter.setPen(Qt::NoPen);
+        fillKind(features, eKindLand, m_colors.land);
+        if (m_style.lakes)
+            fillKind(features, eKindLake, m_colors.water);
+        if (m_style.depthAreas)
+            fillDepthAreas(features);
+        if (m_style.lakes) {
+            fillKind(features, eKindIsland, m_colors.land);
+            fillKind(features, eKindPond, m_colors.water);
+        }
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        if (m_style.contours)
+            drawContours(features);
+        if (m_style.coastline)
+            drawCoast(features, clipBox);
+        if (m_style.soundings)
+            drawSoundings(features);
+        if (m_style.objects)
+            drawObjects(features);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.restore();
+        if (m_style.grid)
+            collectLandMask(features);
+    }
+
+    void drawGrid()
+    {
+        if (!m_style.grid || m_style.gridTransparency >= 255)
+            return;
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        if (m_style.gridMode != eLayerLandAndSea) {
+            QPainterPath region = m_landMask;
+            if (m_style.gridMode == eLayerSeaOnly) {
+                QPainterPath all;
+                all.addRect(QRectF(-2, -2, kTilePixels + 4, kTilePixels + 4));
+                region = all.subtracted(m_landMask);
+            }
+            m_painter.setClipPath(region);
+        }
+        QColor color = m_colors.grid;
+        color.setAlpha(255 - m_style.gridTransparency);
+        m_painter.setPen(QPen(color, 1.0));
+        const double pixelsPerDegree = kEarthRadius * M_PI / 180.0 / m_frame.resolution;
+        static const double steps[]
+            = { 30,      10,       5,        2,        1,         0.5,       0.25,
+                1 / 6.0, 1 / 12.0, 1 / 30.0, 1 / 60.0, 1 / 120.0, 1 / 300.0, 1 / 600.0 };
+        double step = steps[0];
+        for (double s : steps)
+            if (s * pixelsPerDegree >= 120)
+                step = s;
+        const double west = MMToLongitude(m_frame.west);
+        const double east = MMToLongitude(m_frame.west + m_frame.resolution * kTilePixels);
+        for (double lon = std::ceil(west / step) * step; lon <= east; lon += step) {
+            const double x = (LongitudeToMM(lon) - m_frame.west) / m_frame.resolution;
+            m_painter.drawLine(QPointF(x, 0), QPointF(x, kTilePixels));
+        }
+        const double north = MMToLatitude(m_frame.north);
+        const double south = MMToLatitude(m_frame.north - m_frame.resolution * kTilePixels);
+        for (double lat = std::ceil(south / step) * step; lat <= north; lat += step) {
+            const double y = (m_frame.north - LatitudeToMM(lat)) / m_frame.resolution;
+            m_painter.drawLine(QPointF(0, y), QPointF(kTilePixels, y));
+        }
+        m_painter.restore();
+    }
+
+private:
+    // In the tile, and more than a speck: rings under about a pixel and a
+    // half across would only be a smudge.
+    bool visible(const Feature &f) const
+    {
+        const double minSize = 1.5 * m_frame.resolution;
+        // Inclusive: a straight north-south contour has bounds of no width.
+        const QRectF &b = f.bounds, &r = m_frame.rect;
+        return b.left() <= r.right() && b.right() >= r.left() && b.top() <= r.bottom()
+            && b.bottom() >= r.top()
+            && (f.points.size() == 1 || f.bounds.width() >= minSize
+                || f.bounds.height() >= minSize);
+    }
+
+    void fillKind(const std::vector<Feature> &features, uint8_t kind, const QColor &color)
+    {
+        m_painter.setBrush(color);
+        for (const Feature &f : features) {
+            if (f.kind != kind || !visible(f))
+                continue;
+            toPolygon(f, m_frame, m_polygon);
+            m_painter.drawPolygon(m_polygon);
+        }
+    }
+
+    void fillDepthAreas(const std::vector<Feature> &features)
+    {
+        for (const Feature &f : features) {
+            if (f.kind != eKindDepthArea || !visible(f))
+                continue;
+            m_painter.setBrush(depthColor(m_colors, m_style, f.value / 100.0));
+            toPolygon(f, m_frame, m_polygon);
+            m_painter.drawPolygon(m_polygon);
+        }
+    }
+
+    void drawContours(const std::vector<Feature> &features)
+    {
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.setPen(QPen(m_colors.contour, 0.8));
+        for (const Feature &f : features) {
+            if (f.kind != eKindContour || !visible(f) || f.value / 100.0 > m_style.contourDepthM)
+                continue;
+            toPolygon(f, m_frame, m_polygon);
+            m_painter.drawPolyline(m_polygon);
+        }
+        m_painter.setPen(Qt::NoPen);
+    }
+
+    void drawCoast(const std::vector<Feature> &features, const QRectF &clipBox)
+    {
+        m_painter.setBrush(Qt::NoBrush);
+        const double width = m_style.palette == ePaletteBright ? 1.4 : 0.9;
+        const QPen coast(m_colors.coast, width), shore(m_colors.coast, width * 0.6);
+        for (const Feature &f : features)
+            if (f.kind >= eKindLand && f.kind <= eKindPond && visible(f)
+                && (f.kind == eKindLand || m_style.lakes)) {
+                // The sea coast heavier than the shores of lakes.
+                m_painter.setPen(f.kind == eKindLand ? coast : shore);
+                strokeRing(m_painter, f, m_frame, clipBox);
+            }
+        m_painter.setPen(Qt::NoPen);
+    }
+
+    void drawLabel(const QPointF &at, const QString &text)
+    {
+        QPainterPath path;
+        path.addText(at, m_painter.font(), text);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.setPen(QPen(m_colors.halo, 3.0));
+        m_painter.drawPath(path);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(m_colors.text);
+        m_painter.drawPath(path);
+    }
+
+    void drawSoundings(const std::vector<Feature> &features)
+    {
+        QFont font = m_painter.font();
+        font.setPixelSize(10);
+        m_painter.setFont(font);
+        for (const Feature &f : features) {
+            if (f.kind != eKindSounding || !visible(f))
+                continue;
+            const double depth
+                = Converter::ConvertDepth(f.value / 100.0, eDepthMeters, m_style.depthUnit);
+            const QPointF at = m_frame.toPixel(f.points.front());
+            drawLabel(at + QPointF(-6, 4), QString::number(depth, 'f', depth < 10 ? 1 : 0));
+        }
+    }
+
+    void drawObjects(const std::vector<Feature> &features)
+    {
+        QFont font = m_painter.font();
+        font.setPixelSize(11);
+        m_painter.setFont(font);
+        for (const Feature &f : features) {
+            if (f.kind != eKindObject || !visible(f))
+                continue;
+            const QPointF at = m_frame.toPixel(f.points.front());
+            m_painter.setPen(QPen(m_colors.halo, 1.5));
+            m_painter.setBrush(m_colors.coast);
+            m_painter.drawEllipse(at, 3.5, 3.5);
+            if (!f.name.isEmpty())
+                drawLabel(at + QPointF(6, 4), f.name);
+        }
+        m_painter.setPen(Qt::NoPen);
+    }
+
+    void collectLandMask(const std::vector<Feature> &features)
+    {
+        m_landMask.setFillRule(Qt::OddEvenFill);
+        for (const Feature &f : features) {
+            const bool land = f.kind >= eKindLand && f.kind <= eKindPond;
+            const bool shallow = m_style.gridMode == eLayerLandAndShallow
+                && f.kind == eKindDepthArea && f.value / 100.0 < m_style.safetyDepthM;
+            if ((land || shallow) && visible(f)) {
+                toPolygon(f, m_frame, m_polygon);
+                m_landMask.addPolygon(m_polygon);
+            }
+        }
+    }
+
+    QPainter m_painter;
+    const ChartStyle &m_style;
+    ChartColors m_colors;
+    TileFrame m_frame;
+    QPolygonF m_polygon;
+    QPainterPath m_landMask;
+};
+
+} // namespace
+
+TileKey TileKey::wrapped() const
+{
+    const int n = 1 << z;
+    return { z, ((x % n) + n) % n, y };
+}
+
+double TileKey::size() const
+{
+    return kWorldSize / double(1 << z);
+}
+
+double TileKey::west() const
+{
+    return -kMercatorHalfWorld + x * size();
+}
+
+double TileKey::north() const
+{
+    return kMercatorHalfWorld - y * size();
+}
+
+int tileZoomFor(double resolution)
+{
+    const double z = std::log2(kWorldSize / (kTilePixels * resolution));
+    return std::clamp(int(std::lround(z)), 0, kMaxTileZoom);
+}
+
+ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings &global)
+{
+    ChartStyle s;
+    s.palette = global.GetChartPalette();
+    s.depthUnit = global.GetDepthUnit();
+    s.coastline = settings.IsDetailShown(eDetailCoastline);
+    s.lakes = settings.IsDetailShown(eDetailLakes);
+    s.depthAreas = settings.IsDetailShown(eDetailDepthAreas);
+    s.contours = settings.IsDetailShown(eDetailDepthContours);
+    s.soundings = settings.IsDetailShown(eDetailSoundings);
+    s.objects = settings.IsDetailShown(eDetailObjects);
+    s.shading = settings.Is2dShadingEnabled();
+    s.safetyDepthM = Converter::ConvertDepth(settings.GetSafetyDepth(), s.depthUnit, eDepthMeters);
+    s.contourDepthM
+        = Converter::ConvertDepth(settings.GetDepthContour(), s.depthUnit, eDepthMeters);
+    QString title;
+    EMultiLayerMode mode;
+    int transparency;
+    // The grid shows as a detail, or as the chosen overlay layer with its options.
+    if (const_cast<ChartSettings &>(settings).GetMultiLayerController().GetActiveOptions(
+            title, mode, transparency)) {
+        s.grid = true;
+        s.gridMode = mode;
+        s.gridTransparency = transparency;
+    } else {
+        s.grid
+            = settings.IsDetailShown(eDetailGrid) && settings.GetChartDetailsType() != eDetailsAll;
+    }
+    return s;
+}
+
+bool ChartStyle::operator==(const ChartStyle &o) const
+{
+    return palette == o.palette && coastline == o.coastline && lakes == o.lakes
+        && depthAreas == o.depthAreas && contours == o.contours && soundings == o.soundings
+        && objects == o.objects && grid == o.grid && shading == o.shading
+        && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
+        && gridMode == o.gridMode && gridTransparency == o.gridTransparency
+        && depthUnit == o.depthUnit;
+}
+
+ChartColors ChartColors::of(EChartPalette palette)
+{
+    switch (palette) {
+    case ePaletteNight:
+        return { QColor(0x0b, 0x17, 0x24), QColor(0x0e, 0x1d, 0x2d), QColor(0x15, 0x3a, 0x58),
+                 QColor(0x26, 0x22, 0x1a), QColor(0x8a, 0x74, 0x4c), QColor(0x3d, 0x6d, 0x8c),
+                 QColor(0xc8, 0xb2, 0x84), QColor(0x0b, 0x17, 0x24), QColor(0x60, 0x70, 0x80) };
+    case ePaletteBright:
+        return { QColor(0x9d, 0xd6, 0xff), QColor(0xe6, 0xf5, 0xff), QColor(0x52, 0xa8, 0xf0),
+                 QColor(0xff, 0xe9, 0x9e), QColor(0x00, 0x00, 0x00), QColor(0x00, 0x4f, 0xa3),
+                 QColor(0x00, 0x00, 0x00), QColor(0xff, 0xff, 0xff), QColor(0x30, 0x30, 0x30) };
+    default:
+        return { QColor(0xbf, 0xdf, 0xf2), QColor(0xe4, 0xf2, 0xfa), QColor(0x8c, 0xc3, 0xe6),
+                 QColor(0xf4, 0xee, 0xdc), QColor(0x6e, 0x66, 0x55), QColor(0x4f, 0x86, 0xb0),
+                 QColor(0x1f, 0x2f, 0x40), QColor(0xff, 0xff, 0xff), QColor(0x55, 0x6b, 0x80) };
+    }
+}
+
+QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileKey &key)
+{
+    QImage image(kTilePixels, kTilePixels, QImage::Format_RGB16);
+    TilePainter painter(image, style, key);
+
+    // The world map at the level of detail of the zoom, the coarse one when
+    // far out (either when only one is mounted).
+    const int wanted = key.z <= 3 ? eLodWorldCoarse : eLodWorldLow;
+    int worldLod = -1;
+    for (const auto &c : data.cartridges)
+        for (const ChartTile &t : c->tiles)
+            if (t.lod < eLodDetail && (worldLod != wanted) && (worldLod < 0 || t.lod == wanted))
+                worldLod = t.lod;
+    for (const auto &c : data.cartridges)
+        for (const ChartTile &t : c->tiles)
+            if (t.lod == worldLod)
+                painter.draw(t.features, t.bounds, false);
+    if (key.z >= kDetailZoom)
+        for (const auto &c : data.cartridges)
+            for (const ChartTile &t : c->tiles)
+                if (t.lod == eLodDetail)
+                    painter.draw(t.features, t.bounds, true);
+    painter.drawGrid();
+    return image;
+}
+
+} // namespace navsdk

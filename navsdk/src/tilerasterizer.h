@@ -1,0 +1,78 @@
+#pragma once
+
+#include "chartdata.h"
+
+#include "navsdk/enums.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+namespace navsdk {
+
+class ChartSettings;
+class GlobalSettings;
+
+// A square of the web Mercator tile pyramid: zoom z has 2^z by 2^z tiles,
+// x counted east from -180 degrees, y south from the north edge. x may lie
+// outside [0, 2^z): the world repeats east and west.
+struct TileKey
+{
+    int z = 0;
+    int x = 0;
+    int y = 0;
+    bool operator==(const TileKey &o) const { return z == o.z && x == o.x && y == o.y; }
+    bool operator<(const TileKey &o) const
+    {
+        return z != o.z ? z < o.z : x != o.x ? x < o.x : y < o.y;
+    }
+    TileKey wrapped() const;
+    TileKey parent() const { return { z - 1, x >> 1, y >> 1 }; }
+    double size() const; // Mercator metres
+    double west() const; // Mercator x of the west edge
+    double north() const; // Mercator y of the north edge
+};
+
+constexpr int kTilePixels = 256;
+constexpr int kMaxTileZoom = 20;
+// Cartridge detail replaces the world map from this zoom on.
+constexpr int kDetailZoom = 8;
+
+// Zoom whose tiles are closest to the resolution (Mercator metres per pixel).
+int tileZoomFor(double resolution);
+
+// Everything that decides what a tile looks like, read once per frame.
+struct ChartStyle
+{
+    EChartPalette palette = ePaletteDay;
+    bool coastline = true;
+    bool lakes = true;
+    bool depthAreas = true;
+    bool contours = true;
+    bool soundings = false;
+    bool objects = true;
+    bool grid = false;
+    bool shading = false;
+    double safetyDepthM = 0.0;
+    double contourDepthM = 1e9;
+    EMultiLayerMode gridMode = eLayerLandAndSea;
+    int gridTransparency = 0;
+    EDepthUnit depthUnit = eDepthMeters;
+
+    static ChartStyle from(const ChartSettings &settings, const GlobalSettings &global);
+    bool operator==(const ChartStyle &o) const;
+    bool operator!=(const ChartStyle &o) const { return !(*this == o); }
+};
+
+struct ChartColors
+{
+    QColor water, deepWater, shallowWater, land, coast, contour, text, halo, grid;
+    static ChartColors of(EChartPalette palette);
+};
+
+// Draws one tile of the chart into a 256 x 256 RGB565 image.
+QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileKey &key);
+
+} // namespace navsdk

@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the chart readers. The first byte chooses the
+// reader: even for a tile file, odd for a cartridge manifest (read from a
+// directory that also holds one good tile, so that listed tiles get read).
+#include "chartdata.h"
+#include "tileformat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace navsdk;
+
+namespace {
+
+QString cartridgeDir()
+{
+    static QTemporaryDir dir;
+    static bool ready = [] {
+        QDir(dir.path()).mkpath(QStringLiteral("tiles"));
+        RawFeature land;
+        land.points = { { 0, 0 }, { 1000000, 0 }, { 1000000, 1000000 }, { 0, 0 } };
+        QFile tile(dir.filePath(QStringLiteral("tiles/a.onct")));
+        return tile.open(QIODevice::WriteOnly) && tile.write(encodeTile({ land })) > 0;
+    }();
+    Q_UNUSED(ready);
+    return dir.path();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    if (data[0] % 2 == 0) {
+        std::vector<Feature> features;
+        decodeTile(bytes, features);
+        return 0;
+    }
+    const QString dir = cartridgeDir();
+    QFile manifest(dir + QStringLiteral("/manifest"));
+    if (!manifest.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    manifest.write(bytes);
+    manifest.close();
+    std::shared_ptr<Cartridge> cartridge;
+    loadCartridge(dir, eLocationCard, cartridge);
+    return 0;
+}

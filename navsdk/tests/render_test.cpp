@@ -1,0 +1,206 @@
+#include "fixtures.h"
+#include "offscreencontext.h"
+#include "tilerasterizer.h"
+
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/chartviewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <thread>
+
+using namespace navsdk;
+using namespace navsdk::testing;
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
+constexpr int kOverlayRow = 50;
+const QColor kOverlayColor(255, 0, 0);
+const QColor kIconColor(0, 200, 0);
+
+// A viewer as the program makes one: a red line across the overlay and one
+// green billboard on the land east of the lake.
+class TestViewer : public ChartViewer
+{
+public:
+    using ChartViewer::ChartViewer;
+    ~TestViewer() override { StopViewer(false); }
+
+    GeographicPosition billboardAt { 0.0, 12.0 };
+    std::atomic<int> frameEnds { 0 };
+    std::atomic<int> overlayCalls { 0 };
+
+protected:
+    void FrameEnd() override { ++frameEnds; }
+    bool RenderExternalLayerGroup(EExtLayerGroup group, const MapContext &,
+                                  NavImage &image) override
+    {
+        ++overlayCalls;
+        if (group != eExtLayerGroupOverlay)
+            return false;
+        QImage target(static_cast<uchar *>(image.GetPixels()), image.GetWidth(), image.GetHeight(),
+                      image.GetBytesPerLine(), QImage::Format_RGB16);
+        QPainter painter(&target);
+        painter.setPen(QPen(kOverlayColor, 3));
+        painter.drawLine(0, kOverlayRow, image.GetWidth(), kOverlayRow);
+        return true;
+    }
+    bool GetOemBillboards(const MapContext &context, std::vector<OemBillboard> &out) override
+    {
+        if (context.GetGeographicExtents().Contains(billboardAt))
+            out.push_back({ 5, 7, billboardAt, QString(), 3 });
+        return true;
+    }
+    bool GetDrawingObjects(const MapContext &, std::vector<DrawingObject> &out) override
+    {
+        // A line due south along 15 W across the continent.
+        DrawingObject line;
+        line.points = { GeographicPosition(18, -15), GeographicPosition(-18, -15) };
+        line.color = 0xff0000ff;
+        line.width = 3;
+        out.push_back(line);
+        return true;
+    }
+    NavImage GetOemBillboardImage(const OemBillboardKey &key) override
+    {
+        if (key != OemBillboardKey(5, 7))
+            return NavImage();
+        return NavImage(m_icon.width(), m_icon.height(), eImageARGB32, m_icon.bits());
+    }
+
+private:
+    QImage m_icon = [] {
+        QImage icon(9, 9, QImage::Format_ARGB32);
+        icon.fill(kIconColor);
+        return icon;
+    }();
+};
+
+bool near(QColor a, QColor b)
+{
+    // The tiles are RGB565.
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 4
+        && std::abs(a.blue() - b.blue()) <= 8;
+}
+
+class RenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(context.ok()) << "no OpenGL: run under xvfb-run";
+        ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+        ASSERT_EQ(
+            manager.AddCartridge(writeSquareWorld(root.filePath("world")), eLocationWorldMap, {}),
+            eCartridgeOk);
+        ASSERT_TRUE(viewer.InitContext(&context));
+        viewer.Resize(kWidth, kHeight);
+        // About 14 km a pixel: the continent spans some 330 pixels.
+        viewer.SetPosition(GeographicPosition(0, 0), 8.1e6, 0, 0);
+        ASSERT_TRUE(viewer.StartViewer(32 * kWidth * kHeight, nullptr, 0));
+        ASSERT_TRUE(viewer.WaitForIdle(20000));
+    }
+    QColor at(const QImage &frame, double lat, double lon)
+    {
+        double x, y;
+        viewer.GetMapContext().ConvertLatLonToPixel(lat, lon, x, y);
+        return frame.pixelColor(int(x), int(y));
+    }
+
+    QTemporaryDir root;
+    CartridgeManager manager;
+    OffscreenContext context { kWidth, kHeight };
+    TestViewer viewer { &manager };
+};
+
+} // namespace
+
+TEST_F(RenderTest, DrawsLandWaterOverlayAndBillboardInEveryPalette)
+{
+    for (EChartPalette palette : { ePaletteDay, ePaletteNight, ePaletteBright }) {
+        manager.GetGlobalSettings().SetChartPalette(palette);
+        ASSERT_TRUE(viewer.WaitForIdle(20000));
+        const QImage frame = context.lastFrame();
+        ASSERT_EQ(frame.size(), QSize(kWidth, kHeight));
+        const ChartColors colors = ChartColors::of(palette);
+        EXPECT_TRUE(near(at(frame, 0, -12), colors.land)) << palette << " land";
+        EXPECT_TRUE(near(at(frame, 0, 0), colors.water)) << palette << " lake";
+        EXPECT_TRUE(near(at(frame, 0, 30), colors.water)) << palette << " sea";
+        EXPECT_TRUE(near(at(frame, -12, 0), colors.land)) << palette << " land south of the lake";
+        EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow), kOverlayColor))
+            << palette << " overlay";
+        // The magenta of the overlay stays see-through: no pixel keeps it.
+        EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow + 10), colors.water)) << palette;
+        EXPECT_TRUE(near(at(frame, 0, 12), kIconColor)) << palette << " billboard";
+        EXPECT_TRUE(near(at(frame, 10, -15), QColor(0, 0, 255))) << palette << " line";
+    }
+}
+
+TEST_F(RenderTest, FollowsTheCameraTurnedAndMoved)
+{
+    // Looking east, the continent's west coast (lon -20) is at the bottom.
+    viewer.SetPosition(GeographicPosition(0, -20), 8.1e6, 90, 0);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    const QImage frame = context.lastFrame();
+    const ChartColors colors = ChartColors::of(ePaletteDay);
+    EXPECT_TRUE(near(frame.pixelColor(400, 150), colors.land));
+    EXPECT_TRUE(near(frame.pixelColor(400, 330), colors.water));
+    EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow), kOverlayColor));
+}
+
+TEST_F(RenderTest, StaysIdleWhileNothingChanges)
+{
+    const unsigned long frames = viewer.GetFrameCount();
+    const int overlays = viewer.overlayCalls;
+    EXPECT_EQ(viewer.frameEnds, int(frames));
+    // Nothing to do: no frame, and the same camera again is no change either.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    viewer.SetPosition(viewer.GetPosition(), viewer.GetDistanceToTargetProjection(), 0, 0);
+    viewer.GetChartSettings()->SetSafetyDepth(viewer.GetChartSettings()->GetSafetyDepth());
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_EQ(viewer.GetFrameCount(), frames);
+    EXPECT_EQ(viewer.overlayCalls, overlays);
+
+    // An overlay refresh over an extent in view redraws the overlays once;
+    // one far outside the view does nothing.
+    viewer.RefreshExternalLayerGroup(
+        eExtLayerGroupOverlay,
+        GeographicRect(GeographicPosition(60, 100), GeographicPosition(61, 101)));
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_EQ(viewer.GetFrameCount(), frames);
+    viewer.RefreshExternalLayerGroup(
+        eExtLayerGroupOverlay,
+        GeographicRect(GeographicPosition(-1, -1), GeographicPosition(1, 1)));
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_EQ(viewer.GetFrameCount(), frames + 1);
+    EXPECT_GT(viewer.overlayCalls, overlays);
+}
+
+TEST_F(RenderTest, TileCacheStaysWithinItsBound)
+{
+    // Pan across many tiles at a fine zoom.
+    for (int i = 0; i < 40; ++i) {
+        viewer.SetPosition(GeographicPosition(0, -40 + 2.0 * i), 2.0e5, 0, 0);
+        ASSERT_TRUE(viewer.WaitForIdle(20000));
+        EXPECT_LE(viewer.GetTileCacheBytes(), viewer.GetTileCacheLimit());
+    }
+    EXPECT_GT(viewer.GetTileCacheBytes(), 0u);
+}
+
+TEST_F(RenderTest, StopsAndStartsAgainGivingTheContextBack)
+{
+    EXPECT_NE(context.GetRenderingThread(), QThread::currentThread());
+    viewer.StopViewer(true);
+    EXPECT_FALSE(viewer.IsRunning());
+    EXPECT_EQ(context.GetRenderingThread(), QThread::currentThread());
+    const unsigned long frames = viewer.GetFrameCount();
+    ASSERT_TRUE(viewer.StartViewer(32 * kWidth * kHeight, nullptr, 0));
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_GT(viewer.GetFrameCount(), frames);
+    EXPECT_TRUE(near(at(context.lastFrame(), 0, -12), ChartColors::of(ePaletteDay).land));
+}

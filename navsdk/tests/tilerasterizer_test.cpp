@@ -1,0 +1,147 @@
+#include "fixtures.h"
+#include "tilerasterizer.h"
+
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/chartsettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace navsdk;
+using namespace navsdk::testing;
+
+namespace {
+
+// A lake chart 0.1 degree square at (0, 0): a shallow (2 m) and a deep (12 m)
+// depth area side by side, a 3 m and a 20 m contour, and a small island.
+class TileRasterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RawFeature shallow = box(eKindDepthArea, 0.0, 0.0, 0.05, 0.1);
+        shallow.value = 200;
+        RawFeature deep = box(eKindDepthArea, 0.05, 0.0, 0.1, 0.1);
+        deep.value = 1200;
+        RawFeature contour3 { eKindContour, 0, 300, {}, { deg(0.02, 0.0), deg(0.02, 0.1) } };
+        RawFeature contour20 { eKindContour, 0, 2000, {}, { deg(0.08, 0.0), deg(0.08, 0.1) } };
+        writeCartridge(root.filePath("lake"), QStringLiteral("lake"),
+                       { box(eKindLand, -0.1, -0.1, 0.2, 0.2), box(eKindLake, 0.0, 0.0, 0.1, 0.1),
+                         shallow, deep, contour3, contour20,
+                         box(eKindIsland, 0.045, 0.045, 0.055, 0.055) },
+                       -0.1, -0.1, 0.2, 0.2);
+        ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+        ASSERT_EQ(manager.AddCartridge(QStringLiteral("lake"), eLocationCard, {}), eCartridgeOk);
+        data = manager.GetChartData();
+    }
+
+    // The colour at a position in the zoom-11 tile holding (0.05, 0.05):
+    // from (0, 0) to about (0.176, 0.176), 76 m a pixel.
+    QColor at(const QImage &tile, double lat, double lon) const
+    {
+        const TileKey key = tileKey();
+        const double res = key.size() / kTilePixels;
+        return tile.pixelColor(int((LongitudeToMM(lon) - key.west()) / res),
+                               int((key.north() - LatitudeToMM(lat)) / res));
+    }
+    static TileKey tileKey()
+    {
+        const int z = 11, n = 1 << z;
+        return { z, int((0.05 + 180) / 360 * n),
+                 int((kMercatorHalfWorld - LatitudeToMM(0.05)) / (2 * kMercatorHalfWorld) * n) };
+    }
+    QImage draw(const ChartSettings &settings)
+    {
+        return rasterizeTile(*data, ChartStyle::from(settings, manager.GetGlobalSettings()),
+                             tileKey());
+    }
+
+    QTemporaryDir root;
+    CartridgeManager manager;
+    std::shared_ptr<const ChartData> data;
+    ChartColors day = ChartColors::of(ePaletteDay);
+};
+
+bool same(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 4
+        && std::abs(a.blue() - b.blue()) <= 8;
+}
+
+} // namespace
+
+TEST_F(TileRasterTest, SafetyDepthShadesShallowAreas)
+{
+    ChartSettings settings;
+    settings.SetSafetyDepth(5);
+    QImage tile = draw(settings);
+    EXPECT_TRUE(same(at(tile, 0.03, 0.03), day.shallowWater));
+    EXPECT_TRUE(same(at(tile, 0.03, 0.07), day.deepWater));
+    EXPECT_TRUE(same(at(tile, 0.05, 0.05), day.land)); // the island over the water
+
+    // In feet: 5 ft is less than the 2 m area, which is no longer shallow.
+    manager.GetGlobalSettings().SetDepthUnit(eDepthFeet);
+    tile = draw(settings);
+    EXPECT_TRUE(same(at(tile, 0.03, 0.03), day.deepWater));
+    EXPECT_TRUE(same(at(tile, 0.03, 0.07), day.deepWater));
+
+    // Without depth areas the lake is plain water.
+    settings.SetChartDetailsType(eDetailsUser);
+    std::vector<ChartDetail> details = settings.GetStandardChartDetails();
+    for (ChartDetail &d : details)
+        if (d.GetId() == eDetailDepthAreas)
+            d.SetState(false);
+    settings.ApplyChartDetails(details);
+    tile = draw(settings);
+    EXPECT_TRUE(same(at(tile, 0.03, 0.03), day.water));
+}
+
+TEST_F(TileRasterTest, DepthContourSettingHidesDeeperContours)
+{
+    ChartSettings settings;
+    settings.SetSafetyDepth(0);
+    auto contourSeen = [&](const QImage &tile, double lon) {
+        return !same(at(tile, 0.03, lon), at(tile, 0.03, lon + 0.004));
+    };
+    settings.SetDepthContour(255);
+    QImage tile = draw(settings);
+    EXPECT_TRUE(contourSeen(tile, 0.02));
+    EXPECT_TRUE(contourSeen(tile, 0.08));
+    settings.SetDepthContour(10);
+    tile = draw(settings);
+    EXPECT_TRUE(contourSeen(tile, 0.02));
+    EXPECT_FALSE(contourSeen(tile, 0.08));
+}
+
+TEST_F(TileRasterTest, PalettesAndTheGridLayer)
+{
+    ChartSettings settings;
+    for (EChartPalette palette : { ePaletteDay, ePaletteNight, ePaletteBright }) {
+        manager.GetGlobalSettings().SetChartPalette(palette);
+        const QImage tile = draw(settings);
+        EXPECT_TRUE(same(at(tile, 0.15, 0.15), ChartColors::of(palette).land)) << palette;
+    }
+    manager.GetGlobalSettings().SetChartPalette(ePaletteDay);
+
+    // The grid over land only: at this zoom a line every 1/12 degree, so
+    // the one at 0.0833 N crosses the lake (no line there) and the land east
+    // of it.
+    MultiLayerController &layers = settings.GetMultiLayerController();
+    Layer *grid = layers.GetLayerByTitle(QStringLiteral("Grid"));
+    ASSERT_NE(grid, nullptr);
+    layers.SetActiveLayer(grid);
+    layers.SetLayerOptions(grid, eLayerLandOnly, 0);
+    const QImage tile = draw(settings);
+    const TileKey key = tileKey();
+    const double res = key.size() / kTilePixels;
+    auto marked = [&](double west, double east, QColor background) {
+        const int y = int((key.north() - LatitudeToMM(1 / 12.0)) / res);
+        for (int row = y - 1; row <= y + 1; ++row)
+            for (int x = int((LongitudeToMM(west) - key.west()) / res);
+                 x < int((LongitudeToMM(east) - key.west()) / res); ++x)
+                if (!same(tile.pixelColor(x, row), background))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(0.11, 0.16, day.land));
+    EXPECT_FALSE(marked(0.025, 0.044, day.deepWater));
+}

@@ -1,0 +1,436 @@
+// The chart engine's demo: opens the world, zooms smoothly into Mille Lacs
+// and Biscayne Bay, with a route drawn as an overlay and waypoints as
+// billboards, all through the calls the map system makes.
+//
+//   navsdk-demo [--resources DIR] [--screenshots DIR] [--measure]
+//
+// --screenshots saves the world, the Great Lakes, Mille Lacs and Biscayne Bay
+// in the three palettes and quits; --measure prints frame rates, the render
+// thread's CPU use while the chart is still, the tile cache and load times.
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/chartviewer.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <unistd.h>
+
+using namespace navsdk;
+
+namespace {
+
+// The program's side of the GL context, as the map system provides it.
+class DemoContext : public GraphicContext3D
+{
+public:
+    explicit DemoContext(QWindow *window)
+        : m_window(window)
+    {
+        m_context.setFormat(window->requestedFormat());
+        m_context.create();
+    }
+    bool MakeCurrent() override { return m_context.makeCurrent(m_window); }
+    void DoneCurrent() override { m_context.doneCurrent(); }
+    void Swap() override
+    {
+        QString path;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            path.swap(m_capture);
+        }
+        if (!path.isEmpty()) {
+            const QSize size = m_window->size() * m_window->devicePixelRatio();
+            QImage image(size, QImage::Format_RGBA8888);
+            m_context.functions()->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA,
+                                                GL_UNSIGNED_BYTE, image.bits());
+            image.mirrored().convertToFormat(QImage::Format_RGB888).save(path);
+        }
+        m_context.swapBuffers(m_window);
+    }
+    void SetRenderingThread(QThread *thread) override
+    {
+        if (m_context.thread() == thread)
+            return;
+        m_context.doneCurrent();
+        m_context.moveToThread(thread);
+    }
+    QThread *GetRenderingThread() const override { return m_context.thread(); }
+    bool IsContextMovable() const override { return true; }
+
+    // Saves the next frame drawn.
+    void capture(const QString &path)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_capture = path;
+    }
+
+private:
+    QWindow *m_window;
+    QOpenGLContext m_context;
+    std::mutex m_mutex;
+    QString m_capture;
+};
+
+struct Waypoint
+{
+    const char *name;
+    double lat, lon;
+};
+
+// A route and its waypoints near each chart.
+const Waypoint kRoute[] = {
+    { "Ramp", 46.2303, -93.7846 },     { "Rock pile", 46.2475, -93.7020 },
+    { "Mud flat", 46.2197, -93.6208 }, { "Camp", 46.2415, -93.5510 },
+    { "Marina", 25.7706, -80.1846 },   { "Channel", 25.7490, -80.1600 },
+    { "Key", 25.6900, -80.1620 },      { "Reef", 25.6010, -80.1500 },
+};
+
+class DemoViewer : public ChartViewer
+{
+public:
+    explicit DemoViewer(CartridgeManager *manager)
+        : ChartViewer(manager)
+    {
+        m_icon = QImage(19, 19, QImage::Format_ARGB32);
+        m_icon.fill(Qt::transparent);
+        QPainter p(&m_icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(QColor(0xd0, 0x20, 0x60));
+        p.drawEllipse(QRectF(2, 2, 15, 15));
+    }
+    ~DemoViewer() override { StopViewer(false); }
+
+    std::function<void()> onFrame;
+
+protected:
+    void FrameEnd() override
+    {
+        if (onFrame)
+            onFrame();
+    }
+    bool RenderExternalLayerGroup(EExtLayerGroup group, const MapContext &context,
+                                  NavImage &image) override
+    {
+        if (group != eExtLayerGroupOverlay)
+            return false;
+        QImage target(static_cast<uchar *>(image.GetPixels()), image.GetWidth(), image.GetHeight(),
+                      image.GetBytesPerLine(), QImage::Format_RGB16);
+        // No antialiasing: edges blended with the see-through magenta would show.
+        QPainter painter(&target);
+        painter.setPen(
+            QPen(QColor(0xff, 0x70, 0x00), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (int leg = 0; leg < 2; ++leg) {
+            QPainterPath path;
+            for (int i = 0; i < 4; ++i) {
+                double x, y;
+                context.ConvertLatLonToPixel(kRoute[leg * 4 + i].lat, kRoute[leg * 4 + i].lon, x,
+                                             y);
+                if (i == 0)
+                    path.moveTo(x, y);
+                else
+                    path.lineTo(x, y);
+            }
+            painter.drawPath(path);
+        }
+        return true;
+    }
+    bool GetOemBillboards(const MapContext &context, std::vector<OemBillboard> &out) override
+    {
+        const GeographicRect extent = context.GetGeographicExtents();
+        for (const Waypoint &w : kRoute) {
+            const GeographicPosition pos(w.lat, w.lon);
+            if (extent.Contains(pos))
+                out.push_back({ 5, 12, pos, QString::fromUtf8(w.name), 3 });
+        }
+        return true;
+    }
+    NavImage GetOemBillboardImage(const OemBillboardKey &) override
+    {
+        return NavImage(m_icon.width(), m_icon.height(), eImageARGB32, m_icon.bits());
+    }
+
+private:
+    QImage m_icon;
+};
+
+// CPU seconds of the thread named name (Linux), or -1.
+double threadCpuSeconds(const QString &name)
+{
+    for (const QString &task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        // Fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return -1;
+        return (fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return -1;
+}
+
+// Runs steps one after the other, each when the last reports done.
+class Script : public QObject
+{
+public:
+    using Step = std::function<bool()>; // true when finished
+    void add(Step step) { m_steps.push_back(std::move(step)); }
+    void wait(int ms)
+    {
+        auto start = std::make_shared<QElapsedTimer>();
+        add([start, ms] {
+            if (!start->isValid())
+                start->start();
+            return start->elapsed() >= ms;
+        });
+    }
+    void run()
+    {
+        m_timer.callOnTimeout([this] {
+            while (m_next < m_steps.size() && m_steps[m_next]())
+                ++m_next;
+            if (m_next == m_steps.size())
+                QGuiApplication::quit();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGLES);
+    format.setVersion(2, 0);
+    QSurfaceFormat::setDefaultFormat(format);
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOptions({ { "resources", "chart resource directory", "dir", NAVSDK_DEMO_RESOURCES },
+                        { "screenshots", "save screenshots into dir and quit", "dir" },
+                        { "measure", "print frame rates, CPU use and load times" } });
+    parser.process(app);
+
+    // Start-up as the map system does it.
+    CartridgeManager manager;
+    const QString resources = parser.value("resources");
+    QElapsedTimer clock;
+    if (manager.InitResources(resources) != 0) {
+        std::fprintf(stderr, "no resources in %s\n", qPrintable(resources));
+        return 1;
+    }
+    clock.start();
+    const int world
+        = manager.AddCartridge(resources + "/WorldMap", eLocationWorldMap, QString(20, '0'));
+    const double worldMs = clock.nsecsElapsed() / 1e6;
+    QStringList loadTimes { QStringLiteral("world %1 ms").arg(worldMs, 0, 'f', 1) };
+    for (const QString &name : { QStringLiteral("MilleLacs"), QStringLiteral("Biscayne") }) {
+        clock.restart();
+        // Each chartlet on its own, to time it; the map system adds the folder.
+        manager.AddCartridge(resources + "/Chartlets/" + name, eLocationChartlets,
+                             QString(20, '0'));
+        loadTimes
+            << QStringLiteral("%1 %2 ms").arg(name).arg(clock.nsecsElapsed() / 1e6, 0, 'f', 2);
+    }
+    if (world != 0) {
+        std::fprintf(stderr, "world map refused (%d)\n", world);
+        return 1;
+    }
+    manager.SetSystemInformation("Ordo GPS", "Ordo GPS", "21.01.18.15.00", "Korvane");
+    manager.SetSystemMode(0);
+
+    QWindow window;
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.setFormat(format);
+    window.resize(800, 480);
+    window.setTitle(QStringLiteral("Chart engine demo"));
+    window.show();
+    // Drawing starts once the window is on screen.
+    QElapsedTimer exposure;
+    exposure.start();
+    while (!window.isExposed() && exposure.elapsed() < 3000)
+        QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    DemoContext context(&window);
+    DemoViewer viewer(&manager);
+    viewer.InitContext(&context);
+    const int w = 800, h = 480;
+    std::vector<char> buffer(size_t(16) * w * h);
+    viewer.StartViewer(size_t(32) * w * h, buffer.data(), buffer.size());
+    viewer.Resize(w, h);
+
+    std::atomic<int> frames { 0 };
+    viewer.onFrame = [&frames] { ++frames; };
+
+    const GeographicPosition milleLacs(46.24, -93.65), biscayne(25.66, -80.22);
+    Script script;
+    auto setView = [&](GeographicPosition pos, double altitude, double heading = 0) {
+        script.add([&viewer, pos, altitude, heading] {
+            viewer.SetPosition(pos, altitude, heading, 0);
+            return true;
+        });
+    };
+    auto settle = [&] { script.add([&viewer] { return viewer.WaitForIdle(0); }); };
+    auto zoomTo = [&](double altitude) {
+        script.add([&viewer] {
+            viewer.StartZoomingIn();
+            return true;
+        });
+        script.add([&viewer, altitude] {
+            if (viewer.GetDistanceToTargetProjection() > altitude)
+                return false;
+            viewer.StopAnyCameraMovement();
+            return true;
+        });
+    };
+
+    if (parser.isSet("screenshots")) {
+        const QString dir = parser.value("screenshots");
+        struct Scene
+        {
+            const char *name;
+            GeographicPosition pos;
+            double altitude;
+        };
+        const Scene scenes[] = { { "world", GeographicPosition(30, -40), 2.6e7 },
+                                 { "greatlakes", GeographicPosition(45.0, -85.0), 1.6e6 },
+                                 { "millelacs", GeographicPosition(46.24, -93.66), 2.4e4 },
+                                 { "biscayne", GeographicPosition(25.68, -80.22), 3.6e4 } };
+        const char *palettes[] = { "day", "night", "bright" };
+        for (int palette = 0; palette < 3; ++palette)
+            for (const Scene &scene : scenes) {
+                script.add([&manager, palette] {
+                    manager.GetGlobalSettings().SetChartPalette(EChartPalette(palette));
+                    return true;
+                });
+                setView(scene.pos, scene.altitude);
+                settle();
+                const QString path
+                    = QStringLiteral("%1/%2-%3.png").arg(dir, scene.name, palettes[palette]);
+                script.add([&context, &viewer, path] {
+                    context.capture(path);
+                    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+                    viewer.SetPosition(viewer.GetPosition(),
+                                       viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
+                    return true;
+                });
+                settle();
+            }
+    } else if (parser.isSet("measure")) {
+        auto fps = [&](const char *what, int ms, std::function<void()> begin,
+                       std::function<void()> end) {
+            auto start = std::make_shared<QElapsedTimer>();
+            auto first = std::make_shared<int>(0);
+            script.add([=, &frames] {
+                begin();
+                *first = frames;
+                start->start();
+                return true;
+            });
+            script.add([=, &frames] {
+                if (start->elapsed() < ms)
+                    return false;
+                end();
+                std::printf("%-34s %6.1f frames/s\n", what,
+                            (frames - *first) * 1000.0 / start->elapsed());
+                return true;
+            });
+        };
+        auto pan = [&](const char *what) {
+            fps(
+                what, 3000, [&] { viewer.StartMovingRight(); },
+                [&] { viewer.StopAnyCameraMovement(); });
+        };
+        setView(GeographicPosition(30, -40), 2.6e7);
+        settle();
+        pan("world view, panning");
+        setView(GeographicPosition(25.68, -80.22), 3.6e4);
+        settle();
+        pan("Miami cartridge view, panning");
+        setView(GeographicPosition(25.68, -80.22), 2.0e6);
+        settle();
+        fps(
+            "zooming into Biscayne Bay", 3000, [&] { viewer.StartZoomingIn(); },
+            [&] { viewer.StopAnyCameraMovement(); });
+        setView(milleLacs, 5.0e4);
+        settle();
+        auto cpu = std::make_shared<double>(0);
+        auto still = std::make_shared<QElapsedTimer>();
+        auto stillFrames = std::make_shared<int>(0);
+        const QString renderThread = QStringLiteral("navsdk render");
+        script.add([=, &frames] {
+            *cpu = threadCpuSeconds(renderThread);
+            *stillFrames = frames;
+            still->start();
+            return true;
+        });
+        script.add([=, &frames, &viewer] {
+            if (still->elapsed() < 5000)
+                return false;
+            std::printf("still chart, 5 s: %d frames, render thread CPU %.0f ms\n",
+                        frames - *stillFrames, (threadCpuSeconds(renderThread) - *cpu) * 1000.0);
+            std::printf("tile cache: %zu of %zu bytes\n", viewer.GetTileCacheBytes(),
+                        viewer.GetTileCacheLimit());
+            return true;
+        });
+        std::printf("load: %s\n", qPrintable(loadTimes.join(QStringLiteral(", "))));
+    } else {
+        // The tour.
+        setView(GeographicPosition(30, -60), 2.6e7);
+        script.wait(2000);
+        setView(milleLacs, 2.6e7);
+        zoomTo(3.0e4);
+        script.wait(2500);
+        script.add([&] {
+            viewer.StartZoomingOut();
+            return true;
+        });
+        script.add([&] {
+            if (viewer.GetDistanceToTargetProjection() < 6.0e6)
+                return false;
+            viewer.StopAnyCameraMovement();
+            viewer.SetPosition(biscayne, viewer.GetDistanceToTargetProjection(), 0, 0);
+            return true;
+        });
+        zoomTo(4.0e4);
+        script.wait(1500);
+        script.add([&] {
+            viewer.StartMovingDown();
+            return true;
+        });
+        script.wait(1500);
+        script.add([&] {
+            viewer.StopAnyCameraMovement();
+            viewer.SetPosition(biscayne, 4.0e4, 30, 0);
+            return true;
+        });
+        script.wait(2500);
+    }
+    script.run();
+    const int result = app.exec();
+    viewer.StopViewer(false);
+    return result;
+}
