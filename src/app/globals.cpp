@@ -5,6 +5,7 @@
 #include "display/autorange.h"
 #include "display/autozoom.h"
 #include "display/layoutmanager.h"
+#include "gps/gpsprocessor.h"
 #include "hardware/beeper.h"
 #include "settings/lcolors.h"
 #include "settings/userdisplaysettings.h"
@@ -15,6 +16,7 @@ AppState _AppState;
 Beeper _beeper;
 UserSettings _userSettings;
 UserDisplaySettings _userDisplaySettings;
+GpsProcessor _gpsProcessor;
 SonarProcess _sonarSystem;
 AutoRange _autoRange;
 AutoZoom _autoZoom;
