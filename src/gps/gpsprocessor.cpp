@@ -131,8 +131,10 @@ void GpsProcessor::timerEvent(QTimerEvent *event)
 void GpsProcessor::update()
 {
     char line[lineSize];
-    while (m_port.readLine(line, lineSize) >= 1)
-        handleSentence(line);
+    while (m_port.readLine(line, lineSize) >= 1) {
+        if (!m_port.lineOverflowed())
+            handleSentence(line);
+    }
 }
 
 void GpsProcessor::handleSentence(const char *line)

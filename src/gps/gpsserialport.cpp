@@ -84,8 +84,10 @@ int GpsSerialPort::readLine(char *buf, unsigned int max)
         if (c == '$') {
             m_index = 0;
             m_line[0] = c;
+            m_overflowed = false;
             continue;
         }
+        m_overflowed = m_overflowed || m_index >= maxLineIndex;
         m_index = std::min(m_index + 1, maxLineIndex);
         m_line[m_index] = c;
         if (c != '\n')

@@ -29,6 +29,9 @@ public:
     // bytes, always NUL-terminated): the count. -1 while no line is complete;
     // the partial line is kept for the next call.
     int readLine(char *buf, unsigned int max);
+    // The line just read was longer than a sentence may be and lost its
+    // middle: whatever it reads as, it must not be used.
+    bool lineOverflowed() const { return m_overflowed; }
     int readPort(char *buf, unsigned int len);
     int writePort(const char *buf, unsigned int len);
 
@@ -36,4 +39,5 @@ private:
     int m_fd = 0;
     char m_line[lineBufferSize] = {};
     unsigned int m_index = 0;
+    bool m_overflowed = false;
 };
