@@ -151,7 +151,16 @@ bool Nmea::parseVTG(VTG_Data *frame, const char *s)
         || !hasType(type, "VTG"))
         return false;
     frame->faaMode = mode;
-    return units[0] == 'T' && units[1] == 'M' && units[2] == 'N' && units[3] == 'K';
+    // Each value carries its unit letter. Receivers that do not know the
+    // magnetic track leave both empty, which is no reason to drop the speed.
+    const minmea_float *values[] = { &frame->trueTrackDegrees, &frame->magneticTrackDegrees,
+                                     &frame->speedKnots, &frame->speedKph };
+    const char expected[] = "TMNK";
+    for (int i = 0; i < 4; ++i) {
+        if (units[i] != expected[i] && (units[i] != 0 || values[i]->scale != 0))
+            return false;
+    }
+    return true;
 }
 
 bool Nmea::parseZDA(ZDA_Data *frame, const char *s)

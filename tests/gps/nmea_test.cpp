@@ -265,6 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParserCase { "NoFaaMode", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), true },
                       ParserCase { "Empty", nmeaSentence("GPVTG,,T,,M,0.0,N,0.0,K,N"), true },
                       ParserCase { "NoK", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,,A"), false },
+                      ParserCase { "NoMagneticTrack", nmeaSentence("GPVTG,054.7,T,,,005.5,N,010.2,K,A"), true },
+                      ParserCase { "MagneticTrackWithoutM", nmeaSentence("GPVTG,054.7,T,034.4,,005.5,N,010.2,K,A"), false },
+                      ParserCase { "WrongLetter", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,X,A"), false },
                       ParserCase { "UnitsSwapped", nmeaSentence("GPVTG,054.7,M,034.4,T,005.5,N,010.2,K,A"), false },
                       ParserCase { "OldFormat", nmeaSentence("GPVTG,054.7,034.4,005.5,010.2"), false }),
     [](const auto &info) { return std::string(info.param.name); });
