@@ -137,34 +137,48 @@ void GpsProcessor::update()
     }
 }
 
+namespace {
+// A sentence is stored only when it parsed whole: a failed parse may have
+// written part of its structure, and none of a bad sentence may be used.
+template<typename Frame>
+bool store(bool (*parse)(Frame *, const char *), Frame &stored, const char *line)
+{
+    Frame frame;
+    if (!parse(&frame, line))
+        return false;
+    stored = frame;
+    return true;
+}
+} // namespace
+
 void GpsProcessor::handleSentence(const char *line)
 {
     switch (Nmea::getSentenceId(line, false)) {
     case Nmea::RMC:
-        Nmea::parseRMC(&m_rmc, line);
+        store(Nmea::parseRMC, m_rmc, line);
         break;
     case Nmea::GGA:
-        Nmea::parseGGA(&m_gga, line);
+        store(Nmea::parseGGA, m_gga, line);
         break;
     case Nmea::GSA:
-        if (Nmea::parseGSA(&m_gsa, line))
+        if (store(Nmea::parseGSA, m_gsa, line))
             mergeSatellitesInFix();
         break;
     case Nmea::GLL:
-        Nmea::parseGLL(&m_gll, line);
+        store(Nmea::parseGLL, m_gll, line);
         break;
     case Nmea::GST:
-        Nmea::parseGST(&m_gst, line);
+        store(Nmea::parseGST, m_gst, line);
         break;
     case Nmea::GSV:
-        if (Nmea::parseGSV(&m_gsv, line))
+        if (store(Nmea::parseGSV, m_gsv, line))
             mergeSatellitesInView();
         break;
     case Nmea::VTG:
-        Nmea::parseVTG(&m_vtg, line);
+        store(Nmea::parseVTG, m_vtg, line);
         break;
     case Nmea::ZDA:
-        Nmea::parseZDA(&m_zda, line);
+        store(Nmea::parseZDA, m_zda, line);
         break;
     default:
         break;
