@@ -103,9 +103,8 @@ TEST_F(ProcessorTest, FirstStartPublishesTheLakePositionEachSecond)
 TEST_F(ProcessorTest, PublishesInItsFixedOrder)
 {
     QStringList order;
-    const auto note = [&order](const char *name) {
-        return [&order, name]() { order << QLatin1String(name); };
-    };
+    const auto note
+        = [&order](const char *name) { return [&order, name]() { order << QLatin1String(name); }; };
     QObject::connect(&gps, &GpsProcessor::signalSpeedUpdated, note("speed"));
     QObject::connect(&gps, &GpsProcessor::signalDateTimeUpdated, note("time"));
     QObject::connect(&gps, &GpsProcessor::signalGpsFix, note("fix"));
@@ -145,14 +144,27 @@ TEST_P(Position, ComesFromTheBestSentence)
 INSTANTIATE_TEST_SUITE_P(
     Gps, Position,
     ::testing::Values(
-        PositionCase { "RmcWhenGgaHasNoFix", { rmcValid, ggaNoFix }, true, 48.1173, 11.5166666666667 },
+        PositionCase {
+            "RmcWhenGgaHasNoFix", { rmcValid, ggaNoFix }, true, 48.1173, 11.5166666666667 },
         PositionCase { "GgaWhenItHasAFix", { rmcValid, ggaFix }, true, 46.0, -93.0 },
         PositionCase { "GllLast", { rmcInvalid, ggaNoFix, gllValid }, true, -45.0, 170.0 },
-        PositionCase { "EmptyGgaFallsThrough", { rmcValid, ggaFixNoPosition }, true, 48.1173, 11.5166666666667 },
-        PositionCase { "OutOfRangeIsRefused", { "GPGGA,1,9100.000,N,00000.000,E,1,08,0.9,,M,,M,,", rmcInvalid }, false, 0, 0 },
+        PositionCase { "EmptyGgaFallsThrough",
+                       { rmcValid, ggaFixNoPosition },
+                       true,
+                       48.1173,
+                       11.5166666666667 },
+        PositionCase { "OutOfRangeIsRefused",
+                       { "GPGGA,1,9100.000,N,00000.000,E,1,08,0.9,,M,,M,,", rmcInvalid },
+                       false,
+                       0,
+                       0 },
         PositionCase { "NothingValid", { rmcInvalid, ggaNoFix }, false, 0, 0 },
         // A broken sentence is dropped whole, never half-used.
-        PositionCase { "BadSentenceDropped", { ggaFix, "GPGGA,123519,1000.000,N,01000.000,E,1x,08,0.9,545.4,M,46.9,M,," }, true, 46.0, -93.0 }),
+        PositionCase { "BadSentenceDropped",
+                       { ggaFix, "GPGGA,123519,1000.000,N,01000.000,E,1x,08,0.9,545.4,M,46.9,M,," },
+                       true,
+                       46.0,
+                       -93.0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SpeedCase
@@ -179,7 +191,8 @@ TEST_P(SpeedSource, FollowsTheFixQuality)
 INSTANTIATE_TEST_SUITE_P(
     Gps, SpeedSource,
     ::testing::Values(SpeedCase { "VtgWithGgaFix", { rmcNoSpeed, ggaFix, vtg }, true, 12.5f },
-                      SpeedCase { "RmcKnotsWithoutGgaFix", { rmcValid, ggaNoFix, vtg }, true, 9.26f },
+                      SpeedCase {
+                          "RmcKnotsWithoutGgaFix", { rmcValid, ggaNoFix, vtg }, true, 9.26f },
                       SpeedCase { "NoRmcSpeed", { rmcNoSpeed, ggaNoFix, vtg }, false, 0.0f },
                       SpeedCase { "RmcNotValid", { rmcInvalid, ggaFix, vtg }, false, 0.0f }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -191,7 +204,8 @@ TEST_F(ProcessorTest, SpeedInEachUnit)
     {
         Speed::Units units;
         float expected;
-    } cases[] = { { Speed::Knots, 5.0f }, { Speed::MilesPerHour, 5.7539f },
+    } cases[] = { { Speed::Knots, 5.0f },
+                  { Speed::MilesPerHour, 5.7539f },
                   { Speed::KilometersPerHour, 9.26f } };
     for (const auto &c : cases) {
         float out = 0.0f;
@@ -257,9 +271,8 @@ TEST_F(ProcessorTest, SatelliteTableKeepsWhatGsvReported)
 
 TEST_F(ProcessorTest, ClockIsSetAtTheFirstValidSecondThenEvery300)
 {
-    const auto clockCommands = []() {
-        return ShellRunner::recorded().filter(QStringLiteral("date -s"));
-    };
+    const auto clockCommands
+        = []() { return ShellRunner::recorded().filter(QStringLiteral("date -s")); };
     second({ rmcInvalid });
     EXPECT_TRUE(clockCommands().isEmpty());
     second({ "GPRMC,123456,A,4807.038,N,01131.000,E,5.0,84.4,010324,,,A" });
@@ -391,8 +404,9 @@ TEST(GpsProcessorHelpers, HeadingsSatelliteIdsAndNames)
     const struct
     {
         float in, out;
-    } headings[] = { { -10.0f, 350.0f }, { 365.0f, 5.0f }, { 0.0f, 0.0f }, { 360.0f, 0.0f },
-                     { 359.5f, 359.5f } };
+    } headings[] = {
+        { -10.0f, 350.0f }, { 365.0f, 5.0f }, { 0.0f, 0.0f }, { 360.0f, 0.0f }, { 359.5f, 359.5f }
+    };
     for (const auto &h : headings) {
         float degrees = h.in;
         GpsProcessor::makeHeading(degrees);

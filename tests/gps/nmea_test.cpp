@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase { "NoDollar", QByteArray(gga).mid(1), false, Nmea::Invalid },
         IdCase { "Empty", "", false, Nmea::Invalid },
         IdCase { "TooLong", nmeaSentence("GPGGA," + QByteArray(80, '1')), false, Nmea::Invalid },
-        IdCase { "GNRMC", nmeaSentence("GNRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E"),
+        IdCase { "GNRMC",
+                 nmeaSentence("GNRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E"),
                  false, Nmea::RMC },
         IdCase { "AnyTalker", nmeaSentence("XXGSV,1,1,00"), false, Nmea::GSV },
         IdCase { "OtherType", nmeaSentence("GPTXT,01,01,02,ANTSTATUS=OK"), false, Nmea::Other },
@@ -112,22 +113,22 @@ TEST_P(FloatField, ScansOrFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Nmea, FloatField,
-    ::testing::Values(FloatCase { "4807.038", true, 4807038, 1000 },
-                      FloatCase { "", true, 0, 0 }, FloatCase { "   ", true, 0, 0 },
-                      FloatCase { "12", true, 12, 1 }, FloatCase { "-1.5", true, -15, 10 },
-                      FloatCase { "+2", true, 2, 1 }, FloatCase { "  3.25", true, 325, 100 },
-                      FloatCase { ".5", true, 5, 10 }, FloatCase { "7.", true, 7, 1 },
+    ::testing::Values(FloatCase { "4807.038", true, 4807038, 1000 }, FloatCase { "", true, 0, 0 },
+                      FloatCase { "   ", true, 0, 0 }, FloatCase { "12", true, 12, 1 },
+                      FloatCase { "-1.5", true, -15, 10 }, FloatCase { "+2", true, 2, 1 },
+                      FloatCase { "  3.25", true, 325, 100 }, FloatCase { ".5", true, 5, 10 },
+                      FloatCase { "7.", true, 7, 1 },
                       FloatCase { "2147483647", true, 2147483647, 1 },
                       // Fraction digits that would overflow are dropped.
                       FloatCase { "1.23456789012", true, 1234567890, 1000000000 },
                       FloatCase { "4807.0381234", true, 480703812, 100000 },
                       // An overflow before the point fails: 12-digit coordinates.
                       FloatCase { "2147483648", false, 0, 0 },
-                      FloatCase { "480703812345.6", false, 0, 0 },
-                      FloatCase { "-", false, 0, 0 }, FloatCase { ".", false, 0, 0 },
-                      FloatCase { "-.", false, 0, 0 }, FloatCase { "1.2.3", false, 0, 0 },
-                      FloatCase { "1-2", false, 0, 0 }, FloatCase { "--1", false, 0, 0 },
-                      FloatCase { "1 ", false, 0, 0 }, FloatCase { "1e5", false, 0, 0 }));
+                      FloatCase { "480703812345.6", false, 0, 0 }, FloatCase { "-", false, 0, 0 },
+                      FloatCase { ".", false, 0, 0 }, FloatCase { "-.", false, 0, 0 },
+                      FloatCase { "1.2.3", false, 0, 0 }, FloatCase { "1-2", false, 0, 0 },
+                      FloatCase { "--1", false, 0, 0 }, FloatCase { "1 ", false, 0, 0 },
+                      FloatCase { "1e5", false, 0, 0 }));
 
 TEST(NmeaScanner, ScansEachKindOfField)
 {
@@ -137,8 +138,8 @@ TEST(NmeaScanner, ScansEachKindOfField)
     Nmea::Time time;
     Nmea::Date date;
     char text[Nmea::maxSentenceLength + 1];
-    ASSERT_TRUE(Nmea::parseSentence(s, "tcdiTDs_", type, &c, &direction, &number, &time, &date,
-                                    text));
+    ASSERT_TRUE(
+        Nmea::parseSentence(s, "tcdiTDs_", type, &c, &direction, &number, &time, &date, text));
     EXPECT_STREQ(type, "GPXXX");
     EXPECT_EQ(c, 'A');
     EXPECT_EQ(direction, -1);
@@ -180,22 +181,20 @@ TEST_P(Scanner, AcceptsOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Nmea, Scanner,
-    ::testing::Values(ScanCase { "$GPGGA,1", "t", true }, ScanCase { "$GPGG,1", "t", false },
-                      ScanCase { "GPGGA,1", "t", false }, ScanCase { "", "t", false },
-                      ScanCase { "$GP\x01GA,1", "t", false },
-                      ScanCase { "$GPXXX,N", "_d", true }, ScanCase { "$GPXXX,X", "_d", false },
-                      ScanCase { "$GPXXX,12", "_i", true }, ScanCase { "$GPXXX,12a", "_i", false },
-                      ScanCase { "$GPXXX,99999999999", "_i", false },
-                      ScanCase { "$GPXXX,-", "_i", false },
-                      ScanCase { "$GPXXX,12351", "_T", false },
-                      ScanCase { "$GPXXX,12a519", "_T", false },
-                      ScanCase { "$GPXXX,01018", "_D", false },
-                      ScanCase { "$GPXXX,0101a0", "_D", false },
-                      // Missing fields fail unless they are optional.
-                      ScanCase { "$GPXXX,1", "_ii", false }, ScanCase { "$GPXXX,1", "_i;ii", true },
-                      ScanCase { "$GPXXX", "_i", false },
-                      // A letter outside the table fails.
-                      ScanCase { "$GPXXX,1", "_x", false }));
+    ::testing::Values(
+        ScanCase { "$GPGGA,1", "t", true }, ScanCase { "$GPGG,1", "t", false },
+        ScanCase { "GPGGA,1", "t", false }, ScanCase { "", "t", false },
+        ScanCase { "$GP\x01GA,1", "t", false }, ScanCase { "$GPXXX,N", "_d", true },
+        ScanCase { "$GPXXX,X", "_d", false }, ScanCase { "$GPXXX,12", "_i", true },
+        ScanCase { "$GPXXX,12a", "_i", false }, ScanCase { "$GPXXX,99999999999", "_i", false },
+        ScanCase { "$GPXXX,-", "_i", false }, ScanCase { "$GPXXX,12351", "_T", false },
+        ScanCase { "$GPXXX,12a519", "_T", false }, ScanCase { "$GPXXX,01018", "_D", false },
+        ScanCase { "$GPXXX,0101a0", "_D", false },
+        // Missing fields fail unless they are optional.
+        ScanCase { "$GPXXX,1", "_ii", false }, ScanCase { "$GPXXX,1", "_i;ii", true },
+        ScanCase { "$GPXXX", "_i", false },
+        // A letter outside the table fails.
+        ScanCase { "$GPXXX,1", "_x", false }));
 
 TEST(NmeaScanner, TimeFractionGivesMicroseconds)
 {
@@ -203,7 +202,9 @@ TEST(NmeaScanner, TimeFractionGivesMicroseconds)
     {
         const char *field;
         int microseconds;
-    } cases[] = { { "123519", 0 }, { "123519.5", 500000 }, { "123519.000001", 1 },
+    } cases[] = { { "123519", 0 },
+                  { "123519.5", 500000 },
+                  { "123519.000001", 1 },
                   { "123519.1234567", 123456 } };
     for (const auto &c : cases) {
         Nmea::Time time;
@@ -225,8 +226,7 @@ struct ParserCase
     bool ok;
 };
 
-template<typename Frame, bool (*Parse)(Frame *, const char *)>
-bool parses(const QByteArray &s)
+template<typename Frame, bool (*Parse)(Frame *, const char *)> bool parses(const QByteArray &s)
 {
     Frame frame;
     return Parse(&frame, s.constData());
@@ -242,12 +242,21 @@ TEST_P(RmcParser, AcceptsOrRefuses)
 INSTANTIATE_TEST_SUITE_P(
     Nmea, RmcParser,
     ::testing::Values(
-        ParserCase { "Valid", nmeaSentence("GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E,A"), true },
+        ParserCase {
+            "Valid",
+            nmeaSentence("GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E,A"),
+            true },
         ParserCase { "NoFix", nmeaSentence("GPRMC,,V,,,,,,,,,,N"), true },
         // A coordinate without its hemisphere cannot be placed.
-        ParserCase { "LatitudeWithoutDirection", nmeaSentence("GPRMC,225446,A,4916.45,,12311.12,W,0.5,54.7,191194,,,A"), false },
-        ParserCase { "BadDirection", nmeaSentence("GPRMC,225446,A,4916.45,Q,12311.12,W,0.5,54.7,191194,,,A"), false },
-        ParserCase { "BadDate", nmeaSentence("GPRMC,225446,A,4916.45,N,12311.12,W,0.5,54.7,19119,,,A"), false },
+        ParserCase { "LatitudeWithoutDirection",
+                     nmeaSentence("GPRMC,225446,A,4916.45,,12311.12,W,0.5,54.7,191194,,,A"),
+                     false },
+        ParserCase { "BadDirection",
+                     nmeaSentence("GPRMC,225446,A,4916.45,Q,12311.12,W,0.5,54.7,191194,,,A"),
+                     false },
+        ParserCase { "BadDate",
+                     nmeaSentence("GPRMC,225446,A,4916.45,N,12311.12,W,0.5,54.7,19119,,,A"),
+                     false },
         ParserCase { "TooFewFields", nmeaSentence("GPRMC,225446,A,4916.45,N"), false },
         ParserCase { "OtherType", QByteArray(gga), false }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -261,15 +270,19 @@ TEST_P(VtgParser, AcceptsOrRefuses)
 }
 INSTANTIATE_TEST_SUITE_P(
     Nmea, VtgParser,
-    ::testing::Values(ParserCase { "Full", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"), true },
-                      ParserCase { "NoFaaMode", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), true },
-                      ParserCase { "Empty", nmeaSentence("GPVTG,,T,,M,0.0,N,0.0,K,N"), true },
-                      ParserCase { "NoK", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,,A"), false },
-                      ParserCase { "NoMagneticTrack", nmeaSentence("GPVTG,054.7,T,,,005.5,N,010.2,K,A"), true },
-                      ParserCase { "MagneticTrackWithoutM", nmeaSentence("GPVTG,054.7,T,034.4,,005.5,N,010.2,K,A"), false },
-                      ParserCase { "WrongLetter", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,X,A"), false },
-                      ParserCase { "UnitsSwapped", nmeaSentence("GPVTG,054.7,M,034.4,T,005.5,N,010.2,K,A"), false },
-                      ParserCase { "OldFormat", nmeaSentence("GPVTG,054.7,034.4,005.5,010.2"), false }),
+    ::testing::Values(
+        ParserCase { "Full", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"), true },
+        ParserCase { "NoFaaMode", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), true },
+        ParserCase { "Empty", nmeaSentence("GPVTG,,T,,M,0.0,N,0.0,K,N"), true },
+        ParserCase { "NoK", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,,A"), false },
+        ParserCase { "NoMagneticTrack", nmeaSentence("GPVTG,054.7,T,,,005.5,N,010.2,K,A"), true },
+        ParserCase { "MagneticTrackWithoutM",
+                     nmeaSentence("GPVTG,054.7,T,034.4,,005.5,N,010.2,K,A"), false },
+        ParserCase { "WrongLetter", nmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,X,A"),
+                     false },
+        ParserCase { "UnitsSwapped", nmeaSentence("GPVTG,054.7,M,034.4,T,005.5,N,010.2,K,A"),
+                     false },
+        ParserCase { "OldFormat", nmeaSentence("GPVTG,054.7,034.4,005.5,010.2"), false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 class ZdaParser : public ::testing::TestWithParam<ParserCase>
@@ -281,20 +294,24 @@ TEST_P(ZdaParser, AcceptsOrRefuses)
 }
 INSTANTIATE_TEST_SUITE_P(
     Nmea, ZdaParser,
-    ::testing::Values(ParserCase { "Utc", nmeaSentence("GPZDA,160012.71,11,03,2004,00,00"), true },
-                      ParserCase { "Minus13", nmeaSentence("GPZDA,160012.71,11,03,2004,-13,00"), true },
-                      ParserCase { "Minus14", nmeaSentence("GPZDA,160012.71,11,03,2004,-14,00"), false },
-                      ParserCase { "Plus13", nmeaSentence("GPZDA,160012.71,11,03,2004,13,00"), true },
-                      ParserCase { "Plus14", nmeaSentence("GPZDA,160012.71,11,03,2004,14,00"), false },
-                      ParserCase { "Minutes59", nmeaSentence("GPZDA,160012.71,11,03,2004,05,59"), true },
-                      ParserCase { "Minutes60", nmeaSentence("GPZDA,160012.71,11,03,2004,05,60"), false },
-                      ParserCase { "EmptyBeforeFix", nmeaSentence("GPZDA,,,,,,"), true }),
+    ::testing::Values(
+        ParserCase { "Utc", nmeaSentence("GPZDA,160012.71,11,03,2004,00,00"), true },
+        ParserCase { "Minus13", nmeaSentence("GPZDA,160012.71,11,03,2004,-13,00"), true },
+        ParserCase { "Minus14", nmeaSentence("GPZDA,160012.71,11,03,2004,-14,00"), false },
+        ParserCase { "Plus13", nmeaSentence("GPZDA,160012.71,11,03,2004,13,00"), true },
+        ParserCase { "Plus14", nmeaSentence("GPZDA,160012.71,11,03,2004,14,00"), false },
+        ParserCase { "Minutes59", nmeaSentence("GPZDA,160012.71,11,03,2004,05,59"), true },
+        ParserCase { "Minutes60", nmeaSentence("GPZDA,160012.71,11,03,2004,05,60"), false },
+        ParserCase { "EmptyBeforeFix", nmeaSentence("GPZDA,,,,,,"), true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Nmea, ParsesTheOtherSentenceTypes)
 {
     Nmea::RMC_Data rmc;
-    ASSERT_TRUE(Nmea::parseRMC(&rmc, nmeaSentence("GNRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,W,D").constData()));
+    ASSERT_TRUE(Nmea::parseRMC(
+        &rmc,
+        nmeaSentence("GNRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,W,D")
+            .constData()));
     EXPECT_TRUE(rmc.valid);
     EXPECT_EQ(rmc.latitude.value, -375165);
     EXPECT_EQ(rmc.longitude.value, 1450736);
@@ -307,7 +324,8 @@ TEST(Nmea, ParsesTheOtherSentenceTypes)
     EXPECT_EQ(rmc.latitude.scale, 0);
 
     Nmea::GSA_Data gsa;
-    ASSERT_TRUE(Nmea::parseGSA(&gsa, nmeaSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1").constData()));
+    ASSERT_TRUE(Nmea::parseGSA(
+        &gsa, nmeaSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1").constData()));
     EXPECT_EQ(gsa.mode, 'A');
     EXPECT_EQ(gsa.fixType, 3);
     const int expected[12] = { 4, 5, 0, 9, 12, 0, 0, 24, 0, 0, 0, 0 };
@@ -316,21 +334,25 @@ TEST(Nmea, ParsesTheOtherSentenceTypes)
     EXPECT_EQ(gsa.vdop.value, 21);
 
     Nmea::GLL_Data gll;
-    ASSERT_TRUE(Nmea::parseGLL(&gll, nmeaSentence("GPGLL,3751.65,S,14507.36,E,225444,A").constData()));
+    ASSERT_TRUE(
+        Nmea::parseGLL(&gll, nmeaSentence("GPGLL,3751.65,S,14507.36,E,225444,A").constData()));
     EXPECT_TRUE(gll.valid);
     EXPECT_EQ(gll.latitude.value, -375165);
     EXPECT_EQ(gll.mode, 0);
-    ASSERT_TRUE(Nmea::parseGLL(&gll, nmeaSentence("GPGLL,4916.45,N,12311.12,W,225444,V,N").constData()));
+    ASSERT_TRUE(
+        Nmea::parseGLL(&gll, nmeaSentence("GPGLL,4916.45,N,12311.12,W,225444,V,N").constData()));
     EXPECT_FALSE(gll.valid);
     EXPECT_EQ(gll.mode, 'N');
 
     Nmea::GST_Data gst;
-    ASSERT_TRUE(Nmea::parseGST(&gst, nmeaSentence("GPGST,024603.00,3.2,6.6,4.7,47.3,5.8,5.6,22.0").constData()));
+    ASSERT_TRUE(Nmea::parseGST(
+        &gst, nmeaSentence("GPGST,024603.00,3.2,6.6,4.7,47.3,5.8,5.6,22.0").constData()));
     EXPECT_EQ(gst.rmsDeviation.value, 32);
     EXPECT_EQ(gst.altitudeErrorDeviation.value, 220);
 
     Nmea::GSV_Data gsv;
-    ASSERT_TRUE(Nmea::parseGSV(&gsv, nmeaSentence("GPGSV,3,3,11,22,42,067,42,24,14,311,43").constData()));
+    ASSERT_TRUE(
+        Nmea::parseGSV(&gsv, nmeaSentence("GPGSV,3,3,11,22,42,067,42,24,14,311,43").constData()));
     EXPECT_EQ(gsv.totalMessages, 3);
     EXPECT_EQ(gsv.totalSatellites, 11);
     EXPECT_EQ(gsv.satellites[1].nr, 24);
@@ -353,10 +375,17 @@ TEST(NmeaConversion, RescaleRoundsHalfAwayFromZero)
         int32_t value, scale;
         int newScale, expected;
     } cases[] = {
-        { 4807038, 1000, 100, 480704 }, { 4807035, 1000, 100, 480704 },
-        { -4807035, 1000, 100, -480704 }, { 4807034, 1000, 100, 480703 },
-        { 15, 10, 1, 2 }, { -15, 10, 1, -2 }, { 14, 10, 1, 1 }, { -14, 10, 1, -1 },
-        { 5, 1, 1000, 5000 }, { -5, 10, 1000, -500 }, { 123, 100, 100, 123 },
+        { 4807038, 1000, 100, 480704 },
+        { 4807035, 1000, 100, 480704 },
+        { -4807035, 1000, 100, -480704 },
+        { 4807034, 1000, 100, 480703 },
+        { 15, 10, 1, 2 },
+        { -15, 10, 1, -2 },
+        { 14, 10, 1, 1 },
+        { -14, 10, 1, -1 },
+        { 5, 1, 1000, 5000 },
+        { -5, 10, 1000, -500 },
+        { 123, 100, 100, 123 },
         { 99, 0, 10, 0 },
         // Growing past 32 bits saturates instead of wrapping.
         { 2000000000, 1, 10, 2147483647 },
