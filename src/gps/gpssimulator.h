@@ -22,6 +22,7 @@ public:
     void stop();
 
     bool isRunning() const { return m_running; }
+    int timerId() const { return m_timerId; }
     float currentHeading() const { return m_heading; }
     GeoLocation currentLocation() const { return m_location; }
     void currentLocation(double &lat, double &lon) const;

@@ -13,13 +13,14 @@ QString coordinateToString(double degrees, GeoData::StringFormat format, QChar p
     const double minutes = (value - whole) * 60.0;
     switch (format) {
     case GeoData::DegMinSec: {
-        const double wholeMinutes = std::trunc(minutes);
-        const double seconds = std::trunc((minutes - wholeMinutes) * 60.0);
+        // Cut in whole seconds of the value itself, not of its binary
+        // approximation: 5.01 degrees is 5 0' 36", never 35".
+        const qint64 seconds = qint64(std::floor(value * 3600.0 + 1e-6));
         return QStringLiteral("%1%2 %3' %4\" %5")
-            .arg(whole, 0, 'f', 0)
+            .arg(seconds / 3600)
             .arg(degreeSign)
-            .arg(wholeMinutes, 0, 'f', 0)
-            .arg(seconds, 0, 'f', 0)
+            .arg(seconds / 60 % 60)
+            .arg(seconds % 60)
             .arg(hemisphere);
     }
     case GeoData::DegSec:
