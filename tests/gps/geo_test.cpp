@@ -18,13 +18,13 @@ TEST(GeoRect, OverlapIncludesTouchingEdges)
         GeoRect other;
         bool overlaps;
     } cases[] = {
-        { GeoRect({ 50, 50 }, { 60, 60 }), true },     // inside
+        { GeoRect({ 50, 50 }, { 60, 60 }), true }, // inside
         { GeoRect({ -50, -50 }, { 150, 150 }), true }, // around
         { GeoRect({ 100, 100 }, { 200, 200 }), true }, // corner touches
-        { GeoRect({ -10, 100 }, { 10, 110 }), true },  // edge touches
-        { GeoRect({ 101, 0 }, { 200, 100 }), false },  // north of it
-        { GeoRect({ 0, -200 }, { 100, -1 }), false },  // west of it
-        { GeoRect({ -20, -20 }, { -1, 50 }), false },  // south of it
+        { GeoRect({ -10, 100 }, { 10, 110 }), true }, // edge touches
+        { GeoRect({ 101, 0 }, { 200, 100 }), false }, // north of it
+        { GeoRect({ 0, -200 }, { 100, -1 }), false }, // west of it
+        { GeoRect({ -20, -20 }, { -1, 50 }), false }, // south of it
     };
     for (const auto &c : cases) {
         EXPECT_EQ(base.isWithinRect(c.other), c.overlaps)
