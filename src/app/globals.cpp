@@ -5,6 +5,7 @@
 #include "display/autorange.h"
 #include "display/autozoom.h"
 #include "display/layoutmanager.h"
+#include "gps/gpsprocessor.h"
 #include "hardware/adc.h"
 #include "hardware/beeper.h"
 #include "hardware/lis3mdl.h"
@@ -19,6 +20,7 @@ Beeper _beeper;
 LIS3MDL _magnetometer(0, LIS3MDL::AddressSA1Low);
 UserSettings _userSettings;
 UserDisplaySettings _userDisplaySettings;
+GpsProcessor _gpsProcessor;
 SonarProcess _sonarSystem;
 AutoRange _autoRange;
 AutoZoom _autoZoom;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 // How positions are written out, as the settings store it.
 class GeoData
@@ -13,4 +14,9 @@ public:
         Degrees = 2,
     };
     Q_ENUM(StringFormat)
+
+    // A coordinate as text with its hemisphere letter; zero counts as north
+    // and east.
+    static QString latToString(double degrees, StringFormat format);
+    static QString lonToString(double degrees, StringFormat format);
 };

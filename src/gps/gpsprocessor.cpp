@@ -1,0 +1,420 @@
+#include "gpsprocessor.h"
+
+#include "platform/shellrunner.h"
+#include "platform/systempaths.h"
+
+#ifndef ORDO_DEVICE_BUILD
+#include "emulatedreceiver.h"
+#include <QFileInfo>
+#endif
+
+#include <QDate>
+#include <QSettings>
+#include <QTime>
+#include <QTimerEvent>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+const char organisation[] = "Fenwold";
+const char application[] = "Ordo_GPS_GPS";
+const char latKey[] = "last_known_lat";
+const char lonKey[] = "last_known_lon";
+const char headingKey[] = "last_known_heading";
+constexpr float knotsToKph = 1.852f;
+} // namespace
+
+constexpr char GpsProcessor::rateCommand[];
+
+GpsProcessor::GpsProcessor()
+{
+    qRegisterMetaType<GeoPos2D>("GeoPos2D");
+    qRegisterMetaType<GeoLocation>("GeoLocation");
+    qRegisterMetaType<tm>("tm");
+    qRegisterMetaType<GpsProcessor::RMC_FixMode>();
+    qRegisterMetaType<GpsProcessor::GSA_FixType>();
+    qRegisterMetaType<GpsProcessor::GGA_FixQuality>();
+
+    m_rmc.mode = NotValid;
+    m_gsa.fixType = NoFix;
+    m_vtg.faaMode = 'N';
+    for (auto &record : m_gsv.satellites)
+        record.nr = -1;
+    for (auto &satellite : m_satellites)
+        satellite.nr = -1;
+    connect(&_AppState, &AppState::signalAppState, this, &GpsProcessor::slotAppState);
+}
+
+GpsProcessor::~GpsProcessor() = default;
+
+void GpsProcessor::slotAppState(AppState::RunState state)
+{
+    switch (state) {
+    case AppState::ConnectSlots:
+        // The local time offset arrives from the chart settings once they
+        // exist; until then local time is UTC.
+        break;
+    case AppState::LoadData:
+        loadPreviousPositionAndHeading();
+        break;
+    case AppState::Initialize:
+        initialize();
+        break;
+    case AppState::PoweringOff:
+        savePositionAndHeading();
+        m_port.closePort();
+        break;
+    default:
+        break;
+    }
+}
+
+void GpsProcessor::slotLocalTimeOffset(const int &minutes)
+{
+    m_localTimeOffset = minutes;
+}
+
+void GpsProcessor::initialize()
+{
+    // A second Initialize (tests step the run state again) starts afresh.
+    if (m_timerId >= 0)
+        killTimer(m_timerId);
+    m_port.closePort();
+#ifndef ORDO_DEVICE_BUILD
+    // The desktop has no receiver: unless something already sits at the
+    // port's path, an emulated one takes its place.
+    if (!QFileInfo::exists(SystemPaths::resolve(GpsSerialPort::devicePath))) {
+        m_emulatedReceiver = std::make_unique<EmulatedReceiver>();
+        if (!m_emulatedReceiver->start())
+            m_emulatedReceiver.reset();
+    }
+#endif
+    if (m_port.openPort() > 0)
+        m_port.writePort(rateCommand, sizeof rateCommand - 1);
+    m_zda.month = 0;
+    m_rmc.date.month = 0;
+    m_ticks = 0;
+    m_timerId = startTimer(pollIntervalMs, Qt::CoarseTimer);
+    emit signalGpsFix(NotValid, NoFix, Invalid);
+}
+
+void GpsProcessor::loadPreviousPositionAndHeading()
+{
+    QSettings settings { QLatin1String(organisation), QLatin1String(application) };
+    m_lastKnownPosition.lat = settings.value(QLatin1String(latKey), defaultLat).toInt();
+    m_lastKnownPosition.lon = settings.value(QLatin1String(lonKey), defaultLon).toInt();
+    m_lastKnownHeading = settings.value(QLatin1String(headingKey), 0.0f).toFloat();
+}
+
+void GpsProcessor::savePositionAndHeading()
+{
+    QSettings settings { QLatin1String(organisation), QLatin1String(application) };
+    settings.setValue(QLatin1String(latKey), m_lastKnownPosition.lat);
+    settings.setValue(QLatin1String(lonKey), m_lastKnownPosition.lon);
+    settings.setValue(QLatin1String(headingKey), m_lastKnownHeading);
+}
+
+void GpsProcessor::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timerId || m_busy)
+        return;
+    m_busy = true;
+    update();
+    if (++m_ticks >= ticksPerSecond) {
+        m_ticks = 0;
+        publish();
+    }
+    m_busy = false;
+}
+
+void GpsProcessor::update()
+{
+    char line[lineSize];
+    while (m_port.readLine(line, lineSize) >= 1) {
+        if (!m_port.lineOverflowed())
+            handleSentence(line);
+    }
+}
+
+namespace {
+// A sentence is stored only when it parsed whole: a failed parse may have
+// written part of its structure, and none of a bad sentence may be used.
+template<typename Frame>
+bool store(bool (*parse)(Frame *, const char *), Frame &stored, const char *line)
+{
+    Frame frame;
+    if (!parse(&frame, line))
+        return false;
+    stored = frame;
+    return true;
+}
+} // namespace
+
+void GpsProcessor::handleSentence(const char *line)
+{
+    switch (Nmea::getSentenceId(line, false)) {
+    case Nmea::RMC:
+        store(Nmea::parseRMC, m_rmc, line);
+        break;
+    case Nmea::GGA:
+        store(Nmea::parseGGA, m_gga, line);
+        break;
+    case Nmea::GSA:
+        if (store(Nmea::parseGSA, m_gsa, line))
+            mergeSatellitesInFix();
+        break;
+    case Nmea::GLL:
+        store(Nmea::parseGLL, m_gll, line);
+        break;
+    case Nmea::GST:
+        store(Nmea::parseGST, m_gst, line);
+        break;
+    case Nmea::GSV:
+        if (store(Nmea::parseGSV, m_gsv, line))
+            mergeSatellitesInView();
+        break;
+    case Nmea::VTG:
+        store(Nmea::parseVTG, m_vtg, line);
+        break;
+    case Nmea::ZDA:
+        store(Nmea::parseZDA, m_zda, line);
+        break;
+    default:
+        break;
+    }
+}
+
+// Receivers that send one GSA per constellation keep the other
+// constellation's flags: only the block the sentence speaks for is cleared.
+void GpsProcessor::mergeSatellitesInFix()
+{
+    int first = 0;
+    for (int nr : m_gsa.satellites) {
+        if (nr != 0) {
+            first = nr;
+            break;
+        }
+    }
+    const auto flags = m_satellitesInFix.begin();
+    if (first > 64)
+        std::fill(flags + 64, flags + 96, 0);
+    else if (first >= 1)
+        std::fill(flags, flags + 64, 0);
+    else if (first == 0)
+        m_satellitesInFix.fill(0);
+    for (int nr : m_gsa.satellites) {
+        if (nr >= 1 && nr <= maxSatellites)
+            m_satellitesInFix[size_t(nr - 1)] = 1;
+    }
+}
+
+void GpsProcessor::mergeSatellitesInView()
+{
+    for (auto &record : m_gsv.satellites) {
+        if (record.nr >= 1 && record.nr <= maxSatellites)
+            m_satellites[size_t(record.nr - 1)] = record;
+        record.nr = -1;
+    }
+}
+
+void GpsProcessor::publish()
+{
+    float kmh;
+    if (getSpeedKph(kmh))
+        emit signalSpeedUpdated(kmh);
+
+    tm utc;
+    if (getUtcDateTime(utc)) {
+        tm local = utc;
+        getLocalDateTime(local);
+        emit signalDateTimeUpdated(utc, local);
+        if (++m_clockCounter >= clockSetIntervalSeconds) {
+            m_clockCounter = 0;
+            setClock(utc);
+        }
+    }
+
+    RMC_FixMode mode;
+    GSA_FixType type;
+    GGA_FixQuality quality;
+    getFixInfo(mode, type, quality);
+    emit signalGpsFix(mode, type, quality);
+
+    float pdop, hdop, vdop;
+    if (getFixDOP(pdop, hdop, vdop))
+        emit signalGpsFixQuality(pdop, hdop, vdop);
+
+    emit signalSatellitesUpdated();
+
+    float course;
+    if (getCourse(course))
+        m_lastKnownHeading = course;
+    emit signalCourseUpdated(m_lastKnownHeading);
+
+    double lat, lon;
+    if (getPosition(lat, lon)) {
+        m_lastKnownPosition.lat = int32_t(lat * 1e7);
+        m_lastKnownPosition.lon = int32_t(lon * 1e7);
+    }
+    emit signalPositionUpdated(m_lastKnownPosition);
+}
+
+QString GpsProcessor::clockCommand(const tm &utc)
+{
+    const QDate date(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+    const QTime time(utc.tm_hour, utc.tm_min, utc.tm_sec, 0);
+    if (!date.isValid() || !time.isValid() || date.year() < 1970 || date.year() > 9999)
+        return QString();
+    return QStringLiteral("date -s \"%1 %2\"")
+        .arg(date.toString(Qt::ISODate), time.toString(Qt::ISODate));
+}
+
+void GpsProcessor::setClock(const tm &utc)
+{
+    const QString command = clockCommand(utc);
+    if (!command.isEmpty())
+        ShellRunner::run(command);
+}
+
+bool GpsProcessor::positionFrom(const Nmea::minmea_float &lat, const Nmea::minmea_float &lon,
+                                double &outLat, double &outLon) const
+{
+    outLat = Nmea::minmea_tocoord(&lat);
+    outLon = Nmea::minmea_tocoord(&lon);
+    return isValidLatLon(outLat, outLon);
+}
+
+bool GpsProcessor::getPosition(double &lat, double &lon) const
+{
+    if (m_gga.fixQuality > 0 && positionFrom(m_gga.latitude, m_gga.longitude, lat, lon))
+        return true;
+    if (m_rmc.valid && positionFrom(m_rmc.latitude, m_rmc.longitude, lat, lon))
+        return true;
+    return m_gll.valid && positionFrom(m_gll.latitude, m_gll.longitude, lat, lon);
+}
+
+bool GpsProcessor::getSpeedKph(float &kmh) const
+{
+    kmh = 0.0f;
+    if (!m_rmc.valid)
+        return false;
+    if (m_gga.fixQuality > 0 && Nmea::minmea_tofloat(m_vtg.speedKph, kmh))
+        return true;
+    float knots;
+    if (!Nmea::minmea_tofloat(m_rmc.speed, knots))
+        return false;
+    kmh = knots * knotsToKph;
+    return true;
+}
+
+bool GpsProcessor::getSpeed(float &out, Speed units) const
+{
+    if (!getSpeedKph(out))
+        return false;
+    if (units.units() == Speed::Knots)
+        out *= 0.539957f;
+    else if (units.units() == Speed::MilesPerHour)
+        out *= 0.621371f;
+    return true;
+}
+
+bool GpsProcessor::getCourse(float &degrees) const
+{
+    degrees = 0.0f;
+    if (m_rmc.valid && Nmea::minmea_tofloat(m_rmc.course, degrees))
+        return true;
+    return m_gga.fixQuality >= 1 && Nmea::minmea_tofloat(m_vtg.trueTrackDegrees, degrees);
+}
+
+bool GpsProcessor::getUtcDateTime(tm &utc) const
+{
+    tm result;
+    if (m_zda.month != 0
+        && Nmea::toDateTime(Nmea::Date { m_zda.day, m_zda.month, m_zda.year }, m_zda.time,
+                            result)) {
+        utc = result;
+        return true;
+    }
+    if (m_rmc.valid && m_rmc.date.month != 0 && Nmea::toDateTime(m_rmc.date, m_rmc.time, result)) {
+        utc = result;
+        return true;
+    }
+    return false;
+}
+
+bool GpsProcessor::getLocalDateTime(tm &local) const
+{
+    tm t;
+    if (!getUtcDateTime(t))
+        return false;
+    // Normalised as UTC: the machine's own time zone plays no part.
+    t.tm_min += m_localTimeOffset;
+    const time_t seconds = timegm(&t);
+    tm normalised;
+    if (seconds == time_t(-1) || !gmtime_r(&seconds, &normalised))
+        return false;
+    local = normalised;
+    return true;
+}
+
+bool GpsProcessor::getFixInfo(RMC_FixMode &mode, GSA_FixType &type, GGA_FixQuality &quality) const
+{
+    mode = m_rmc.valid ? RMC_FixMode(m_rmc.mode) : NotValid;
+    type = GSA_FixType(m_gsa.fixType);
+    quality = GGA_FixQuality(m_gga.fixQuality);
+    return true;
+}
+
+bool GpsProcessor::getFixDOP(float &pdop, float &hdop, float &vdop) const
+{
+    if (Nmea::minmea_tofloat(m_gsa.pdop, pdop) && Nmea::minmea_tofloat(m_gsa.hdop, hdop)
+        && Nmea::minmea_tofloat(m_gsa.vdop, vdop))
+        return true;
+    pdop = hdop = vdop = 0.0f;
+    return false;
+}
+
+bool GpsProcessor::getLastKnownPosition(double &lat, double &lon) const
+{
+    lat = m_lastKnownPosition.lat * 1e-7;
+    lon = m_lastKnownPosition.lon * 1e-7;
+    return true;
+}
+
+int GpsProcessor::actualSatelliteId(int n)
+{
+    if (n > 64)
+        return n - 64;
+    if (n > 32)
+        return n + 87;
+    return n;
+}
+
+void GpsProcessor::makeHeading(float &degrees)
+{
+    if (degrees < 0.0f)
+        degrees += 360.0f;
+    else if (degrees >= 360.0f)
+        degrees -= 360.0f;
+}
+
+QString GpsProcessor::messageIdToString(Nmea::MsgId id)
+{
+    static const char *const names[]
+        = { "Invalid", "Unknown", "RMC", "GGA", "GSA", "GLL", "GST", "GSV", "VTG", "ZDA" };
+    const int index = int(id) + 1;
+    return QLatin1String(index >= 0 && index < 10 ? names[index] : names[1]);
+}
+
+QString GpsProcessor::utcDateTimeToString(const tm &utc)
+{
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("~ %1-%2-%3 %4:%5:%6 UTC")
+        .arg(utc.tm_year + 1900, 4, 10, zero)
+        .arg(utc.tm_mon + 1, 2, 10, zero)
+        .arg(utc.tm_mday, 2, 10, zero)
+        .arg(utc.tm_hour, 2, 10, zero)
+        .arg(utc.tm_min, 2, 10, zero)
+        .arg(utc.tm_sec, 2, 10, zero);
+}

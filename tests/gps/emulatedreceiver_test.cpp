@@ -1,0 +1,147 @@
+#include "gps/emulatedreceiver.h"
+#include "gps/gpsprocessor.h"
+#include "platform/shellrunner.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTimerEvent>
+
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+class EmulatedReceiverTest : public SandboxTest
+{
+protected:
+    // One 100 ms step of the receiver and of the processor's timer.
+    void step(GpsProcessor &gps)
+    {
+        receiver.tick();
+        QTimerEvent event(gps.timerId());
+        QCoreApplication::sendEvent(&gps, &event);
+    }
+    void seconds(GpsProcessor &gps, int n)
+    {
+        for (int i = 0; i < n * EmulatedReceiver::ticksPerSecond; ++i)
+            step(gps);
+    }
+
+    EmulatedReceiver receiver;
+};
+
+TEST_F(EmulatedReceiverTest, GroupsAScriptBySecond)
+{
+    receiver.setScript("# comment\n$GPRMC,1*00\r\n$GPGGA,1*00\r\n\n$GPRMC,2*00\r\n"
+                       "\xff\xfe noise\r\n$GPRMC,3*00\r\n$GPZDA,3*00\r\n");
+    EXPECT_EQ(receiver.seconds(), 3);
+}
+
+TEST_F(EmulatedReceiverTest, SendsEachSecondAtTheReceiversPace)
+{
+    const QByteArray second = "$GPGGA,first*00\r\n" + QByteArray(200, 'x') + "\r\n";
+    ASSERT_TRUE(receiver.start(false));
+    receiver.setScript(second + "$GPGGA,second*00\r\n");
+    EXPECT_EQ(QFileInfo(sandbox.path(QStringLiteral("/dev/ttyS1"))).symLinkTarget(),
+              receiver.slavePath());
+    const int port
+        = ::open(QFile::encodeName(sandbox.path(QStringLiteral("/dev/ttyS1"))).constData(),
+                 O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(port, 0);
+    QByteArray received;
+    const auto readWaiting = [port]() {
+        char chunk[512];
+        const ssize_t n = ::read(port, chunk, sizeof chunk);
+        return n > 0 ? QByteArray(chunk, int(n)) : QByteArray();
+    };
+    // 9600 baud: 96 bytes a tick until the second is out, then nothing.
+    for (int tick = 0; tick < EmulatedReceiver::ticksPerSecond; ++tick) {
+        receiver.tick();
+        const QByteArray chunk = readWaiting();
+        EXPECT_LE(chunk.size(), EmulatedReceiver::bytesPerTick);
+        received += chunk;
+    }
+    EXPECT_EQ(received, second);
+    receiver.tick();
+    EXPECT_EQ(readWaiting(), "$GPGGA,second*00\r\n");
+    ::close(port);
+}
+
+TEST_F(EmulatedReceiverTest, TheProcessorFollowsTheDriveAcrossTheIce)
+{
+    ASSERT_TRUE(receiver.start(false));
+    ASSERT_GT(receiver.seconds(), 300);
+    GpsProcessor gps;
+    gps.slotAppState(AppState::LoadData);
+    gps.slotAppState(AppState::Initialize);
+    QSignalSpy position(&gps, &GpsProcessor::signalPositionUpdated);
+    QSignalSpy speed(&gps, &GpsProcessor::signalSpeedUpdated);
+    QSignalSpy fix(&gps, &GpsProcessor::signalGpsFix);
+    QSignalSpy dop(&gps, &GpsProcessor::signalGpsFixQuality);
+
+    seconds(gps, 10);
+    // Standing at the lake's default position with a 3D fix.
+    const GeoPos2D start = position.last().at(0).value<GeoPos2D>();
+    EXPECT_NEAR(start.lat, 462377413, 2);
+    EXPECT_NEAR(start.lon, -937739347, 2);
+    EXPECT_FLOAT_EQ(speed.last().at(0).toFloat(), 0.0f);
+    EXPECT_EQ(fix.last().at(0).value<GpsProcessor::RMC_FixMode>(), GpsProcessor::Autonomous);
+    EXPECT_EQ(fix.last().at(1).value<GpsProcessor::GSA_FixType>(), GpsProcessor::Fix3D);
+    EXPECT_EQ(fix.last().at(2).value<GpsProcessor::GGA_FixQuality>(), GpsProcessor::GpsFix);
+    ASSERT_GT(dop.count(), 0);
+    int inView = 0, inFix = 0;
+    for (const auto &s : gps.satellites())
+        inView += s.nr > 0;
+    for (int flag : gps.satellitesInFix())
+        inFix += flag;
+    EXPECT_GE(inView, 8);
+    EXPECT_GE(inFix, 6);
+
+    // A minute later it crosses the ice at snowmobile speed.
+    seconds(gps, 60);
+    EXPECT_NEAR(speed.last().at(0).toFloat(), 45.0f, 0.5f);
+    EXPECT_NEAR(gps.lastKnownHeading(), 68.0f, 0.01f);
+    const GeoPos2D moving = position.last().at(0).value<GeoPos2D>();
+    EXPECT_GT(moving.lat, start.lat);
+    EXPECT_GT(moving.lon, start.lon);
+
+    // Then it stands at the fishing spot, kilometres away.
+    seconds(gps, 400);
+    const GeoPos2D spot = position.last().at(0).value<GeoPos2D>();
+    EXPECT_FLOAT_EQ(speed.last().at(0).toFloat(), 0.0f);
+    const double north = (spot.lat - start.lat) * 1e-7 * 111320.0;
+    const double east = (spot.lon - start.lon) * 1e-7 * 111320.0 * std::cos(46.24 * M_PI / 180.0);
+    EXPECT_GT(std::hypot(north, east), 3000.0);
+    seconds(gps, 5);
+    EXPECT_EQ(position.last().at(0).value<GeoPos2D>(), spot);
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), 2);
+}
+
+TEST_F(EmulatedReceiverTest, ARecordingInTheSandboxReplaysInstead)
+{
+    QFile capture(QStringLiteral(ORDO_TEST_DATA_DIR "/fixtures/mt3339.log"));
+    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+    sandbox.writeFile(QLatin1String(EmulatedReceiver::recordingPath), capture.readAll());
+    ASSERT_TRUE(receiver.start(false));
+    GpsProcessor gps;
+    gps.slotAppState(AppState::Initialize);
+    seconds(gps, 2);
+    double lat, lon;
+    ASSERT_TRUE(gps.getPosition(lat, lon));
+    EXPECT_NEAR(lat, 44.0688, 1e-4);
+    EXPECT_NEAR(lon, -121.3142, 1e-4);
+}
+
+TEST_F(EmulatedReceiverTest, StoppingRemovesItsLink)
+{
+    ASSERT_TRUE(receiver.start(false));
+    receiver.stop();
+    EXPECT_FALSE(QFileInfo::exists(sandbox.path(QStringLiteral("/dev/ttyS1"))));
+    EXPECT_FALSE(QFileInfo(sandbox.path(QStringLiteral("/dev/ttyS1"))).isSymLink());
+}
+} // namespace
