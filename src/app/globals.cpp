@@ -7,6 +7,7 @@
 #include "display/layoutmanager.h"
 #include "hardware/beeper.h"
 #include "settings/lcolors.h"
+#include "settings/userchartsettings.h"
 #include "settings/userdisplaysettings.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
@@ -14,6 +15,7 @@
 AppState _AppState;
 Beeper _beeper;
 UserSettings _userSettings;
+UserChartSettings _userChartSettings;
 UserDisplaySettings _userDisplaySettings;
 SonarProcess _sonarSystem;
 AutoRange _autoRange;
