@@ -78,6 +78,13 @@ private:
 UserChartSettings::UserChartSettings()
 {
     qRegisterMetaType<ViewRotationMode>("ViewRotationMode");
+    qRegisterMetaType<EChartPalette>("navsdk::EChartPalette");
+    qRegisterMetaType<EChartDensity>("navsdk::EChartDensity");
+    qRegisterMetaType<EChartSymbol>("navsdk::EChartSymbol");
+    qRegisterMetaType<EChartDetailsType>("navsdk::EChartDetailsType");
+    qRegisterMetaType<EMultiLayerMode>("navsdk::EMultiLayerMode");
+    qRegisterMetaType<ESonarChartLiveState>("navsdk::ESonarChartLiveState");
+    qRegisterMetaType<BasicColors>("BasicColors");
     connect(&_AppState, &AppState::signalAppState, this, &UserChartSettings::slotAppState);
 }
 

@@ -11,6 +11,14 @@
 
 class QSettings;
 
+// The chart engine's enumerations travel in these signals, queued too.
+Q_DECLARE_METATYPE(navsdk::EChartPalette)
+Q_DECLARE_METATYPE(navsdk::EChartDensity)
+Q_DECLARE_METATYPE(navsdk::EChartSymbol)
+Q_DECLARE_METATYPE(navsdk::EChartDetailsType)
+Q_DECLARE_METATYPE(navsdk::EMultiLayerMode)
+Q_DECLARE_METATYPE(navsdk::ESonarChartLiveState)
+
 // Every chart-plotter setting, held in memory and announced by a signal on
 // each real change. The automatic copy is recalled at start and written at
 // power-off; the user copy only on "Save" / "Restore" in the system menu.
