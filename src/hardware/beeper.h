@@ -20,6 +20,9 @@ public:
     // A key click; with obeySetting, only when the keypad sound is on.
     void tap(bool obeySetting);
     void beep(int hz, int ms);
+    // Clicks sounded so far (GUI thread only), so that key handling can be
+    // checked for its sound.
+    unsigned tapCount() const { return m_tapCount; }
 
 public slots:
     void endBeep();
@@ -28,6 +31,7 @@ private:
     void startWorker(void *(*entry)(void *), void *argument);
 
     pthread_t m_lastThread {};
+    unsigned m_tapCount = 0;
 };
 
 extern Beeper _beeper;
