@@ -9,6 +9,7 @@
 #include "hardware/beeper.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "widgets/lfonts.h"
 #include "widgets/lkeynavwidget.h"
 #include "widgets/ltabbar.h"
 
@@ -25,22 +26,26 @@ MainMenu *_MainMenu()
 }
 
 namespace {
-// Colours of the menu frame and pages; the rest follows the palette.
+// Colours of the menu frame, pages and tabs; the controls follow the
+// palette. The current tab stands out from the others the way its icon does
+// (LTitleIcon): a light tab with a dark icon in the light scheme, a dark tab
+// with a light icon in dark mode.
 QString styleSheetFor(LColors::Colors colors)
 {
     const bool dark = colors == LColors::DarkMode;
     const QString pane = dark ? QStringLiteral("#1c232b") : QStringLiteral("#eef2f6");
     const QString text = dark ? QStringLiteral("#e8eef4") : QStringLiteral("#10181f");
-    const QString tab = dark ? QStringLiteral("#2b3540") : QStringLiteral("#d5dde6");
-    const QString selected = dark ? QStringLiteral("#3d5a78") : QStringLiteral("#ffffff");
-    return QStringLiteral("QTabWidget::pane { background: %1; border: 1px solid %4;"
+    const QString tab = dark ? QStringLiteral("#c3ccd6") : QStringLiteral("#3a4654");
+    const QString tabText = dark ? QStringLiteral("#10181f") : QStringLiteral("#e8eef4");
+    return QStringLiteral("QTabWidget::pane { background: %1; border: 1px solid #7fa7c9;"
                           " border-radius: 4px; }"
-                          "QTabBar::tab { background: %3; color: %2; padding: 6px 14px;"
+                          "QTabBar::tab { background: %3; color: %4; padding: 6px 14px;"
                           " margin-right: 2px; border-top-left-radius: 6px;"
                           " border-top-right-radius: 6px; }"
-                          "QTabBar::tab:selected { background: %4; }"
+                          "QTabBar::tab:selected { background: %1; color: %2;"
+                          " border: 1px solid #7fa7c9; border-bottom: none; }"
                           "LKeyNavWidget, QLabel, QCheckBox { color: %2; }")
-        .arg(pane, text, tab, selected);
+        .arg(pane, text, tab, tabText);
 }
 } // namespace
 
@@ -51,9 +56,10 @@ MainMenu::MainMenu(QWidget *parent)
     , m_display(new DisplayMenuForm)
     , m_system(new SystemMenuForm)
 {
+    LFonts::installSubstitutions();
     setObjectName(QStringLiteral("MainMenu"));
     setGeometry(QRect(QPoint(20, 20), QPoint(780, 460)));
-    setFont(QFont(QStringLiteral("Ubuntu"), 14));
+    setFont(QFont(QLatin1String(LFonts::menuFamily), 14));
     setIconSize(QSize(16, 16));
     setFocusPolicy(Qt::StrongFocus);
     for (QWidget *page : { static_cast<QWidget *>(m_sonar), static_cast<QWidget *>(m_map),

@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include "widgets/lfonts.h"
 #include "widgets/lpushbutton.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ MessageBox::MessageBox(const QString &title, const QString &message, QWidget *pa
     setStyleSheet(QStringLiteral("MessageBox { background: #202830; border: 2px solid #7fa7c9;"
                                  " border-radius: 8px; }"
                                  "QLabel { color: white; }"));
-    QFont font(QStringLiteral("Arial"));
+    QFont font(QLatin1String(LFonts::boxFamily));
     font.setPointSize(14);
     setFont(font);
     font.setBold(true);

@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "app/overlay.h"
 #include "forms/displaymenuform.h"
 #include "forms/infobox.h"
@@ -361,4 +362,25 @@ TEST_F(MenuTest, MenuHotKeys)
     QTest::keyClick(menu, Qt::Key_F7);
     QTest::keyClick(menu, Qt::Key_F9);
     EXPECT_EQ(menu->currentIndex(), 3);
+}
+
+TEST_F(MenuTest, MainWindowHotKeysOpenTheMenuOnTheirControl)
+{
+    MainMenu *menu = _MainMenu();
+    menu->setCurrentIndex(3);
+    QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    EXPECT_TRUE(_mainWindow()->systemKeyPressEvent(&f7));
+    EXPECT_EQ(menu->currentIndex(), 0);
+    EXPECT_EQ(menu->currentMenuPage()->currentWidget()->objectName(),
+              QStringLiteral("horizontalSliderSensitivity"));
+
+    QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    _mainWindow()->systemKeyPressEvent(&f10);
+    for (int repeat = 0; repeat < MainWindow::longPressRepeats; ++repeat) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, QString(), true);
+        _mainWindow()->systemKeyPressEvent(&held);
+    }
+    EXPECT_EQ(menu->currentIndex(), 2);
+    EXPECT_EQ(menu->currentMenuPage()->currentWidget()->objectName(),
+              QStringLiteral("horizontalSliderBacklight"));
 }
