@@ -87,7 +87,11 @@ void MainMenu::slotSystemColors(LColors::Colors colors)
 
 void MainMenu::setColors(LColors::Colors colors)
 {
-    setStyleSheet(styleSheetFor(colors));
+    // A new style sheet polishes every widget again: only on a real change.
+    if (colors != m_colors || styleSheet().isEmpty()) {
+        m_colors = colors;
+        setStyleSheet(styleSheetFor(colors));
+    }
     updateTabs();
     m_map->updateTabs();
 }

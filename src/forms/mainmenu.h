@@ -59,6 +59,7 @@ private:
     DisplayMenuForm *m_display;
     SystemMenuForm *m_system;
     LKeyNavWidget *m_gpsStatus = nullptr;
+    LColors::Colors m_colors = LColors::Light;
 };
 
 MainMenu *_MainMenu();

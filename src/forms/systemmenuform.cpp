@@ -134,10 +134,13 @@ void SystemMenuForm::slotBatteryVoltageUpdated(float volts)
 void SystemMenuForm::showBatteryMeter()
 {
     const int percent = batteryPercent(m_batteryVoltage, _userSettings.batteryCutoff());
-    m_batteryColor = batteryColor(percent);
     ui->labelBatteryVoltage->setText(QString::number(double(m_batteryVoltage), 'f', 1)
                                      + QLatin1Char('V'));
     ui->progressBarBattery->setValue(percent);
+    const QColor color = batteryColor(percent);
+    if (color == m_batteryColor)
+        return;
+    m_batteryColor = color;
     ui->progressBarBattery->setStyleSheet(
         QStringLiteral("QProgressBar { border: 1px solid gray; border-radius: 3px;"
                        " text-align: center; color: white; }"
