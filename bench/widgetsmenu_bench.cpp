@@ -57,8 +57,7 @@ static void BM_TabSwitchToPainted(benchmark::State &state)
 BENCHMARK(BM_TabSwitchToPainted)->Unit(benchmark::kMillisecond);
 
 // The re-read every show does, without painting.
-template<class Page>
-static void BM_PageRefresh(benchmark::State &state)
+template<class Page> static void BM_PageRefresh(benchmark::State &state)
 {
     Page page;
     for (auto _ : state)

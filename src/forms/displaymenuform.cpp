@@ -7,9 +7,9 @@
 
 namespace {
 constexpr UserSettings::View switchedViews[] = {
-    UserSettings::Flasher,     UserSettings::VerticalFlasher, UserSettings::VerticalFlasherZoom,
-    UserSettings::Chart,       UserSettings::ChartZoom,       UserSettings::GpsMap,
-    UserSettings::GaugePanel,  UserSettings::WaterTemperature, UserSettings::SonarMapSplit,
+    UserSettings::Flasher,    UserSettings::VerticalFlasher,  UserSettings::VerticalFlasherZoom,
+    UserSettings::Chart,      UserSettings::ChartZoom,        UserSettings::GpsMap,
+    UserSettings::GaugePanel, UserSettings::WaterTemperature, UserSettings::SonarMapSplit,
     UserSettings::MapOnly,
 };
 } // namespace

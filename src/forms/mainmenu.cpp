@@ -148,7 +148,7 @@ void MainMenu::setHighlightedWidget(const QString &objectName)
     if (objectName == QLatin1String("cbShowWaypoints")) {
         setCurrentIndex(1);
         m_map->setCurrentIndex(_userChartSettings.chartDetailsType() == navsdk::eDetailsUser ? 3
-                                                                                            : 2);
+                                                                                             : 2);
     } else {
         for (int tab = 0; tab < count(); ++tab) {
             auto *titled = dynamic_cast<LTitleIcon *>(this->widget(tab));

@@ -118,8 +118,8 @@ void SonarMenuForm::showValueLabels()
 {
     ui->labelSensitivity->setText(
         captioned(tr("Sensitivity"), QString::number(ui->horizontalSliderSensitivity->value())));
-    ui->labelIR->setText(captioned(tr("Interference Rejection"),
-                                   QString::number(ui->horizontalSliderIR->value())));
+    ui->labelIR->setText(
+        captioned(tr("Interference Rejection"), QString::number(ui->horizontalSliderIR->value())));
     ui->labelTargetAdjust->setText(
         captioned(tr("Target Adjust"), QString::number(ui->horizontalSliderTargetAdjust->value())));
     // Before the first frame there is no view range yet: show the chosen one.

@@ -61,7 +61,8 @@ int SystemMenuForm::utcOffsetIndex(int minutes)
 
 int SystemMenuForm::cutoffIndex(float volts)
 {
-    const int last = int((AppState::maxBatteryCutoff - AppState::minBatteryCutoff) / cutoffStepVolts);
+    const int last
+        = int((AppState::maxBatteryCutoff - AppState::minBatteryCutoff) / cutoffStepVolts);
     return qBound(0, qRound((volts - AppState::minBatteryCutoff) / cutoffStepVolts), last);
 }
 

@@ -31,31 +31,30 @@ int fromText(Table table, const QString &text)
 }
 
 const Table palettes = { { ePaletteDay, "DayPalette" },
-                             { ePaletteNight, "NightPalette" },
-                             { ePaletteBright, "BrightPalette" } };
+                         { ePaletteNight, "NightPalette" },
+                         { ePaletteBright, "BrightPalette" } };
 const Table densities = { { eDensityLow, "Low" },
-                              { eDensityMedium, "Medium" },
-                              { eDensityHigh, "High" },
-                              { eDensityVeryHigh, "VeryHigh" } };
+                          { eDensityMedium, "Medium" },
+                          { eDensityHigh, "High" },
+                          { eDensityVeryHigh, "VeryHigh" } };
 const Table symbols = { { eSymbolInternational, "International" }, { eSymbolUSA, "USA" } };
 const Table detailsTypes
     = { { eDetailsStandard, "Standard" }, { eDetailsAll, "All" }, { eDetailsUser, "User" } };
 const Table layerModes = { { eLayerLandOnly, "Land_Only" },
-                               { eLayerSeaOnly, "Sea_Only" },
-                               { eLayerLandAndShallow, "Land_and_Shallow" },
-                               { eLayerLandAndSea, "Land_and_Sea" } };
+                           { eLayerSeaOnly, "Sea_Only" },
+                           { eLayerLandAndShallow, "Land_and_Shallow" },
+                           { eLayerLandAndSea, "Land_and_Sea" } };
 const Table liveStates
     = { { eLiveOff, "Off" }, { eLiveRecord, "Record" }, { eLiveHistory, "History" } };
-const Table photoOverlays = { { ePhotoOff, "off" },
-                                  { ePhotoLand, "land" },
-                                  { ePhotoWater, "water" },
-                                  { ePhotoAll, "all" } };
+const Table photoOverlays = {
+    { ePhotoOff, "off" }, { ePhotoLand, "land" }, { ePhotoWater, "water" }, { ePhotoAll, "all" }
+};
 const Table depthUnits
     = { { eDepthMeters, "Meters" }, { eDepthFeet, "Feet" }, { eDepthFathoms, "Fathoms" } };
-const Table languages = { { eLanguageEnglish, "EN" }, { eLanguageFrench, "FR" },
-                              { eLanguageGerman, "DE" },  { eLanguageItalian, "IT" },
-                              { eLanguageSpanish, "ES" }, { eLanguageRussian, "RU" },
-                              { eLanguageChinese, "ZH" } };
+const Table languages
+    = { { eLanguageEnglish, "EN" }, { eLanguageFrench, "FR" },  { eLanguageGerman, "DE" },
+        { eLanguageItalian, "IT" }, { eLanguageSpanish, "ES" }, { eLanguageRussian, "RU" },
+        { eLanguageChinese, "ZH" } };
 const Table rotationModes = { { NorthUp, "North-Up" }, { TrackUp, "Track-Up" } };
 } // namespace
 

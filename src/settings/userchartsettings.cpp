@@ -17,8 +17,7 @@ bool same(double a, double b)
 {
     return std::fabs(a - b) < UserChartSettings::doubleEpsilon;
 }
-template<typename T>
-bool same(const T &a, const T &b)
+template<typename T> bool same(const T &a, const T &b)
 {
     return a == b;
 }
@@ -98,8 +97,7 @@ void UserChartSettings::slotAppState(AppState::RunState state)
     emitAllSignals();
 }
 
-template<typename T>
-bool UserChartSettings::change(T &field, const T &value)
+template<typename T> bool UserChartSettings::change(T &field, const T &value)
 {
     if (same(field, value))
         return false;
@@ -416,7 +414,8 @@ void UserChartSettings::save(QSettings &s) const
     s.beginGroup(QStringLiteral("MultiLayerSettings"));
     s.setValue(QStringLiteral("MultiLayerName"), m_multiLayerName);
     s.setValue(QStringLiteral("MultiLayerTransparency"), m_multiLayerTransparency);
-    s.setValue(QStringLiteral("MultiLayerMode"), NavEnums::eMultiLayerModeToString(m_multiLayerMode));
+    s.setValue(QStringLiteral("MultiLayerMode"),
+               NavEnums::eMultiLayerModeToString(m_multiLayerMode));
     s.endGroup();
 
     s.beginGroup(QStringLiteral("SonarChartLiveSettings"));
@@ -484,7 +483,8 @@ void UserChartSettings::apply(const QSettings *settings)
     const QVariant color = r.raw("SonarChartLiveSettings/SonarChartLiveColor");
     setSonarChartLiveColor(color.isValid() ? BasicColors::FromString(color.toString())
                                            : BasicColors(BasicColors::Black));
-    setSonarChartLiveTransparency(r.whole("SonarChartLiveSettings/SonarChartLiveTransparency", 128));
+    setSonarChartLiveTransparency(
+        r.whole("SonarChartLiveSettings/SonarChartLiveTransparency", 128));
     setSonarChartLiveMinDepth(r.realf("SonarChartLiveSettings/SonarChartLiveMinDepth", 50.0f));
     setTideCorrection(r.flag("SonarChartLiveSettings/TideCorrection", false));
     setSonarLogRecord(r.flag("SonarChartLiveSettings/SonarLogRecord", true));

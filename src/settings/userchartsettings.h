@@ -178,8 +178,7 @@ public slots:
 
 private:
     // Stores value; true when it changed and the change may be announced.
-    template<typename T>
-    bool change(T &field, const T &value);
+    template<typename T> bool change(T &field, const T &value);
     void save(QSettings &settings) const;
     // Applies every key of a file through the setters, a missing or
     // unreadable one as its default; a null file applies the defaults.

@@ -8,8 +8,7 @@
 
 // The focus highlight shared by the key widgets: set on focus in, cleared on
 // focus out, drawn as a frame over the standard widget.
-template<class QtBase>
-class LHighlighting : public QtBase, public LKeypad
+template<class QtBase> class LHighlighting : public QtBase, public LKeypad
 {
 public:
     using QtBase::QtBase;

@@ -62,8 +62,8 @@ QList<QWidget *> LKeyNavWidget::widgetList() const
     // them too.
     for (int i = 0; i < candidates.size(); ++i) {
         QWidget *widget = candidates.at(i);
-        const bool container = qobject_cast<QGroupBox *>(widget)
-                               || qobject_cast<LBorderWidget *>(widget);
+        const bool container
+            = qobject_cast<QGroupBox *>(widget) || qobject_cast<LBorderWidget *>(widget);
         if (container && widget->isEnabled() && widget->isVisible())
             candidates += widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         if (takesFocus(widget))
@@ -156,7 +156,7 @@ QWidget *LKeyNavWidget::nextWidget(Direction direction, bool sound)
             continue;
         const bool nearer = d.primary < bestDistance.primary && d.secondary < reach;
         const bool asNearButStraighter = d.primary == bestDistance.primary
-                                         && d.secondary < qMin(bestDistance.secondary, reach);
+            && d.secondary < qMin(bestDistance.secondary, reach);
         if (nearer || asNearButStraighter) {
             best = widget;
             bestDistance = d;

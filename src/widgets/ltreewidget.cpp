@@ -24,9 +24,9 @@ void LTreeWidget::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_F1:
     case Qt::Key_F2: {
-        QTreeWidgetItem *next = !item                         ? topLevelItem(0)
-                                : event->key() == Qt::Key_F1 ? itemAbove(item)
-                                                              : itemBelow(item);
+        QTreeWidgetItem *next = !item    ? topLevelItem(0)
+            : event->key() == Qt::Key_F1 ? itemAbove(item)
+                                         : itemBelow(item);
         if (!next)
             break;
         keyBeep();

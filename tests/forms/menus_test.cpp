@@ -66,8 +66,7 @@ protected:
         _userChartSettings.loadDefaults();
     }
 
-    template<typename T>
-    static T *control(QWidget *page, const char *name)
+    template<typename T> static T *control(QWidget *page, const char *name)
     {
         T *widget = page->findChild<T *>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -112,17 +111,20 @@ TEST_F(MenuTest, ShowingAPageWritesNoSetting)
     EXPECT_EQ(_userChartSettings.localTimeOffset(), -1000);
     // And the controls show the values.
     EXPECT_EQ(control<QSlider>(&sonar, "horizontalSliderRange")->value(), 17);
-    EXPECT_EQ(control<QComboBox>(&system, "comboBoxUtcOffset")->currentText(), QStringLiteral("-13"));
-    EXPECT_EQ(control<QComboBox>(&system, "comboBoxPowerdown")->currentText(), QStringLiteral("10.5V"));
+    EXPECT_EQ(control<QComboBox>(&system, "comboBoxUtcOffset")->currentText(),
+              QStringLiteral("-13"));
+    EXPECT_EQ(control<QComboBox>(&system, "comboBoxPowerdown")->currentText(),
+              QStringLiteral("10.5V"));
 }
 
 TEST_F(MenuTest, UtcOffsetListIsClampedBothWays)
 {
-    const struct {
+    const struct
+    {
         int minutes;
         int index;
-    } shown[] = { { -900, 0 }, { -780, 0 }, { -330, 8 }, { 0, 13 }, { 61, 14 }, { 780, 26 },
-                  { 5000, 26 } };
+    } shown[] = { { -900, 0 }, { -780, 0 }, { -330, 8 }, { 0, 13 },
+                  { 61, 14 },  { 780, 26 }, { 5000, 26 } };
     for (const auto &s : shown)
         EXPECT_EQ(SystemMenuForm::utcOffsetIndex(s.minutes), s.index) << s.minutes;
 
@@ -137,11 +139,12 @@ TEST_F(MenuTest, UtcOffsetListIsClampedBothWays)
 
 TEST_F(MenuTest, PowerdownEntryAndCutoffConvertBothWays)
 {
-    const struct {
+    const struct
+    {
         float volts;
         int index;
-    } shown[] = { { 9.0f, 0 }, { 9.2f, 0 }, { 9.3f, 1 }, { 10.0f, 2 }, { 11.5f, 5 },
-                  { 11.7f, 5 }, { 3.0f, 0 } };
+    } shown[] = { { 9.0f, 0 },  { 9.2f, 0 },  { 9.3f, 1 }, { 10.0f, 2 },
+                  { 11.5f, 5 }, { 11.7f, 5 }, { 3.0f, 0 } };
     for (const auto &s : shown)
         EXPECT_EQ(SystemMenuForm::cutoffIndex(s.volts), s.index) << s.volts;
 
@@ -155,15 +158,17 @@ TEST_F(MenuTest, PowerdownEntryAndCutoffConvertBothWays)
 
 TEST_F(MenuTest, BatteryMeterBands)
 {
-    const struct {
+    const struct
+    {
         float volts;
         float cutoff;
         int percent;
-    } levels[] = { { 10.0f, 10.0f, 1 }, { 9.0f, 10.0f, 1 }, { 10.05f, 10.0f, 1 },
+    } levels[] = { { 10.0f, 10.0f, 1 },   { 9.0f, 10.0f, 1 },    { 10.05f, 10.0f, 1 },
                    { 11.42f, 10.0f, 50 }, { 12.8f, 10.0f, 100 }, { 16.0f, 9.0f, 100 } };
     for (const auto &l : levels)
         EXPECT_EQ(SystemMenuForm::batteryPercent(l.volts, l.cutoff), l.percent) << l.volts;
-    const struct {
+    const struct
+    {
         int percent;
         Qt::GlobalColor color;
     } bands[] = { { 1, Qt::darkRed },     { 10, Qt::darkRed },   { 11, Qt::darkYellow },
@@ -223,7 +228,8 @@ TEST_F(MenuTest, SonarControlsCallTheirSettersInUserUnits)
     EXPECT_FLOAT_EQ(_userSettings.zoomDepthMeters(), Units::feetToMeters(40));
     control<QSlider>(&sonar, "horizontalSliderSensitivity")->setValue(20);
     EXPECT_EQ(_userSettings.sonarSensitivity(), 20);
-    EXPECT_EQ(control<QLabel>(&sonar, "labelSensitivity")->text(), QStringLiteral("Sensitivity 20"));
+    EXPECT_EQ(control<QLabel>(&sonar, "labelSensitivity")->text(),
+              QStringLiteral("Sensitivity 20"));
     control<QComboBox>(&sonar, "comboBoxConeAngle")->setCurrentIndex(0);
     EXPECT_EQ(_userSettings.coneAngle(), SignalProcessor::NarrowBeam);
     control<QComboBox>(&sonar, "comboBoxMaxPingRate")->setCurrentIndex(1);
@@ -314,7 +320,8 @@ TEST_F(MenuTest, MainMenuFindsAndSetsWidgetsAnywhere)
     EXPECT_EQ(menu->mapTabWidget()->objectName(), QStringLiteral("tabWidgetMap"));
     EXPECT_EQ(menu->geometry(), QRect(QPoint(20, 20), QPoint(780, 460)));
 
-    const struct {
+    const struct
+    {
         const char *name;
         int tab;
     } targets[] = { { "horizontalSliderIR", 0 },
@@ -332,10 +339,15 @@ TEST_F(MenuTest, MainMenuFindsAndSetsWidgetsAnywhere)
     menu->setWidgetValue(QStringLiteral("horizontalSliderIR"), -4);
     menu->setWidgetValue(QStringLiteral("checkBoxKeypadSound"), false);
     menu->setWidgetValue(QStringLiteral("labelDateTime"), QStringLiteral("Sun, May 3"));
-    EXPECT_TRUE(static_cast<QCheckBox *>(menu->getWidget(QStringLiteral("checkBoxNightMode")))->isChecked());
-    EXPECT_EQ(static_cast<QComboBox *>(menu->getWidget(QStringLiteral("comboBoxLanguage")))->currentIndex(), 1);
-    EXPECT_EQ(static_cast<QSlider *>(menu->getWidget(QStringLiteral("horizontalSliderIR")))->value(), 0);
-    EXPECT_FALSE(static_cast<QCheckBox *>(menu->getWidget(QStringLiteral("checkBoxKeypadSound")))->isChecked());
+    EXPECT_TRUE(static_cast<QCheckBox *>(menu->getWidget(QStringLiteral("checkBoxNightMode")))
+                    ->isChecked());
+    EXPECT_EQ(static_cast<QComboBox *>(menu->getWidget(QStringLiteral("comboBoxLanguage")))
+                  ->currentIndex(),
+              1);
+    EXPECT_EQ(
+        static_cast<QSlider *>(menu->getWidget(QStringLiteral("horizontalSliderIR")))->value(), 0);
+    EXPECT_FALSE(static_cast<QCheckBox *>(menu->getWidget(QStringLiteral("checkBoxKeypadSound")))
+                     ->isChecked());
     EXPECT_EQ(static_cast<QLabel *>(menu->getWidget(QStringLiteral("labelDateTime")))->text(),
               QStringLiteral("Sun, May 3"));
     // Set without signals: no setting changed.
@@ -354,7 +366,8 @@ TEST_F(MenuTest, MenuHotKeys)
     }
     QTest::keyClick(menu, Qt::Key_F8);
     EXPECT_EQ(menu->currentIndex(), 0);
-    EXPECT_EQ(menu->currentMenuPage()->currentWidget()->objectName(), QStringLiteral("horizontalSliderIR"));
+    EXPECT_EQ(menu->currentMenuPage()->currentWidget()->objectName(),
+              QStringLiteral("horizontalSliderIR"));
 
     // No jumps while a dialog is up.
     _Overlay()->showDialog(new InfoBox(QStringLiteral("Busy"), 0, 14), QPoint(), nullptr);

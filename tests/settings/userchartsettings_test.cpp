@@ -58,7 +58,8 @@ TEST_F(UserChartSettingsTest, StartsWithTheDefaults)
 TEST_F(UserChartSettingsTest, PitchIsClampedAndSmallChangesAreNoChange)
 {
     QSignalSpy pitch(&settings, &UserChartSettings::signalPitch);
-    const struct {
+    const struct
+    {
         double set;
         double stored;
     } pitches[] = { { 95.0, 80.0 }, { -3.0, 0.0 }, { 42.5, 42.5 } };
@@ -94,9 +95,9 @@ TEST_F(UserChartSettingsTest, SonarLogSwitchReannouncesTheLiveState)
 {
     QList<QString> order;
     QObject::connect(&settings, &UserChartSettings::signalSonarLogRecord,
-            [&](bool) { order << QStringLiteral("log"); });
+                     [&](bool) { order << QStringLiteral("log"); });
     QObject::connect(&settings, &UserChartSettings::signalSonarChartLiveState,
-            [&](ESonarChartLiveState) { order << QStringLiteral("live"); });
+                     [&](ESonarChartLiveState) { order << QStringLiteral("live"); });
     settings.setSonarLogRecord(false);
     settings.setSonarLogRecord(false);
     EXPECT_EQ(order, (QList<QString> { QStringLiteral("log"), QStringLiteral("live") }));
@@ -105,7 +106,8 @@ TEST_F(UserChartSettingsTest, SonarLogSwitchReannouncesTheLiveState)
 // The palette texts: bright must survive a power cycle as bright.
 TEST_F(UserChartSettingsTest, PaletteTextsRoundTrip)
 {
-    const struct {
+    const struct
+    {
         EChartPalette palette;
         const char *text;
     } palettes[] = { { ePaletteDay, "DayPalette" },
@@ -135,11 +137,14 @@ TEST_F(UserChartSettingsTest, EnumerationTextsReadBackAndUnknownTextsGiveTheFirs
     EXPECT_EQ(NavEnums::stringToESonarChartLiveState(QStringLiteral("History")), eLiveHistory);
     EXPECT_EQ(NavEnums::eChartPhotoOverlayToString(ePhotoWater), QStringLiteral("water"));
     EXPECT_EQ(NavEnums::stringToEDepthUnit(QStringLiteral("Fathoms")), eDepthFathoms);
-    const struct {
+    const struct
+    {
         ELanguage language;
         const char *code;
-    } languages[] = { { eLanguageFrench, "FR" },  { eLanguageGerman, "DE" },
-                      { eLanguageChinese, "ZH" }, { eLanguageEnglish, "EN" },
+    } languages[] = { { eLanguageFrench, "FR" },
+                      { eLanguageGerman, "DE" },
+                      { eLanguageChinese, "ZH" },
+                      { eLanguageEnglish, "EN" },
                       { ELanguage(3), "EN" } };
     for (const auto &c : languages)
         EXPECT_EQ(NavEnums::eLanguageToString(c.language), QLatin1String(c.code));
@@ -157,8 +162,9 @@ TEST_F(UserChartSettingsTest, RecallRestoresSavedValuesButNeverTheLiveState)
     settings.setSonarLogRecord(false);
     settings.setVesselLatitude(1234.5);
     settings.save_Auto();
-    EXPECT_EQ(stored(UserChartSettings::autoApplication, "SonarChartLiveSettings/SonarChartLiveState"),
-              QStringLiteral("Record"));
+    EXPECT_EQ(
+        stored(UserChartSettings::autoApplication, "SonarChartLiveSettings/SonarChartLiveState"),
+        QStringLiteral("Record"));
 
     UserChartSettings recalled;
     recalled.recall_Auto();

@@ -53,10 +53,13 @@ protected:
     {
         page.resize(400, 220);
         // c first, so that finding b first is not a matter of order.
-        for (const auto &[name, rect] : std::map<std::string, QRect> {
-                 { "c", { 150, 60, 80, 30 } }, { "a", { 10, 10, 80, 30 } },
-                 { "b", { 10, 60, 80, 30 } },  { "d", { 10, 110, 80, 30 } },
-                 { "e", { 105, 160, 80, 30 } }, { "f", { 300, 10, 80, 30 } } }) {
+        for (const auto &[name, rect] :
+             std::map<std::string, QRect> { { "c", { 150, 60, 80, 30 } },
+                                            { "a", { 10, 10, 80, 30 } },
+                                            { "b", { 10, 60, 80, 30 } },
+                                            { "d", { 10, 110, 80, 30 } },
+                                            { "e", { 105, 160, 80, 30 } },
+                                            { "f", { 300, 10, 80, 30 } } }) {
             auto *button = new LPushButton(&page);
             button->setObjectName(QString::fromStdString(name));
             button->setGeometry(rect);
@@ -71,7 +74,8 @@ protected:
 
 TEST_F(NavigationTest, EachDirectionFindsTheNearestWidgetWithinReach)
 {
-    const struct {
+    const struct
+    {
         const char *from;
         Qt::Key key;
         const char *to;
@@ -81,7 +85,8 @@ TEST_F(NavigationTest, EachDirectionFindsTheNearestWidgetWithinReach)
         { "c", Qt::Key_F2, "e" }, // d is out of reach, e 45 px aside
         { "d", Qt::Key_F2, "e" }, // 95 px aside: still within reach
         { "a", Qt::Key_F4, "c" }, // nearer horizontally than f
-        { "f", Qt::Key_F3, "c" }, { "e", Qt::Key_F3, "d" }, { "c", Qt::Key_F3, "b" },
+        { "f", Qt::Key_F3, "c" }, { "e", Qt::Key_F3, "d" },
+        { "c", Qt::Key_F3, "b" },
     };
     for (const auto &m : moves) {
         page.setCurrentWidget(widget(m.from));
@@ -96,11 +101,12 @@ TEST_F(NavigationTest, EachDirectionFindsTheNearestWidgetWithinReach)
 
 TEST_F(NavigationTest, NothingInThatDirectionMeansNoMoveAndNoSound)
 {
-    const struct {
+    const struct
+    {
         const char *from;
         Qt::Key key;
-    } edges[] = { { "e", Qt::Key_F2 }, { "f", Qt::Key_F4 }, { "a", Qt::Key_F3 },
-                  { "f", Qt::Key_F2 } };
+    } edges[]
+        = { { "e", Qt::Key_F2 }, { "f", Qt::Key_F4 }, { "a", Qt::Key_F3 }, { "f", Qt::Key_F2 } };
     for (const auto &e : edges) {
         page.setCurrentWidget(widget(e.from));
         const QRect before = page.currentWidgetRect();
@@ -182,7 +188,8 @@ protected:
 
 TEST_F(TabWidgetTest, F3AndF4WrapAroundTheTabs)
 {
-    const struct {
+    const struct
+    {
         Qt::Key key;
         int expected;
     } steps[] = { { Qt::Key_F3, 2 }, { Qt::Key_F4, 0 }, { Qt::Key_F4, 1 }, { Qt::Key_F3, 0 } };
@@ -264,7 +271,8 @@ TEST_F(ControlsTest, ClosedComboWrapsOpenListStops)
     combo->setFocus();
     QSignalSpy changed(combo, qOverload<int>(&QComboBox::currentIndexChanged));
 
-    const struct {
+    const struct
+    {
         Qt::Key key;
         int expected;
     } closed[] = { { Qt::Key_F5, 2 }, { Qt::Key_F6, 0 }, { Qt::Key_F6, 1 } };
@@ -276,7 +284,8 @@ TEST_F(ControlsTest, ClosedComboWrapsOpenListStops)
 
     QTest::keyClick(combo, Qt::Key_F12);
     ASSERT_TRUE(combo->isListVisible());
-    const struct {
+    const struct
+    {
         Qt::Key key;
         int expected;
     } open[] = { { Qt::Key_F1, 0 }, { Qt::Key_F5, 0 }, { Qt::Key_F2, 1 },
@@ -306,11 +315,15 @@ TEST_F(ControlsTest, CheckBoxHoldOffSwallowsABouncingKey)
 
     // Without a hold-off every key acts; F5 / F6 set rather than toggle.
     LCheckBox plain;
-    const struct {
+    const struct
+    {
         Qt::Key key;
         bool checked;
-    } keys[] = { { Qt::Key_F6, true }, { Qt::Key_F6, true }, { Qt::Key_F12, false },
-                 { Qt::Key_F5, false }, { Qt::Key_F12, true } };
+    } keys[] = { { Qt::Key_F6, true },
+                 { Qt::Key_F6, true },
+                 { Qt::Key_F12, false },
+                 { Qt::Key_F5, false },
+                 { Qt::Key_F12, true } };
     for (const auto &k : keys) {
         QTest::keyClick(&plain, k.key);
         EXPECT_EQ(plain.isChecked(), k.checked);
@@ -371,7 +384,8 @@ TEST(ImageTest, PictureIsScaledToFitAndCentred)
 {
     LImage image;
     image.resize(200, 100);
-    const struct {
+    const struct
+    {
         QSize picture;
         double scale;
         QRectF target;

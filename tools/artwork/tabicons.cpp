@@ -140,7 +140,8 @@ std::vector<ArtworkPicture> tabIcons()
 {
     const QColor dark(32, 32, 32);
     const QColor light(224, 224, 224);
-    const struct {
+    const struct
+    {
         const char *name;
         Glyph glyph;
     } glyphs[] = { { "Sonar", sonar }, { "Display", display },   { "System", system },
@@ -149,7 +150,8 @@ std::vector<ArtworkPicture> tabIcons()
     for (const auto &g : glyphs) {
         const QString name = QString::fromLatin1(g.name);
         pictures.push_back({ name + QStringLiteral("-16x16-rgb32.png"), drawIcon(g.glyph, dark) });
-        pictures.push_back({ name + QStringLiteral("-16x16-rgb224.png"), drawIcon(g.glyph, light) });
+        pictures.push_back(
+            { name + QStringLiteral("-16x16-rgb224.png"), drawIcon(g.glyph, light) });
     }
     // The status tab's own pair: a light pin for dark mode, a dark one else.
     pictures.push_back({ QStringLiteral("GpsIcon.png"), drawIcon(gps, light) });
