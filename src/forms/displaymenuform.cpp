@@ -82,6 +82,14 @@ void DisplayMenuForm::slotShowMapOnly()
         refresh();
 }
 
+void DisplayMenuForm::slotWaterTempUpdated(Temperature, bool valid)
+{
+    if (valid == m_waterTemperatureValid)
+        return;
+    m_waterTemperatureValid = valid;
+    enableViewBoxes();
+}
+
 void DisplayMenuForm::slotLanguageChanged()
 {
     ui->retranslateUi(this);
@@ -118,6 +126,8 @@ void DisplayMenuForm::enableViewBoxes()
         if (view != UserSettings::MapOnly)
             viewBox(view)->setEnabled(!mapOnly);
     }
+    if (!m_waterTemperatureValid)
+        ui->checkBoxTemperatureOnOff->setEnabled(false);
 }
 
 void DisplayMenuForm::showBacklightLabel()

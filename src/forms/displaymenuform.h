@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "settings/temperature.h"
 #include "settings/usersettings.h"
 #include "widgets/lkeynavwidget.h"
 
@@ -33,6 +34,9 @@ public:
 public slots:
     void slotAppState(AppState::RunState state);
     void slotShowMapOnly();
+    // The supply monitor's water temperature: "Temperature" can be switched
+    // only while a valid reading comes in.
+    void slotWaterTempUpdated(Temperature temperature, bool valid);
     void slotLanguageChanged();
     // Applies the layout last chosen in the list (the delay's end).
     void applyLayoutChoice();
@@ -56,4 +60,5 @@ private:
 
     std::unique_ptr<Ui::DisplayMenuForm> ui;
     QTimer m_layoutTimer;
+    bool m_waterTemperatureValid = false;
 };

@@ -253,6 +253,14 @@ TEST_F(MenuTest, ViewSwitchesRelayTheScreenAndMapOnlyLocksThem)
     _userSettings.setShowMapOnly(false, true); // the long F9
     EXPECT_TRUE(control<QCheckBox>(&display, "checkBoxFlasherOnOff")->isEnabled());
     EXPECT_FALSE(control<QCheckBox>(&display, "checkBoxMapOnly")->isChecked());
+
+    // "Temperature" waits for a valid water temperature.
+    auto *temperature = control<QCheckBox>(&display, "checkBoxTemperatureOnOff");
+    EXPECT_FALSE(temperature->isEnabled());
+    display.slotWaterTempUpdated(Temperature(4.0f), true);
+    EXPECT_TRUE(temperature->isEnabled());
+    display.slotWaterTempUpdated(Temperature(4.0f), false);
+    EXPECT_FALSE(temperature->isEnabled());
 }
 
 TEST_F(MenuTest, LayoutChoiceAppliesOnlyTheLastOfQuickChanges)
