@@ -45,6 +45,9 @@ void LTabWidget::enterCurrentPage()
 {
     QWidget *page = currentWidget();
     if (auto *inner = qobject_cast<LTabWidget *>(page)) {
+        // An empty tab widget has nothing to enter.
+        if (inner->count() == 0)
+            return;
         keyBeep();
         setShouldHighlight(false);
         inner->setShouldHighlight(true);
