@@ -106,8 +106,12 @@ void MainMenu::slotLanguageChanged()
 
 void MainMenu::addGpsStatusTab(LKeyNavWidget *statusPage)
 {
-    if (m_gpsStatus || !statusPage)
+    if (m_gpsStatus) {
+        delete statusPage;
         return;
+    }
+    if (!statusPage)
+        statusPage = new LKeyNavWidget(QStringLiteral("GpsStatusForm"));
     m_gpsStatus = statusPage;
     statusPage->setTitle(tr("GPS Status"));
     const bool darkScheme = _userSettings.systemColors() == LColors::DarkMode;

@@ -33,8 +33,9 @@ public:
     LTabWidget *mapTabWidget() const;
     LKeyNavWidget *currentMenuPage() const;
     LKeyNavWidget *currentMapMenuPage() const;
-    // Adds the "GPS Status" tab once.
-    void addGpsStatusTab(LKeyNavWidget *statusPage);
+    // Adds the "GPS Status" tab, once, holding statusPage; without one, an
+    // empty page "GpsStatusForm" until the GPS status form fills it.
+    void addGpsStatusTab(LKeyNavWidget *statusPage = nullptr);
 
     SonarMenuForm *sonarMenu() const { return m_sonar; }
     DisplayMenuForm *displayMenu() const { return m_display; }

@@ -405,3 +405,18 @@ TEST_F(MenuTest, MainWindowHotKeysOpenTheMenuOnTheirControl)
     EXPECT_EQ(menu->currentMenuPage()->currentWidget()->objectName(),
               QStringLiteral("horizontalSliderBacklight"));
 }
+
+TEST_F(MenuTest, GpsStatusTabIsAddedOnceWithTheSchemesIcon)
+{
+    MainMenu menu;
+    _userSettings.setSystemColors(LColors::DarkMode);
+    menu.addGpsStatusTab();
+    menu.addGpsStatusTab();
+    ASSERT_EQ(menu.count(), 5);
+    EXPECT_EQ(menu.tabText(4), QStringLiteral("GPS Status"));
+    EXPECT_EQ(menu.widget(4)->objectName(), QStringLiteral("GpsStatusForm"));
+    const QImage shown = menu.tabIcon(4).pixmap(16).toImage();
+    const QImage light(QStringLiteral(":/images/GpsIcon.png"));
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              light.convertToFormat(QImage::Format_ARGB32));
+}
