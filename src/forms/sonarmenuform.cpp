@@ -8,7 +8,6 @@
 #include "ui_sonarmenuform.h"
 
 #include <QSignalBlocker>
-#include <QtMath>
 
 namespace {
 QString captioned(const QString &caption, const QString &value)

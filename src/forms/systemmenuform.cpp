@@ -11,7 +11,6 @@
 
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QtMath>
 
 namespace {
 const QPoint infoBoxPosition(415, 200);
