@@ -44,7 +44,8 @@ QString styleSheetFor(LColors::Colors colors)
                           " border-top-right-radius: 6px; }"
                           "QTabBar::tab:selected { background: %1; color: %2;"
                           " border: 1px solid #7fa7c9; border-bottom: none; }"
-                          "LKeyNavWidget, QLabel, QCheckBox { color: %2; }")
+                          "LKeyNavWidget, QLabel, QCheckBox { color: %2; }"
+                          "QCheckBox:disabled { color: #8a96a3; }")
         .arg(pane, text, tab, tabText);
 }
 } // namespace

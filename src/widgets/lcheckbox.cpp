@@ -2,6 +2,8 @@
 
 #include "hardware/beeper.h"
 
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 LCheckBox::LCheckBox(QWidget *parent)
@@ -44,4 +46,20 @@ void LCheckBox::keyPressEvent(QKeyEvent *event)
         m_keysEnabled = false;
         QTimer::singleShot(m_holdoffMs, this, &LCheckBox::enableKeyEvents);
     }
+}
+
+void LCheckBox::paintEvent(QPaintEvent *event)
+{
+    LHighlighting<QCheckBox>::paintEvent(event);
+    // The box outlined in the text colour, so an empty box stays visible on
+    // the dark, see-through menu.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    QPainter painter(this);
+    QColor outline = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                     QPalette::WindowText);
+    outline.setAlpha(170);
+    painter.setPen(outline);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
 }

@@ -21,6 +21,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_holdoffMs = 0;
