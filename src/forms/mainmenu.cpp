@@ -88,9 +88,16 @@ void MainMenu::slotSystemColors(LColors::Colors colors)
 
 void MainMenu::setColors(LColors::Colors colors)
 {
-    // A new style sheet polishes every widget again: only on a real change.
-    if (colors != m_colors || styleSheet().isEmpty()) {
+    // A new style sheet polishes every widget again: only on a real change,
+    // and only while shown. Clearing the old sheet first makes the whole tree
+    // take the new one, widgets polished while hidden included.
+    if (colors != m_colors) {
         m_colors = colors;
+        m_styleStale = true;
+    }
+    if (m_styleStale && isVisible()) {
+        m_styleStale = false;
+        setStyleSheet(QString());
         setStyleSheet(styleSheetFor(colors));
     }
     updateTabs();

@@ -61,6 +61,7 @@ private:
     SystemMenuForm *m_system;
     LKeyNavWidget *m_gpsStatus = nullptr;
     LColors::Colors m_colors = LColors::Light;
+    bool m_styleStale = true;
 };
 
 MainMenu *_MainMenu();

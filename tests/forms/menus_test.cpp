@@ -12,6 +12,7 @@
 #include "widgets/lcombobox.h"
 #include "widgets/lslider.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QProgressBar>
@@ -419,4 +420,26 @@ TEST_F(MenuTest, GpsStatusTabIsAddedOnceWithTheSchemesIcon)
     const QImage light(QStringLiteral(":/images/GpsIcon.png"));
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
               light.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(MenuTest, SchemeChangedWhileHiddenIsShownOnTheNextShow)
+{
+    _userSettings.setSystemColors(LColors::DarkMode);
+    MainMenu menu; // styled dark while hidden
+    auto *label = menu.findChild<QLabel *>(QStringLiteral("labelSensitivity"));
+    const auto textColor = [&] { return label->palette().color(label->foregroundRole()); };
+    const struct
+    {
+        LColors::Colors scheme;
+        const char *text;
+    } changes[] = { { LColors::Light, "#10181f" },
+                    { LColors::DarkMode, "#e8eef4" },
+                    { LColors::Light, "#10181f" } };
+    for (const auto &c : changes) {
+        _userSettings.setSystemColors(c.scheme);
+        menu.slotSystemColors(c.scheme); // what the settings' signal does
+        menu.show();
+        EXPECT_EQ(textColor(), QColor(QLatin1String(c.text))) << c.scheme;
+        menu.hide();
+    }
 }
