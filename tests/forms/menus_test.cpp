@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/overlay.h"
+#include "display/layoutmanager.h"
 #include "forms/displaymenuform.h"
 #include "forms/infobox.h"
 #include "forms/mainmenu.h"
@@ -442,4 +443,21 @@ TEST_F(MenuTest, SchemeChangedWhileHiddenIsShownOnTheNextShow)
         EXPECT_EQ(textColor(), QColor(QLatin1String(c.text))) << c.scheme;
         menu.hide();
     }
+}
+
+// The layout brings the flasher back when no panel is left, and ticks the
+// menu's box with it.
+TEST_F(MenuTest, LayoutFallbackTicksTheFlasherBoxOfTheMenu)
+{
+    auto *box
+        = static_cast<QCheckBox *>(_MainMenu()->getWidget(QStringLiteral("checkBoxFlasherOnOff")));
+    ASSERT_NE(box, nullptr);
+    for (int view = 0; view < UserSettings::ViewCount; ++view)
+        _userSettings.setViewVisible(UserSettings::View(view), false, false);
+    box->setChecked(false);
+    QSignalSpy toggled(box, &QCheckBox::toggled);
+    _layout.autoLayoutStatus();
+    EXPECT_TRUE(_userSettings.flasherVisible());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(toggled.count(), 0); // set with its signals blocked
 }
