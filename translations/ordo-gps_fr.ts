@@ -23,6 +23,156 @@
     </message>
 </context>
 <context>
+    <name>DisplayMenuForm</name>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="8"/>
+        <source>Flasher</source>
+        <translation>Flasher</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="12"/>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="16"/>
+        <source>Vertical Zoom</source>
+        <translation>Vertical zoom</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="20"/>
+        <source>Chart</source>
+        <translation>Graphique</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="24"/>
+        <source>Chart Zoom</source>
+        <translation>Graphique zoom</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="28"/>
+        <source>GPS Map</source>
+        <translation>Carte GPS</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="32"/>
+        <source>Gauges</source>
+        <translation>Jauges</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="36"/>
+        <source>Temperature</source>
+        <translation>Température</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="40"/>
+        <source>Sonar / Map Split</source>
+        <translation>Partage sonar / carte</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="44"/>
+        <source>Map Only</source>
+        <translation>Carte seule</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="48"/>
+        <location filename="../src/forms/displaymenuform.cpp" line="125"/>
+        <source>Backlight</source>
+        <translation>Rétroéclairage</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="61"/>
+        <source>Background Color</source>
+        <translation>Couleur de fond</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="66"/>
+        <source>Blue</source>
+        <translation>Bleu</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="67"/>
+        <source>Grey</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="68"/>
+        <source>Night</source>
+        <translation>Nuit</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="69"/>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="73"/>
+        <source>Echo Colors</source>
+        <translation>Couleurs des échos</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="78"/>
+        <source>Red Green Yellow</source>
+        <translation>Rouge vert jaune</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="79"/>
+        <source>Red Orange Green</source>
+        <translation>Rouge orange vert</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="80"/>
+        <source>R-O-Y-LG-G-B</source>
+        <translation>R-O-J-VC-V-B</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="81"/>
+        <source>Grayscale</source>
+        <translation>Niveaux de gris</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="85"/>
+        <source>Screen Layout</source>
+        <translation>Disposition</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="90"/>
+        <source>Layout 1</source>
+        <translation>Disposition 1</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="91"/>
+        <source>Layout 2</source>
+        <translation>Disposition 2</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="92"/>
+        <source>Layout 3</source>
+        <translation>Disposition 3</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="93"/>
+        <source>Layout 4</source>
+        <translation>Disposition 4</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.ui" line="97"/>
+        <source>Save</source>
+        <translation>Sauver</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.cpp" line="22"/>
+        <location filename="../src/forms/displaymenuform.cpp" line="88"/>
+        <source>Display</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/displaymenuform.cpp" line="167"/>
+        <source>Layout %1 Saved</source>
+        <translation>Disposition %1 enregistrée</translation>
+    </message>
+</context>
+<context>
     <name>EULA</name>
     <message>
         <location filename="../src/app/eula.cpp" line="18"/>
@@ -71,6 +221,347 @@
         <location filename="../src/display/gauge.cpp" line="105"/>
         <source>VOLTAGE</source>
         <translation>TENSION</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <location filename="../src/forms/mainmenu.cpp" line="93"/>
+        <location filename="../src/forms/mainmenu.cpp" line="102"/>
+        <source>GPS Status</source>
+        <translation>État GPS</translation>
+    </message>
+</context>
+<context>
+    <name>MapMenu</name>
+    <message>
+        <location filename="../src/forms/mapmenu.cpp" line="15"/>
+        <source>GPS Map</source>
+        <translation>Carte GPS</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <location filename="../src/forms/messagebox.cpp" line="27"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/messagebox.cpp" line="28"/>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SonarMenuForm</name>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="8"/>
+        <location filename="../src/forms/sonarmenuform.cpp" line="120"/>
+        <source>Sensitivity</source>
+        <translation>Sensibilité</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="21"/>
+        <location filename="../src/forms/sonarmenuform.cpp" line="130"/>
+        <source>Range</source>
+        <translation>Portée</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="35"/>
+        <location filename="../src/forms/sonarmenuform.ui" line="57"/>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="39"/>
+        <source>Dynamic</source>
+        <translation>Dynamique</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="43"/>
+        <location filename="../src/forms/sonarmenuform.cpp" line="132"/>
+        <source>Zoom Depth</source>
+        <translation>Profondeur zoom</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="61"/>
+        <location filename="../src/forms/sonarmenuform.cpp" line="134"/>
+        <source>Zoom Window</source>
+        <translation>Fenêtre zoom</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="74"/>
+        <location filename="../src/forms/sonarmenuform.cpp" line="121"/>
+        <source>Interference Rejection</source>
+        <translation>Rejet des interférences</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="87"/>
+        <location filename="../src/forms/sonarmenuform.cpp" line="124"/>
+        <source>Target Adjust</source>
+        <translation>Réglage des cibles</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="100"/>
+        <source>Cone Angle</source>
+        <translation>Angle du cône</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="105"/>
+        <source>8 Degrees</source>
+        <translation>8 degrés</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="106"/>
+        <source>20 Degrees</source>
+        <translation>20 degrés</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="110"/>
+        <source>Sonar Mode</source>
+        <translation>Mode sonar</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="115"/>
+        <source>Gain 1</source>
+        <translation>Gain 1</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="116"/>
+        <source>Gain 2</source>
+        <translation>Gain 2</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.ui" line="120"/>
+        <source>Max Ping Rate</source>
+        <translation>Cadence max.</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/sonarmenuform.cpp" line="41"/>
+        <location filename="../src/forms/sonarmenuform.cpp" line="63"/>
+        <source>Sonar</source>
+        <translation>Sonar</translation>
+    </message>
+</context>
+<context>
+    <name>SystemMenuForm</name>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="8"/>
+        <source>Sonar Simulator</source>
+        <translation>Simulateur sonar</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="13"/>
+        <source>Off</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="14"/>
+        <source>Ice Fishing</source>
+        <translation>Pêche sur glace</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="15"/>
+        <source>Open Water</source>
+        <translation>Eau libre</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="19"/>
+        <source>Depth Units</source>
+        <translation>Unité de profondeur</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="24"/>
+        <source>Feet</source>
+        <translation>Pieds</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="25"/>
+        <source>Meters</source>
+        <translation>Mètres</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="29"/>
+        <source>Temperature Units</source>
+        <translation>Unité de température</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="34"/>
+        <source>°F   Fahrenheit</source>
+        <translation>°F   Fahrenheit</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="35"/>
+        <source>°C   Celsius</source>
+        <translation>°C   Celsius</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="39"/>
+        <source>Speed Units</source>
+        <translation>Unité de vitesse</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="44"/>
+        <source>Knots</source>
+        <translation>Nœuds</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="45"/>
+        <source>MPH</source>
+        <translation>mi/h</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="46"/>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="50"/>
+        <source>Coordinate Format</source>
+        <translation>Format des coordonnées</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="55"/>
+        <source>Deg Min Sec</source>
+        <translation>Deg Min Sec</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="56"/>
+        <source>Deg Sec</source>
+        <translation>Deg Sec</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="57"/>
+        <source>Degrees</source>
+        <translation>Degrés</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="61"/>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="66"/>
+        <source>English</source>
+        <translation>Anglais</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="67"/>
+        <source>French</source>
+        <translation>Français</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="71"/>
+        <source>UTC Offset Hours</source>
+        <translation>Décalage UTC (h)</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="106"/>
+        <source>Transducer Offset</source>
+        <translation>Décalage sonde</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="123"/>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="127"/>
+        <source>Save</source>
+        <translation>Sauver</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="131"/>
+        <source>Restore</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="135"/>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="139"/>
+        <source>Menu Colors</source>
+        <translation>Couleurs du menu</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="144"/>
+        <source>Light</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="145"/>
+        <source>Dark Mode</source>
+        <translation>Mode sombre</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="149"/>
+        <source>Powerdown</source>
+        <translation>Coupure</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="163"/>
+        <source>Night Mode</source>
+        <translation>Mode nuit</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="167"/>
+        <source>Keypad Sound</source>
+        <translation>Son des touches</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="179"/>
+        <source>OS</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="187"/>
+        <source>Charts</source>
+        <translation>Cartes</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="195"/>
+        <source>Waiting for GPS...</source>
+        <translation>Attente du GPS...</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="199"/>
+        <source>Battery</source>
+        <translation>Batterie</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.cpp" line="25"/>
+        <location filename="../src/forms/systemmenuform.cpp" line="47"/>
+        <source>System</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.cpp" line="226"/>
+        <source>Settings Saved</source>
+        <translation>Réglages enregistrés</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.cpp" line="231"/>
+        <location filename="../src/forms/systemmenuform.cpp" line="237"/>
+        <source>Loading</source>
+        <translation>Chargement</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.cpp" line="247"/>
+        <source>Saved Settings Loaded</source>
+        <translation>Réglages enregistrés chargés</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.cpp" line="248"/>
+        <source>No Saved Settings Available</source>
+        <translation>Aucun réglage enregistré</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.cpp" line="256"/>
+        <source>Default Settings Loaded</source>
+        <translation>Réglages par défaut chargés</translation>
     </message>
 </context>
 </TS>

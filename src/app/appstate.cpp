@@ -7,6 +7,7 @@
 #include "hardware/sdcard.h"
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
+#include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
 
 #include <QFile>
@@ -55,8 +56,7 @@ void AppState::powerOff()
 {
     QFile::remove(SystemPaths::resolve(SDCard::ipAddressFile));
     _userSettings.save_Auto();
-    // Waiting: the chart settings' automatic copy is saved here once they
-    // exist.
+    _userChartSettings.save_Auto();
     auto *box = new InfoBox(tr("Powering Off"), 10000, 14, nullptr);
     _Overlay()->showDialog(box, QPoint(235, 210), this);
     m_powerOffTimerId = startTimer(powerOffDelayMs, Qt::CoarseTimer);

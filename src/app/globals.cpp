@@ -10,6 +10,7 @@
 #include "hardware/beeper.h"
 #include "hardware/lis3mdl.h"
 #include "settings/lcolors.h"
+#include "settings/userchartsettings.h"
 #include "settings/userdisplaysettings.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
@@ -19,6 +20,7 @@ Adc _adc;
 Beeper _beeper;
 LIS3MDL _magnetometer(0, LIS3MDL::AddressSA1Low);
 UserSettings _userSettings;
+UserChartSettings _userChartSettings;
 UserDisplaySettings _userDisplaySettings;
 GpsProcessor _gpsProcessor;
 SonarProcess _sonarSystem;

@@ -4,6 +4,7 @@
 #include "app/overlay.h"
 #include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
+#include "forms/mainmenu.h"
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
 #include "settings/usersettings.h"
@@ -138,10 +139,12 @@ bool MainWindow::systemKeyPressEvent(QKeyEvent *event)
         powerDownEvent(event);
         return true;
     case Qt::Key_F7:
+        if (!dialogShowing)
+            _MainMenu()->setHighlightedWidget(QStringLiteral("horizontalSliderSensitivity"));
+        return true;
     case Qt::Key_F8:
-        // Waiting: opens the main menu on the sensitivity (F7) or interference
-        // rejection (F8) slider once the menu exists; nothing while a dialog
-        // is showing.
+        if (!dialogShowing)
+            _MainMenu()->setHighlightedWidget(QStringLiteral("horizontalSliderIR"));
         return true;
     case Qt::Key_F9:
         if (!repeatInDialog && countLongPress(event, m_mapOnlyKeyRepeats)) {
@@ -150,14 +153,12 @@ bool MainWindow::systemKeyPressEvent(QKeyEvent *event)
         }
         return true;
     case Qt::Key_F10:
-        if (!repeatInDialog && countLongPress(event, m_backlightKeyRepeats)) {
-            // Waiting: opens the main menu on the backlight slider.
-        }
+        if (!repeatInDialog && countLongPress(event, m_backlightKeyRepeats))
+            _MainMenu()->setHighlightedWidget(QStringLiteral("horizontalSliderBacklight"));
         return true;
     case Qt::Key_F11:
-        if (!repeatInDialog && countLongPress(event, m_waypointKeyRepeats)) {
-            // Waiting: opens the main menu on the waypoint check box.
-        }
+        if (!repeatInDialog && countLongPress(event, m_waypointKeyRepeats))
+            _MainMenu()->setHighlightedWidget(QStringLiteral("cbShowWaypoints"));
         return true;
     default:
         return false;

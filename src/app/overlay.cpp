@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "forms/mainmenu.h"
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
 #include "sonar/sonarprocess.h"
@@ -19,16 +20,22 @@ Overlay *_Overlay()
 Overlay::Overlay(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint)
     , m_dialogLayer(new QWidget(this))
+    , m_mainMenu(_MainMenu())
 {
     setObjectName(QStringLiteral("Overlay"));
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
     setAttribute(Qt::WA_TranslucentBackground);
     m_dialogLayer->setGeometry(0, 0, 800, 480);
+    // The menu lies below the dialogs, from (20, 20) to (780, 460).
+    m_mainMenu->setParent(this);
+    m_mainMenu->setGeometry(QRect(QPoint(20, 20), QPoint(780, 460)));
+    m_mainMenu->hide();
+    m_mainMenu->stackUnder(m_dialogLayer);
 }
 
 bool Overlay::isMenuShowing() const
 {
-    return m_mainMenu && !m_mainMenu->isHidden();
+    return !m_mainMenu->isHidden();
 }
 
 void Overlay::pauseSonar()
@@ -43,11 +50,14 @@ void Overlay::unpauseSonar()
 
 void Overlay::showMenu()
 {
-    if (!m_mainMenu || !m_mainMenu->isHidden() || _AppState.appState() < AppState::Running)
+    if (!m_mainMenu->isHidden() || _AppState.appState() < AppState::Running)
         return;
     pauseSonar();
     _beeper.tap(true);
     show();
+    // Keys and focus highlights follow the active window; without a window
+    // manager nothing else activates it.
+    activateWindow();
     m_mainMenu->show();
     QTimer::singleShot(200, this, &Overlay::unpauseSonar);
 }
@@ -56,8 +66,7 @@ void Overlay::hideMenu()
 {
     pauseSonar();
     _beeper.tap(true);
-    if (m_mainMenu)
-        m_mainMenu->hide();
+    m_mainMenu->hide();
     tryHideOverlay();
     _mainWindow()->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(100, this, &Overlay::unpauseSonar);
@@ -86,6 +95,7 @@ void Overlay::showDialog(LDialog *dialog, QPoint pos, QObject *requestor)
     dialog->show();
     if (isHidden())
         show();
+    activateWindow();
     dialog->setFocus(Qt::OtherFocusReason);
 }
 
@@ -111,8 +121,7 @@ void Overlay::hideAllDialogs()
 void Overlay::hideAll()
 {
     pauseSonar();
-    if (m_mainMenu)
-        m_mainMenu->hide();
+    m_mainMenu->hide();
     hideAllDialogs();
     hide();
     _mainWindow()->setFocus(Qt::OtherFocusReason);
@@ -126,6 +135,8 @@ bool Overlay::isDialogShowing() const
 
 void Overlay::tryHideOverlay()
 {
-    if (!isMenuShowing() && !isDialogShowing())
-        hide();
+    if (isMenuShowing() || isDialogShowing())
+        return;
+    hide();
+    _mainWindow()->activateWindow();
 }

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class LDialog;
+class MainMenu;
 
 // The transparent layer above the main window that carries the main menu and
 // every dialog. It is visible exactly while the menu or a dialog is shown.
@@ -32,8 +33,7 @@ private:
     void pauseSonar();
 
     QWidget *m_dialogLayer;
-    // The main menu; none until the menu pages exist.
-    QWidget *m_mainMenu = nullptr;
+    MainMenu *m_mainMenu;
 };
 
 Overlay *_Overlay();

@@ -1,5 +1,7 @@
 #include "infobox.h"
 
+#include "widgets/lfonts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -13,7 +15,7 @@ InfoBox::InfoBox(const QString &message, int showPeriodMs, int fontSize, QWidget
     setStyleSheet(QStringLiteral("InfoBox { background: #202830; border: 2px solid #7fa7c9;"
                                  " border-radius: 8px; }"
                                  "QLabel { color: white; }"));
-    QFont font(QStringLiteral("Arial"));
+    QFont font(QLatin1String(LFonts::boxFamily));
     font.setPointSize(fontSize);
     m_label->setFont(font);
     m_label->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "gpsprocessor.h"
 
 #include "platform/shellrunner.h"
+#include "settings/userchartsettings.h"
 #include "platform/systempaths.h"
 
 #ifndef ORDO_DEVICE_BUILD
@@ -52,8 +53,8 @@ void GpsProcessor::slotAppState(AppState::RunState state)
 {
     switch (state) {
     case AppState::ConnectSlots:
-        // The local time offset arrives from the chart settings once they
-        // exist; until then local time is UTC.
+        connect(&_userChartSettings, &UserChartSettings::signalLocalTimeOffset, this,
+                &GpsProcessor::slotLocalTimeOffset);
         break;
     case AppState::LoadData:
         loadPreviousPositionAndHeading();

@@ -89,6 +89,7 @@ void Beeper::tap(bool obeySetting)
 {
     if (obeySetting && !_userSettings.keypadSound())
         return;
+    ++m_tapCount;
     startWorker(&Beeper::tapThread, nullptr);
 }
 

@@ -33,6 +33,9 @@ public:
     void beep(int hz, int ms);
     // The single-shot timer that ends a tone.
     const QTimer &beepTimer() const { return m_beepTimer; }
+    // Clicks sounded so far (GUI thread only), so that key handling can be
+    // checked for its sound.
+    unsigned tapCount() const { return m_tapCount; }
 
 public slots:
     void endBeep();
@@ -48,6 +51,7 @@ private:
     void startTone(int hz);
 
     QTimer m_beepTimer;
+    unsigned m_tapCount = 0;
 };
 
 extern Beeper _beeper;

@@ -38,14 +38,19 @@ bool LDialog::isInsideMainMenu() const
 
 void LDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F10) {
-        if (isInsideMainMenu()) {
-            QWidget::keyPressEvent(event);
+    if (event->modifiers() == Qt::NoModifier) {
+        const int key = event->key();
+        const bool menuKey = key >= Qt::Key_F7 && key <= Qt::Key_F10;
+        if (menuKey && isInsideMainMenu()) {
+            // The menu's own hot keys: it handles them itself.
+            event->ignore();
             return;
         }
-        _beeper.tap(true);
-        closeDialog(Cancelled);
-        return;
+        if (key == Qt::Key_F10) {
+            _beeper.tap(true);
+            closeDialog(Cancelled);
+            return;
+        }
     }
     if (!_mainWindow()->systemKeyPressEvent(event))
         QWidget::keyPressEvent(event);

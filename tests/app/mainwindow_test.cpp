@@ -4,6 +4,8 @@
 #include "forms/infobox.h"
 #include "platform/shellrunner.h"
 #include "support/sandbox.h"
+#include "widgets/ltabbar.h"
+#include "widgets/ltabwidget.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,20 +15,6 @@
 #include <QTimerEvent>
 
 #include <gtest/gtest.h>
-
-// Stands in for the toolkit's tab widget: focus recovery only needs its
-// class name and its two highlight slots.
-class LTabWidget : public QWidget
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    bool highlightedFlag = false;
-    bool shouldHighlightFlag = false;
-public slots:
-    void setHighlighted(bool on) { highlightedFlag = on; }
-    void setShouldHighlight(bool on) { shouldHighlightFlag = on; }
-};
 
 namespace {
 QKeyEvent press(int key, bool autoRepeat = false, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -174,16 +162,16 @@ TEST_F(MainWindowTest, LostFocusReturnsToTheVisibleTabWidgetOfThePage)
 {
     QWidget top;
     auto *tabs = new LTabWidget(&top);
-    tabs->setFocusPolicy(Qt::StrongFocus);
-    auto *page = new QWidget(tabs);
+    auto *page = new QWidget;
+    tabs->addTab(page, QStringLiteral("Page"));
     auto *button = new QPushButton(page);
     top.show();
     button->hide();
 
     window->slotFocusChanged(button, nullptr);
-    EXPECT_TRUE(tabs->highlightedFlag);
-    EXPECT_TRUE(tabs->shouldHighlightFlag);
-    EXPECT_EQ(top.focusWidget(), tabs);
+    EXPECT_TRUE(tabs->highlighted());
+    EXPECT_TRUE(tabs->shouldHighlight());
+    EXPECT_EQ(top.focusWidget(), tabs->lTabBar());
 }
 
 TEST_F(MainWindowTest, LostFocusOutsideTheMainWindowClosesEverything)
@@ -208,4 +196,3 @@ TEST_F(MainWindowTest, LostFocusOutsideTheMainWindowClosesEverything)
     EXPECT_FALSE(_Overlay()->isVisible());
 }
 
-#include "mainwindow_test.moc"

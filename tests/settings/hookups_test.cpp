@@ -2,6 +2,10 @@
 // battery cut-off, the language switch and the map-only hot key.
 #include "settings/usersettings.h"
 
+#include "settings/userchartsettings.h"
+#include "sonar/signalprocessor.h"
+#include "sonar/sonarprocess.h"
+
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/overlay.h"
@@ -25,8 +29,13 @@ TEST_F(SettingsHookupTest, PoweringOffSavesTheAutomaticCopy)
 {
     _userSettings.setSonarSensitivity(22);
     _userSettings.setNightMode(true);
+    _userChartSettings.setPitch3D(33.0);
 
     _AppState.setAppState(AppState::PoweringOff);
+
+    const QSettings chart(UserChartSettings::organisation, UserChartSettings::autoApplication);
+    EXPECT_DOUBLE_EQ(chart.value(QStringLiteral("CameraSettings/Pitch")).toDouble(), 33.0);
+    _userChartSettings.loadDefaults();
 
     const QSettings file(UserSettings::organisation, UserSettings::autoApplication);
     EXPECT_EQ(file.value(QStringLiteral("sensitivity")).toInt(), 22);
@@ -78,4 +87,18 @@ TEST_F(SettingsHookupTest, HoldingF9TogglesMapOnlyOnce)
     ASSERT_EQ(mapOnly.count(), 1);
     EXPECT_TRUE(mapOnly.at(0).at(0).toBool());
     EXPECT_EQ(layout.count(), 1);
+}
+
+// What the menu saved at power-off is what the front-end is told after the
+// next start.
+TEST_F(SettingsHookupTest, SavedSensitivityReachesTheFirstPingCommand)
+{
+    QSettings(UserSettings::organisation, UserSettings::autoApplication)
+        .setValue(QStringLiteral("sensitivity"), 18);
+    _userSettings.slotAppState(AppState::LoadData);
+    SignalProcessor *frontEnd = _sonarSystem.signalProcessor();
+    unsigned decimation = 0;
+    frontEnd->buildCommand(2000, &decimation);
+    const int narrowBoost = _userSettings.coneAngle() == SignalProcessor::NarrowBeam ? 3 : 0;
+    EXPECT_EQ(frontEnd->command()[13], 18 + narrowBoost);
 }

@@ -1,0 +1,16 @@
+#include "mapmenu.h"
+
+MapMenu::MapMenu(QWidget *parent)
+    : LTabWidget(parent)
+{
+    setObjectName(QStringLiteral("tabWidgetMap"));
+    setIndex(1);
+    setLightIcon(QIcon(QStringLiteral(":/images/GPS-16x16-rgb224.png")));
+    setDarkIcon(QIcon(QStringLiteral(":/images/GPS-16x16-rgb32.png")));
+    retranslate();
+}
+
+void MapMenu::retranslate()
+{
+    setTitle(tr("GPS Map"));
+}

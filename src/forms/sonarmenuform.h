@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "widgets/lkeynavwidget.h"
+
+#include <memory>
+
+namespace Ui {
+class SonarMenuForm;
+}
+
+// The "Sonar" page: sensitivity, range, zoom, interference rejection,
+// target adjust, cone angle, gain and ping rate. Every control change calls
+// one setter of the user settings; every show re-reads them all.
+class SonarMenuForm : public LKeyNavWidget
+{
+    Q_OBJECT
+public:
+    explicit SonarMenuForm(QWidget *parent = nullptr);
+    ~SonarMenuForm() override;
+
+    // Fills every control from the settings with the controls' signals
+    // blocked, so that it writes nothing.
+    void refresh();
+
+public slots:
+    void slotAppState(AppState::RunState state);
+    void slotRange();
+    void slotZoom();
+    void slotLanguageChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void on_horizontalSliderSensitivity_valueChanged(int value);
+    void on_horizontalSliderRange_valueChanged(int value);
+    void on_checkBoxRangeAuto_toggled(bool on);
+    void on_checkBoxRangeDynamic_toggled(bool on);
+    void on_horizontalSliderZoomDepth_valueChanged(int value);
+    void on_checkBoxZoomDepthAuto_toggled(bool on);
+    void on_horizontalSliderZoomWindow_valueChanged(int value);
+    void on_horizontalSliderIR_valueChanged(int value);
+    void on_horizontalSliderTargetAdjust_valueChanged(int value);
+    void on_comboBoxConeAngle_currentIndexChanged(int index);
+    void on_comboBoxSonarMode_currentIndexChanged(int index);
+    void on_comboBoxMaxPingRate_currentIndexChanged(int index);
+
+private:
+    // Rebuilds a slider's range and value with its signals blocked.
+    void buildRangeSlider();
+    void buildZoomSliders();
+    void showValueLabels();
+
+    std::unique_ptr<Ui::SonarMenuForm> ui;
+};

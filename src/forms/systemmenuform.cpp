@@ -1,0 +1,279 @@
+#include "systemmenuform.h"
+
+#include "app/mainwindow.h"
+#include "app/overlay.h"
+#include "display/sonarglwindow.h"
+#include "forms/infobox.h"
+#include "forms/mainmenu.h"
+#include "gps/gpsprocessor.h"
+#include "hardware/adc.h"
+#include "settings/userchartsettings.h"
+#include "settings/usersettings.h"
+#include "ui_systemmenuform.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+const QPoint infoBoxPosition(415, 200);
+} // namespace
+
+SystemMenuForm::SystemMenuForm(QWidget *parent)
+    : LKeyNavWidget(QStringLiteral("SystemMenuForm"), parent, 3)
+    , ui(std::make_unique<Ui::SystemMenuForm>())
+{
+    ui->setupUi(this);
+    setTitle(tr("System"));
+    setLightIcon(QIcon(QStringLiteral(":/images/System-16x16-rgb224.png")));
+    setDarkIcon(QIcon(QStringLiteral(":/images/System-16x16-rgb32.png")));
+    connect(&_AppState, &AppState::signalAppState, this, &SystemMenuForm::slotAppState);
+    showBatteryMeter();
+}
+
+SystemMenuForm::~SystemMenuForm() = default;
+
+void SystemMenuForm::slotAppState(AppState::RunState state)
+{
+    if (state != AppState::ConnectSlots)
+        return;
+    connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
+            &SystemMenuForm::slotLanguageChanged);
+    connect(&_userSettings, &UserSettings::signalBatteryCutoff, this,
+            &SystemMenuForm::showBatteryMeter);
+    connect(&_adc, &Adc::signalBatteryVoltageUpdated, this,
+            &SystemMenuForm::slotBatteryVoltageUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalDateTimeUpdated, this,
+            &SystemMenuForm::slotDateTimeUpdated);
+}
+
+void SystemMenuForm::slotDateTimeUpdated(const tm &, const tm &local)
+{
+    const QDateTime time(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                         QTime(local.tm_hour, local.tm_min, local.tm_sec));
+    if (!time.isValid())
+        return;
+    const QLocale locale;
+    ui->labelDateTime->setText(locale.toString(time, QStringLiteral("ddd, MMMM d, yyyy")) + ' '
+                               + locale.toString(time, QStringLiteral("h:mm:ss ap")));
+}
+
+void SystemMenuForm::slotLanguageChanged()
+{
+    ui->retranslateUi(this);
+    setTitle(tr("System"));
+    refresh();
+}
+
+void SystemMenuForm::showEvent(QShowEvent *event)
+{
+    refresh();
+    LKeyNavWidget::showEvent(event);
+}
+
+int SystemMenuForm::utcOffsetIndex(int minutes)
+{
+    return qBound(0, minutes / 60 + utcOffsetHoursMax, 2 * utcOffsetHoursMax);
+}
+
+int SystemMenuForm::cutoffIndex(float volts)
+{
+    const int last
+        = int((AppState::maxBatteryCutoff - AppState::minBatteryCutoff) / cutoffStepVolts);
+    return qBound(0, qRound((volts - AppState::minBatteryCutoff) / cutoffStepVolts), last);
+}
+
+int SystemMenuForm::batteryPercent(float volts, float cutoff)
+{
+    const float percent = (volts - cutoff) * 100.0f / (fullBatteryVolts - cutoff);
+    if (!(percent > 1.0f))
+        return 1;
+    return percent >= 100.0f ? 100 : int(percent);
+}
+
+QColor SystemMenuForm::batteryColor(int percent)
+{
+    if (percent <= 10)
+        return QColor(Qt::darkRed);
+    if (percent <= 25)
+        return QColor(Qt::darkYellow);
+    return QColor(Qt::darkGreen);
+}
+
+int SystemMenuForm::batteryMeterPercent() const
+{
+    return ui->progressBarBattery->value();
+}
+
+void SystemMenuForm::refresh()
+{
+    blockAllSignals(true);
+    const UserSettings &s = _userSettings;
+    ui->comboBoxSonarSimulator->setCurrentIndex(s.sonarMode());
+    ui->comboBoxDepthUnits->setCurrentIndex(s.lengthUnits());
+    ui->comboBoxTemperatureUnits->setCurrentIndex(s.temperatureUnits());
+    ui->comboBoxSpeedUnits->setCurrentIndex(s.speedUnits().units());
+    ui->comboBoxCoordinateFormat->setCurrentIndex(s.geoDataStringFormat());
+    ui->comboBoxLanguage->setCurrentIndex(s.language());
+    ui->comboBoxUtcOffset->setCurrentIndex(utcOffsetIndex(_userChartSettings.localTimeOffset()));
+    ui->comboBoxMenuColors->setCurrentIndex(s.systemColors());
+    ui->checkBoxNightMode->setChecked(s.nightMode());
+    ui->checkBoxKeypadSound->setChecked(s.keypadSound());
+    ui->comboBoxPowerdown->setCurrentIndex(cutoffIndex(s.batteryCutoff()));
+    buildTransducerSlider();
+    blockAllSignals(false);
+    showTransducerLabel();
+    showBatteryMeter();
+}
+
+void SystemMenuForm::buildTransducerSlider()
+{
+    const int minimum = Units::centimetersToUser(SonarGLWindow::cmMinTransducerOffset());
+    const int maximum = Units::centimetersToUser(SonarGLWindow::cmMaxTransducerOffset());
+    QSlider *slider = ui->horizontalSliderTransducerOffset;
+    const QSignalBlocker blocker(slider);
+    slider->setRange(minimum, maximum);
+    slider->setTickInterval(qMax(1, (maximum - minimum) / 10));
+    slider->setValue(Units::centimetersToUser(_userSettings.transducerDepthOffsetCentimeters()));
+}
+
+void SystemMenuForm::showTransducerLabel()
+{
+    ui->labelTransducerOffsetValue->setText(
+        Units::userLengthStringFromCentimeters(_userSettings.transducerDepthOffsetCentimeters()));
+}
+
+void SystemMenuForm::slotBatteryVoltageUpdated(float volts)
+{
+    m_batteryVoltage = volts;
+    showBatteryMeter();
+}
+
+void SystemMenuForm::showBatteryMeter()
+{
+    const int percent = batteryPercent(m_batteryVoltage, _userSettings.batteryCutoff());
+    ui->labelBatteryVoltage->setText(QString::number(double(m_batteryVoltage), 'f', 1)
+                                     + QLatin1Char('V'));
+    ui->progressBarBattery->setValue(percent);
+    const QColor color = batteryColor(percent);
+    if (color == m_batteryColor)
+        return;
+    m_batteryColor = color;
+    ui->progressBarBattery->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid gray; border-radius: 3px;"
+                       " text-align: center; color: white; }"
+                       "QProgressBar::chunk { background: %1; }")
+            .arg(m_batteryColor.name()));
+}
+
+void SystemMenuForm::on_comboBoxSonarSimulator_currentIndexChanged(int index)
+{
+    _userSettings.setSonarMode(SonarProcess::Mode(index));
+}
+
+void SystemMenuForm::on_comboBoxDepthUnits_currentIndexChanged(int index)
+{
+    _userSettings.setLengthUnits(Units::Length(index));
+    // The offset is shown in the new unit.
+    buildTransducerSlider();
+    showTransducerLabel();
+}
+
+void SystemMenuForm::on_comboBoxTemperatureUnits_currentIndexChanged(int index)
+{
+    _userSettings.setTemperatureUnits(Temperature::Units(qMin(index, 2)));
+}
+
+void SystemMenuForm::on_comboBoxSpeedUnits_currentIndexChanged(int index)
+{
+    _userSettings.setSpeedUnits(Speed(Speed::Units(qMin(index, 2))));
+}
+
+void SystemMenuForm::on_comboBoxCoordinateFormat_currentIndexChanged(int index)
+{
+    _userSettings.setGeoDataStringFormat(GeoData::StringFormat(index));
+}
+
+void SystemMenuForm::on_comboBoxLanguage_currentIndexChanged(int index)
+{
+    _userSettings.setLanguage(Language::Languages(index));
+}
+
+void SystemMenuForm::on_comboBoxUtcOffset_currentIndexChanged(int index)
+{
+    _userChartSettings.setLocalTimeOffset((index - utcOffsetHoursMax) * 60);
+}
+
+void SystemMenuForm::on_horizontalSliderTransducerOffset_valueChanged(int value)
+{
+    _userSettings.setTransducerDepthOffsetCentimeters(Units::userToCentimeters(value));
+    showTransducerLabel();
+}
+
+void SystemMenuForm::on_comboBoxMenuColors_currentIndexChanged(int index)
+{
+    _userSettings.setSystemColors(LColors::Colors(index));
+    _MainMenu()->setColors(_userSettings.systemColors());
+}
+
+void SystemMenuForm::on_checkBoxNightMode_toggled(bool on)
+{
+    _userSettings.setNightMode(on);
+}
+
+void SystemMenuForm::on_checkBoxKeypadSound_toggled(bool on)
+{
+    _userSettings.setKeypadSound(on);
+}
+
+void SystemMenuForm::on_comboBoxPowerdown_currentIndexChanged(int index)
+{
+    _userSettings.setBatteryCutoff(AppState::minBatteryCutoff + cutoffStepVolts * index);
+    showBatteryMeter();
+}
+
+void SystemMenuForm::showInfo(const QString &message)
+{
+    if (m_infoBox)
+        m_infoBox->closeDialog(Accepted);
+    m_infoBox = new InfoBox(message, infoBoxMs, 14);
+    _Overlay()->showDialog(m_infoBox, infoBoxPosition, this);
+}
+
+void SystemMenuForm::on_pushButtonSaveSettings_clicked()
+{
+    _userSettings.save_User();
+    _userChartSettings.save_User();
+    showInfo(tr("Settings Saved"));
+}
+
+void SystemMenuForm::on_pushButtonRestoreSettings_clicked()
+{
+    showInfo(tr("Loading") + QStringLiteral("..."));
+    QTimer::singleShot(loadDelayMs, this, &SystemMenuForm::recallSavedSettings);
+}
+
+void SystemMenuForm::on_pushButtonDefaultSettings_clicked()
+{
+    showInfo(tr("Loading") + QStringLiteral("..."));
+    QTimer::singleShot(loadDelayMs, this, &SystemMenuForm::loadDefaultSettings);
+}
+
+void SystemMenuForm::recallSavedSettings()
+{
+    // Both copies are tried, so a unit that saved only one still gets it.
+    const bool settingsLoaded = _userSettings.recall_User();
+    const bool chartLoaded = _userChartSettings.recall_User();
+    refresh();
+    showInfo(settingsLoaded && chartLoaded ? tr("Saved Settings Loaded")
+                                           : tr("No Saved Settings Available"));
+}
+
+void SystemMenuForm::loadDefaultSettings()
+{
+    _userSettings.loadDefaults();
+    _userChartSettings.loadDefaults();
+    refresh();
+    showInfo(tr("Default Settings Loaded"));
+}

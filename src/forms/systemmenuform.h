@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "widgets/lkeynavwidget.h"
+
+#include <QColor>
+#include <QPointer>
+#include <ctime>
+
+#include <memory>
+
+class InfoBox;
+
+namespace Ui {
+class SystemMenuForm;
+}
+
+// The "System" page: sonar source, units, language, time offset, transducer
+// offset, menu colours, night mode, key sound, battery cut-off, the unit's
+// details and battery meter, and saving and restoring all settings.
+class SystemMenuForm : public LKeyNavWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int utcOffsetHoursMax = 13;
+    static constexpr float cutoffStepVolts = 0.5f;
+    // The battery meter's full mark.
+    static constexpr float fullBatteryVolts = 12.8f;
+    // The supply monitor's voltage before its first reading.
+    static constexpr float startBatteryVolts = 16.0f;
+    static constexpr int infoBoxMs = 1800;
+    static constexpr int loadDelayMs = 200;
+
+    explicit SystemMenuForm(QWidget *parent = nullptr);
+    ~SystemMenuForm() override;
+
+    void refresh();
+
+    // The combo entry of a time offset in minutes, clamped to the list.
+    static int utcOffsetIndex(int minutes);
+    // The combo entry of a battery cut-off in volts, clamped to the list.
+    static int cutoffIndex(float volts);
+    // The meter's percent (1 to 100) and colour for a voltage and cut-off.
+    static int batteryPercent(float volts, float cutoff);
+    static QColor batteryColor(int percent);
+
+    float batteryVoltage() const { return m_batteryVoltage; }
+    int batteryMeterPercent() const;
+    QColor batteryMeterColor() const { return m_batteryColor; }
+
+public slots:
+    void slotAppState(AppState::RunState state);
+    void slotBatteryVoltageUpdated(float volts);
+    void slotDateTimeUpdated(const tm &utc, const tm &local);
+    void slotLanguageChanged();
+    // The second half of "Restore" and "Default", after the "Loading" box.
+    void recallSavedSettings();
+    void loadDefaultSettings();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void on_comboBoxSonarSimulator_currentIndexChanged(int index);
+    void on_comboBoxDepthUnits_currentIndexChanged(int index);
+    void on_comboBoxTemperatureUnits_currentIndexChanged(int index);
+    void on_comboBoxSpeedUnits_currentIndexChanged(int index);
+    void on_comboBoxCoordinateFormat_currentIndexChanged(int index);
+    void on_comboBoxLanguage_currentIndexChanged(int index);
+    void on_comboBoxUtcOffset_currentIndexChanged(int index);
+    void on_horizontalSliderTransducerOffset_valueChanged(int value);
+    void on_comboBoxMenuColors_currentIndexChanged(int index);
+    void on_checkBoxNightMode_toggled(bool on);
+    void on_checkBoxKeypadSound_toggled(bool on);
+    void on_comboBoxPowerdown_currentIndexChanged(int index);
+    void on_pushButtonSaveSettings_clicked();
+    void on_pushButtonRestoreSettings_clicked();
+    void on_pushButtonDefaultSettings_clicked();
+
+private:
+    void buildTransducerSlider();
+    void showTransducerLabel();
+    void showBatteryMeter();
+    void showInfo(const QString &message);
+
+    std::unique_ptr<Ui::SystemMenuForm> ui;
+    float m_batteryVoltage = startBatteryVolts;
+    QColor m_batteryColor;
+    QPointer<InfoBox> m_infoBox;
+};

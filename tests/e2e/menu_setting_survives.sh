@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Starts the application in a fresh sandbox, accepts the agreement, opens
+# the menu on "Sensitivity" with F7, raises it with F6 three times, closes the
+# menu with F10 and holds the power key. The automatic settings file must then
+# hold the new value, and the next start must begin from it.
+set -u
+APP=$1
+fail() { echo "FAIL: $*"; exit 1; }
+[ -n "${DISPLAY:-}" ] || fail "needs an X display (run the suite under xvfb-run)"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+command -v import >/dev/null || fail "imagemagick is missing"
+
+tmp=$(mktemp -d)
+app=
+trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+log=$XDG_DATA_HOME/ordo-gps/sandbox/shell-commands.log
+settings=$XDG_CONFIG_HOME/Fenwold/Ordo_GPS_Auto.conf
+
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
+        | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+wait_for() {
+    local limit=$(( $1 * 10 )); shift
+    for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
+agreement_gone() { ! agreement_shown; }
+runs() { [ "$(grep -c "^systemctl stop serial-getty@ttyS3.service$" "$log" 2>/dev/null)" -ge "$1" ]; }
+# The menu's frame line (the pane border) at its left edge.
+menu_shown() { [ "$(pixel 20 300)" = "127,167,201" ]; }
+menu_gone() { ! menu_shown; }
+powering_off_box() { [ "$(pixel 250 224)" = "32,40,48" ]; }
+exited() { ! kill -0 $app 2>/dev/null; }
+stored_sensitivity() { sed -n 's/^sensitivity=//p' "$settings" 2>/dev/null; }
+
+# One power cycle: accept, F7, F6 presses, F10, hold the power key.
+cycle() {
+    local run=$1 raises=$2
+    "$APP" &
+    app=$!
+    wait_for 30 agreement_shown || fail "the agreement screen did not appear (start $run)"
+    xdotool mousemove 400 240
+    xdotool key F12
+    wait_for 10 agreement_gone || fail "F12 did not accept the agreement"
+    wait_for 10 runs "$run" || fail "the run state did not reach Running"
+
+    local start end
+    start=$(date +%s%N)
+    xdotool key F7
+    wait_for 10 menu_shown || fail "F7 did not open the menu"
+    end=$(date +%s%N)
+    echo "start $run: F7 to menu painted in $(( (end - start) / 1000000 )) ms (poll of 100 ms)"
+    for _ in $(seq "$raises"); do xdotool key F6; sleep 0.2; done
+    xdotool key F10
+    wait_for 10 menu_gone || fail "F10 did not close the menu"
+
+    xset r on 2>/dev/null
+    xset r rate 200 30 2>/dev/null
+    local shown=1
+    for attempt in 1 2 3; do
+        xdotool keydown Print
+        wait_for 5 powering_off_box && shown=0
+        xdotool keyup Print
+        [ $shown -eq 0 ] && break
+        echo "power key hold $attempt did not switch off; holding again"
+    done
+    [ $shown -eq 0 ] || fail "\"Powering Off\" was not shown while the power key was held"
+    wait_for 10 exited || fail "the application did not quit within 10 s"
+    wait $app || fail "the application exited with an error"
+    app=
+}
+
+cycle 1 3
+[ "$(stored_sensitivity)" = "18" ] || fail "the automatic settings hold sensitivity '$(stored_sensitivity)', not 18"
+echo "sensitivity 15 raised to 18 and saved at power-off"
+
+# The next start begins from the saved value: one more raise gives 19.
+cycle 2 1
+[ "$(stored_sensitivity)" = "19" ] || fail "the next start did not begin from 18 (saved '$(stored_sensitivity)')"
+echo "the next start began from 18"
+grep -qx "poweroff" "$log" || fail "poweroff was not asked for"
+echo "1 passed, 0 failed"
