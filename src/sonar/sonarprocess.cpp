@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 // By interference-rejection level 0..12, in 3 ms steps.
 constexpr unsigned char KorvaneNoiseAlgorithmDelay[] = { 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
-constexpr uint32_t pollIntervalUs = 1000;
 } // namespace
 
 SonarProcess::SonarProcess(uSTimer *pingClock, QObject *parent)
@@ -66,7 +64,7 @@ void *SonarProcess::runThread(void *arg)
         return nullptr;
     self->beginAcquisition();
     while (self->acquire())
-        usleep(pollIntervalUs);
+        self->waitForNextPing();
     return nullptr;
 }
 
@@ -134,10 +132,10 @@ void SonarProcess::pingFrontEnd()
                     m_desiredRangeMeters.load(std::memory_order_relaxed));
     // An unreachable front-end writes no record: the detector then runs on the
     // link's previous cells and the ring still advances.
-    const float depth = m_depthAlgorithm.get(
-        m_frontEnd.correlatedBuffer(), m_frontEnd.correlationCountBuffer(),
-        m_frontEnd.numSamples(), SignalProcessor::samplesPerMeter,
-        uint8_t(m_interferenceRejection.load(std::memory_order_relaxed)));
+    const float depth
+        = m_depthAlgorithm.get(m_frontEnd.correlatedBuffer(), m_frontEnd.correlationCountBuffer(),
+                               m_frontEnd.numSamples(), SignalProcessor::samplesPerMeter,
+                               uint8_t(m_interferenceRejection.load(std::memory_order_relaxed)));
     m_waterDepth.store(depth, std::memory_order_relaxed);
     m_pingBufferQueue.written();
 }

@@ -79,11 +79,13 @@ public:
     int run();
     static void *runThread(void *arg);
 
-    // The sonar thread's body, in two steps so tests can drive it with a
-    // clock they move by hand: beginAcquisition() once, then acquire() every
-    // millisecond until it returns false (quit).
+    // The sonar thread's body, in steps so tests can drive it with a clock
+    // they move by hand: beginAcquisition() once, then acquire() and
+    // waitForNextPing() in turn until acquire() returns false (quit).
     void beginAcquisition();
     bool acquire();
+    // Sleeps on the ping clock until the next ping is due: one wake-up per ping.
+    void waitForNextPing() { m_pingTimer->sleepUntilExpiry(); }
 
 signals:
     void signalDepthUpdated(float meters);
