@@ -39,6 +39,12 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     // The window only draws: keys belong to the main window.
     setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+    m_nextFrame.setSingleShot(true);
+    m_nextFrame.setTimerType(Qt::PreciseTimer);
+    connect(&m_nextFrame, &QTimer::timeout, this, QOverload<>::of(&QPaintDeviceWindow::update));
+#ifndef ORDO_DEVICE_BUILD
+    connect(this, &QOpenGLWindow::frameSwapped, this, &SonarGLWindow::requestNextFrame);
+#endif
 }
 
 SonarGLWindow::~SonarGLWindow()
@@ -146,8 +152,27 @@ void SonarGLWindow::resizeGL(int, int)
     m_matrix.setToIdentity();
 }
 
+int SonarGLWindow::frameDelayMs(qint64 sinceFrameStartNs)
+{
+    const auto periodNs = qint64(double(Lcd::framePeriod()) * 1e9);
+    const qint64 leftNs = periodNs - sinceFrameStartNs;
+    // Rounded up: a frame a little late is better than one a little early,
+    // which would make the next one wait a whole period.
+    return leftNs > 0 ? int((leftNs + 999999) / 1000000) : 0;
+}
+
+void SonarGLWindow::requestNextFrame()
+{
+    const int delay = m_frameStart.isValid() ? frameDelayMs(m_frameStart.nsecsElapsed()) : 0;
+    if (delay > 0)
+        m_nextFrame.start(delay);
+    else
+        update();
+}
+
 void SonarGLWindow::paintGL()
 {
+    m_frameStart.start();
     if (m_glReady) {
         if (m_layoutDirty) {
             m_layoutDirty = false;
@@ -166,7 +191,10 @@ void SonarGLWindow::paintGL()
             ++m_framesPainted;
         }
     }
+#ifdef ORDO_DEVICE_BUILD
+    // The panel's vertical sync paces the swaps.
     update();
+#endif
 }
 
 void SonarGLWindow::updateLayout(const Layout *layout)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -27,6 +28,29 @@ TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
     const QImage image = window.grabFramebuffer();
     const QPoint lens(int((1 + 0.21) * 260), int((1 - 0.16) * 240));
     EXPECT_NE(image.pixel(lens) & 0xffffff, 0u);
+}
+
+TEST(SonarGLWindow, NextFrameWaitsOutThePanelsFramePeriod)
+{
+    // 64 frames a second: 15.625 ms from frame start to frame start.
+    const struct
+    {
+        qint64 sinceStartNs;
+        int delayMs;
+    } cases[] = { { 0, 16 },         { 2'000'000, 14 }, { 14'625'000, 1 },
+                  { 15'625'000, 0 }, { 16'700'000, 0 }, { -1, 16 } };
+    for (const auto &c : cases)
+        EXPECT_EQ(SonarGLWindow::frameDelayMs(c.sinceStartNs), c.delayMs) << c.sinceStartNs;
+
+    SonarGLWindow window;
+    window.resize(520, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 2; }, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    const unsigned long long first = window.framesPainted();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= first + 20; }, 10000));
+    EXPECT_GE(clock.elapsed(), 20 * 15) << "20 frames take at least 20 panel periods";
 }
 
 TEST(SonarGLWindow, LayoutPlacesTheViews)
