@@ -136,7 +136,7 @@ GaugeFrameValues Gauges::currentValues() const
     v.supplyVoltage = m_voltage->currentValue();
     v.temperatureUnits = settings.temperatureUnits();
     v.waterTemperatureVisible = settings.waterTemperatureVisible();
-    v.waterDepthMetres = _sonarSystem.waterDepth();
+    v.waterDepthMetres = _sonarSystem.measuredWaterDepth();
     v.coneAngle = settings.coneAngle();
     return v;
 }

@@ -123,6 +123,7 @@ void SonarProcess::pingSimulator(Mode mode, int rate)
         ? m_iceSimulator.next(&ping, 1.0f / float(rate + 1))
         : m_simulator.next(&ping);
     m_waterDepth.store(newDepth, std::memory_order_relaxed);
+    m_depthMeasured.store(true, std::memory_order_release);
     m_pingBufferQueue.written();
 }
 
@@ -137,5 +138,6 @@ void SonarProcess::pingFrontEnd()
                                m_frontEnd.numSamples(), SignalProcessor::samplesPerMeter,
                                uint8_t(m_interferenceRejection.load(std::memory_order_relaxed)));
     m_waterDepth.store(depth, std::memory_order_relaxed);
+    m_depthMeasured.store(true, std::memory_order_release);
     m_pingBufferQueue.written();
 }

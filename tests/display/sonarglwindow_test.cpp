@@ -163,7 +163,10 @@ TEST_F(SandboxTest, SonarViewsFollowTheSettingsEveryFrame)
     _userSettings.setGainMode(SignalProcessor::GainMode0);
     _userSettings.setLengthUnits(Units::Meters);
     views.updateViewParams();
-    EXPECT_NEAR(views.waterDepth(), _sonarSystem.waterDepth() + 0.3f, 1e-5);
+    EXPECT_EQ(views.waterDepth(), 0.0f) << "no ping yet: no depth, offset or not";
+    SonarFrameValues measured = views.currentValues();
+    measured.waterDepthMeters = 7.0f;
+    EXPECT_NEAR(SonarViews::displayDepth(measured), 7.3f, 1e-5);
     EXPECT_EQ(views.pingTexture()->paletteId(), 3);
     EXPECT_EQ(views.pingTexture()->backgroundColorId(), 3);
     EXPECT_EQ(views.pingTexture()->iceBoost(), 1u);

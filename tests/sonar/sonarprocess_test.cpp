@@ -91,9 +91,11 @@ TEST_F(SonarLoop, FirstPingComesAfter100MsThenAtThePingRate)
     clock.advanceUs(99'999);
     EXPECT_TRUE(sonar.acquire());
     EXPECT_EQ(pings(), 0u);
+    EXPECT_EQ(sonar.measuredWaterDepth(), 0.0f) << "the initial 40 ft only sizes the first ping";
     clock.advanceUs(1);
     EXPECT_TRUE(sonar.acquire());
     EXPECT_EQ(pings(), 1u);
+    EXPECT_EQ(sonar.measuredWaterDepth(), sonar.waterDepth());
     runFor(62'000);
     EXPECT_EQ(pings(), 1u);
     runFor(1'000);
