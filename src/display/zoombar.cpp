@@ -81,9 +81,10 @@ void ZoomBar::setBackgroundColorId(int id)
         return;
     m_colorId = id;
     SonarView::setBackgroundColorId(id);
-    const QColor color = DepthNumber::readoutColor(id, Qt::lightGray);
-    GLView::setForeColor(color);
-    GLView::setFontColor(color);
+    // The bar follows the background; its numbers stand on the flasher's
+    // blue band and stay light.
+    GLView::setForeColor(DepthNumber::readoutColor(id, Qt::lightGray));
+    GLView::setFontColor(DepthNumber::pictureReadoutColor(id));
     setShouldUpdateTexture(true);
 }
 

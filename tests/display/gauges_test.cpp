@@ -34,10 +34,7 @@ int pendingTextures(const GLView *node)
 class GaugesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        window.setGeometry(0, 0, 800, 480);
-    }
+    void SetUp() override { window.setGeometry(0, 0, 800, 480); }
     QWindow window;
 };
 

@@ -67,6 +67,7 @@ TEST(ZoomBar, RepaintsOnlyOnRealChanges)
     bar.setBackgroundColorId(1);
     EXPECT_TRUE(bar.shouldUpdateTexture());
     EXPECT_EQ(bar.foreColor(), QColor(Qt::black));
+    EXPECT_EQ(bar.fontColor(), QColor(Qt::white)) << "its numbers stand on the blue band";
 }
 
 class VerticalFlasherTest : public ::testing::Test
@@ -88,9 +89,9 @@ TEST_F(VerticalFlasherTest, KeepsItsPanelPixelSizesWhateverTheWindowWidth)
                       zoom ? QSize(40, 370) : QSize(51, 370));
             EXPECT_EQ(flasher.zoomBar()->glSizeToWindowPixelSize(flasher.zoomBar()->size()),
                       QSize(24, 370));
-            // 16-point numbers: 38.4 pixels wide, 396 high.
+            // 16-point numbers: 38.4 pixels wide, as high as the echo column.
             EXPECT_EQ(flasher.rangeScale()->glSizeToWindowPixelSize(flasher.rangeScale()->size()),
-                      QSize(38, 396));
+                      QSize(38, 370));
         }
     }
 }
