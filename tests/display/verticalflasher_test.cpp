@@ -70,6 +70,20 @@ TEST(ZoomBar, RepaintsOnlyOnRealChanges)
     EXPECT_EQ(bar.fontColor(), QColor(Qt::white)) << "its numbers stand on the blue band";
 }
 
+TEST(ZoomBar, WritesTheWindowEdgesExactly)
+{
+    const struct
+    {
+        float meters;
+        bool metric;
+        const char *text;
+    } cases[] = { { 6.5f, true, "6.5" }, { 6.0f, true, "6" },      { 31.5f, true, "31.5" },
+                  { 12.0f, true, "12" }, { 3.9624f, false, "13" }, { 10.0584f, false, "33" },
+                  { 0.0f, true, "0" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZoomBar::edgeText(c.meters, c.metric), QString::fromLatin1(c.text)) << c.meters;
+}
+
 class VerticalFlasherTest : public ::testing::Test
 {
 protected:
