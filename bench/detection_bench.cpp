@@ -4,7 +4,8 @@
 // or noise) while there is a bottom, pings to re-lock after a depth step and
 // pings to report "no bottom" once the bottom vanishes (- when it never does
 // within 200 pings). Printed as a table; keep the scenes in the file so
-// that later changes can be compared.
+// that later changes can be compared. TRACE_SCENE=<name> also prints that
+// scene ping by ping (true bottom, reported depth, both bottom threads).
 #include "sonar/depthalgorithm.h"
 #include "sonar/emulatedfrontend.h"
 #include "sonar/pingbufferqueue.h"
