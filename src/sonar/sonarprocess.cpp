@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sched.h>
 
 namespace {
 // By interference-rejection level 0..12, in 3 ms steps.
@@ -62,6 +63,12 @@ void *SonarProcess::runThread(void *arg)
     auto *self = static_cast<SonarProcess *>(arg);
     if (!self || !pthread_equal(self->m_thread, pthread_self()))
         return nullptr;
+    // Pings keep their schedule while the GUI thread and other programs are
+    // busy. The thread sleeps between pings, so the lowest real-time
+    // priority costs the rest of the system next to nothing; without the
+    // right to it (a desktop user) the default policy stays.
+    const sched_param priority { sched_get_priority_min(SCHED_FIFO) };
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     self->beginAcquisition();
     while (self->acquire())
         self->waitForNextPing();
