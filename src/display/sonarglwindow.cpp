@@ -22,6 +22,8 @@
 #include <QOpenGLShaderProgram>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 Units::Length lengthUnit(int lengthUnits)
 {
@@ -39,12 +41,18 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     // The window only draws: keys belong to the main window.
     setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
-    m_nextFrame.setSingleShot(true);
-    m_nextFrame.setTimerType(Qt::PreciseTimer);
-    connect(&m_nextFrame, &QTimer::timeout, this, QOverload<>::of(&QPaintDeviceWindow::update));
 #ifndef ORDO_DEVICE_BUILD
-    connect(this, &QOpenGLWindow::frameSwapped, this, &SonarGLWindow::requestNextFrame);
+    // A frame request per panel period; a frame that takes longer merges the
+    // requests that fall due meanwhile, so a slow renderer runs flat out.
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    m_frameTimer.setInterval(frameIntervalMs());
+    connect(&m_frameTimer, &QTimer::timeout, this, QOverload<>::of(&QPaintDeviceWindow::update));
 #endif
+}
+
+int SonarGLWindow::frameIntervalMs()
+{
+    return int(std::ceil(double(Lcd::framePeriod()) * 1000.0));
 }
 
 SonarGLWindow::~SonarGLWindow()
@@ -152,27 +160,8 @@ void SonarGLWindow::resizeGL(int, int)
     m_matrix.setToIdentity();
 }
 
-int SonarGLWindow::frameDelayMs(qint64 sinceFrameStartNs)
-{
-    const auto periodNs = qint64(double(Lcd::framePeriod()) * 1e9);
-    const qint64 leftNs = periodNs - sinceFrameStartNs;
-    // Rounded up: a frame a little late is better than one a little early,
-    // which would make the next one wait a whole period.
-    return leftNs > 0 ? int((leftNs + 999999) / 1000000) : 0;
-}
-
-void SonarGLWindow::requestNextFrame()
-{
-    const int delay = m_frameStart.isValid() ? frameDelayMs(m_frameStart.nsecsElapsed()) : 0;
-    if (delay > 0)
-        m_nextFrame.start(delay);
-    else
-        update();
-}
-
 void SonarGLWindow::paintGL()
 {
-    m_frameStart.start();
     if (m_glReady) {
         if (m_layoutDirty) {
             m_layoutDirty = false;
@@ -194,6 +183,9 @@ void SonarGLWindow::paintGL()
 #ifdef ORDO_DEVICE_BUILD
     // The panel's vertical sync paces the swaps.
     update();
+#else
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start();
 #endif
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
@@ -17,8 +16,7 @@ class SonarViews;
 // paced by the display's buffer swaps: every frame it pulls the current
 // values into the views, applies a pending layout and draws the node tree.
 // On the host, where swaps often do not wait for the display (software
-// rendering, compositors), a frame follows the previous one no sooner than
-// the panel's frame period.
+// rendering, compositors), frames are requested once per panel period.
 class SonarGLWindow : public QOpenGLWindow, private QOpenGLFunctions
 {
     Q_OBJECT
@@ -47,9 +45,9 @@ public:
     static void applyLayout(const Layout &layout, SonarViews *views, Gauges *gauges);
     // Frames painted so far.
     unsigned long long framesPainted() const { return m_framesPainted; }
-    // The time to wait before asking for the next frame, given how long ago
-    // the last one began: none when the swap already waited for the display.
-    static int frameDelayMs(qint64 sinceFrameStartNs);
+    // The host's frame request interval: the panel's frame period, whole
+    // milliseconds rounded up.
+    static int frameIntervalMs();
 
     // Allowed transducer depth offset (cm) for the length unit (0 feet).
     static float cmMinTransducerOffset(int lengthUnits);
@@ -73,7 +71,6 @@ private:
     // Keys that reach this window (an X server sends them to the window
     // under the pointer) go where the widgets would have received them.
     void forwardKey(QKeyEvent *event);
-    void requestNextFrame();
 
     bool m_layoutDirty = false;
     SonarViews *m_sonarViews;
@@ -83,6 +80,5 @@ private:
     QPointer<QWidget> m_hostWidget;
     bool m_glReady = false;
     unsigned long long m_framesPainted = 0;
-    QElapsedTimer m_frameStart;
-    QTimer m_nextFrame;
+    QTimer m_frameTimer;
 };

@@ -32,15 +32,8 @@ TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
 
 TEST(SonarGLWindow, NextFrameWaitsOutThePanelsFramePeriod)
 {
-    // 64 frames a second: 15.625 ms from frame start to frame start.
-    const struct
-    {
-        qint64 sinceStartNs;
-        int delayMs;
-    } cases[] = { { 0, 16 },         { 2'000'000, 14 }, { 14'625'000, 1 },
-                  { 15'625'000, 0 }, { 16'700'000, 0 }, { -1, 16 } };
-    for (const auto &c : cases)
-        EXPECT_EQ(SonarGLWindow::frameDelayMs(c.sinceStartNs), c.delayMs) << c.sinceStartNs;
+    // 64 frames a second: 15.625 ms, requested every 16 ms.
+    EXPECT_EQ(SonarGLWindow::frameIntervalMs(), 16);
 
     SonarGLWindow window;
     window.resize(520, 480);
