@@ -42,17 +42,26 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
 #ifndef ORDO_DEVICE_BUILD
-    // A frame request per panel period; a frame that takes longer merges the
-    // requests that fall due meanwhile, so a slow renderer runs flat out.
+    m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
-    m_frameTimer.setInterval(frameIntervalMs());
-    connect(&m_frameTimer, &QTimer::timeout, this, QOverload<>::of(&QPaintDeviceWindow::update));
+    connect(&m_frameTimer, &QTimer::timeout, this, &SonarGLWindow::requestFrame);
 #endif
 }
 
 int SonarGLWindow::frameIntervalMs()
 {
     return int(std::ceil(double(Lcd::framePeriod()) * 1000.0));
+}
+
+int SonarGLWindow::frameDelayMs(int updateLatencyMs)
+{
+    return std::clamp(frameIntervalMs() - updateLatencyMs, 0, frameIntervalMs());
+}
+
+void SonarGLWindow::requestFrame()
+{
+    m_frameRequested.start();
+    update();
 }
 
 SonarGLWindow::~SonarGLWindow()
@@ -162,6 +171,14 @@ void SonarGLWindow::resizeGL(int, int)
 
 void SonarGLWindow::paintGL()
 {
+#ifndef ORDO_DEVICE_BUILD
+    // The next frame is asked for one panel period after this one starts,
+    // less the time the toolkit takes to deliver a request; a frame that
+    // takes longer is followed at once.
+    const int latency = m_frameRequested.isValid() ? int(m_frameRequested.elapsed()) : 0;
+    m_frameRequested.invalidate();
+    m_frameTimer.start(frameDelayMs(latency));
+#endif
     if (m_glReady) {
         if (m_layoutDirty) {
             m_layoutDirty = false;
@@ -183,9 +200,6 @@ void SonarGLWindow::paintGL()
 #ifdef ORDO_DEVICE_BUILD
     // The panel's vertical sync paces the swaps.
     update();
-#else
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
 #endif
 }
 

@@ -34,6 +34,14 @@ TEST(SonarGLWindow, NextFrameWaitsOutThePanelsFramePeriod)
 {
     // 64 frames a second: 15.625 ms, requested every 16 ms.
     EXPECT_EQ(SonarGLWindow::frameIntervalMs(), 16);
+    // A request reaches the window a few milliseconds after it is made: the
+    // next one is made that much before the frame is due.
+    const struct
+    {
+        int latencyMs, delayMs;
+    } cases[] = { { 0, 16 }, { 5, 11 }, { 16, 0 }, { 40, 0 }, { -3, 16 } };
+    for (const auto &c : cases)
+        EXPECT_EQ(SonarGLWindow::frameDelayMs(c.latencyMs), c.delayMs) << c.latencyMs;
 
     SonarGLWindow window;
     window.resize(520, 480);
