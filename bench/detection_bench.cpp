@@ -4,7 +4,8 @@
 // or noise) while there is a bottom, pings to re-lock after a depth step and
 // pings to report "no bottom" once the bottom vanishes (- when it never does
 // within 200 pings). Printed as a table; keep the scenes in the file so
-// that later changes can be compared.
+// that later changes can be compared. TRACE_SCENE=<name> also prints that
+// scene ping by ping (true bottom, reported depth, both bottom threads).
 #include "sonar/depthalgorithm.h"
 #include "sonar/emulatedfrontend.h"
 #include "sonar/pingbufferqueue.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,6 +31,7 @@ struct SceneRow
     float texture = 0, fish = 0;
     unsigned pings = 0;
     float range = 0; // 0: automatic range; else the displayed range in metres
+    float school = 0; // depth of a fish school that stays put; 0: none
 };
 
 struct Result
@@ -45,8 +48,7 @@ constexpr unsigned vanishLimit = 200;
 
 std::string sceneFile()
 {
-    const std::string self = __FILE__;
-    return self.substr(0, self.find_last_of('/') + 1) + "detection_scenes.tsv";
+    return std::string(ORDO_SOURCE_DIR) + "/bench/detection_scenes.tsv";
 }
 
 std::vector<SceneRow> loadScenes()
@@ -60,8 +62,10 @@ std::vector<SceneRow> loadScenes()
         std::istringstream fields(line);
         SceneRow r;
         if (fields >> r.name >> r.depth >> r.step >> r.hardness >> r.noise >> r.spikes
-            >> r.rejection >> r.texture >> r.fish >> r.pings >> r.range)
+            >> r.rejection >> r.texture >> r.fish >> r.pings >> r.range) {
+            fields >> r.school; // optional column
             rows.push_back(r);
+        }
     }
     return rows;
 }
@@ -81,6 +85,11 @@ Result run(const SceneRow &row)
     scene.spikesPerPing = row.spikes;
     scene.texture = row.texture;
     scene.fishChance = row.fish;
+    // A school: strong targets a few decimetres apart.
+    if (row.school > 0.0f) {
+        for (unsigned f = 0; f < 3; ++f)
+            scene.fish[f] = { row.school + 0.3f * float(f), 80.0f };
+    }
     SignalProcessor link(&frontEnd);
     PingBufferQueue ring(810);
     SonarDepthAlgorithm detector;
@@ -100,6 +109,8 @@ Result run(const SceneRow &row)
         scene.bottomDepth = vanished ? 0.0f : ping <= half ? row.depth : row.step;
         // Fish stop coming once the bottom is gone: the count is the bottom's.
         scene.fishChance = vanished ? 0.0f : row.fish;
+        if (vanished)
+            scene.fish = {};
         frontEnd.setScene(scene);
         link.ping(waterDepth, row.range);
         waterDepth = detector.get(link.correlatedBuffer(), link.correlationCountBuffer(),
@@ -108,6 +119,13 @@ Result run(const SceneRow &row)
         ring.written();
 
         const float bottom = frontEnd.lastBottomCell() / SignalProcessor::samplesPerMeter;
+        if (std::getenv("TRACE_SCENE") && row.name == std::getenv("TRACE_SCENE"))
+            std::printf("%u n=%u bottom %.2f depth %.2f t0 %.2f/%u/%u t1 %.2f/%u/%u\n", ping,
+                        link.numSamples(), bottom, waterDepth,
+                        detector.thread(0).position / SignalProcessor::samplesPerMeter,
+                        detector.thread(0).confidence, detector.thread(0).strength,
+                        detector.thread(1).position / SignalProcessor::samplesPerMeter,
+                        detector.thread(1).confidence, detector.thread(1).strength);
         if (vanished) {
             if (waterDepth == 0.0f) {
                 result.noBottom = int(ping - row.pings);

@@ -1,5 +1,6 @@
 #include "timebase.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 uint32_t Timebase::getTimeuS()
@@ -28,6 +29,18 @@ void Timebase::pause(uint32_t microseconds)
         sleepMicroseconds(100);
 }
 
+void Timebase::sleepUntil(uint32_t timeUs)
+{
+    const auto left = int32_t(timeUs - getTimeuS());
+    if (left <= 0)
+        return;
+    timespec deadline = monotonicNow();
+    const long nanoseconds = deadline.tv_nsec + long(left % 1000000) * 1000;
+    deadline.tv_sec += time_t(left / 1000000 + nanoseconds / 1000000000);
+    deadline.tv_nsec = nanoseconds % 1000000000;
+    sleepUntilMonotonic(deadline);
+}
+
 timespec Timebase::monotonicNow() const
 {
     timespec now {};
@@ -38,4 +51,9 @@ timespec Timebase::monotonicNow() const
 void Timebase::sleepMicroseconds(uint32_t microseconds)
 {
     usleep(microseconds);
+}
+
+void Timebase::sleepUntilMonotonic(const timespec &deadline)
+{
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) { }
 }

@@ -1,5 +1,7 @@
 #include "ustimer.h"
 
+#include <algorithm>
+
 namespace {
 // Guards justExpired() against re-entry. One flag per thread: the sonar
 // thread and the GUI thread each poll timers of their own and must not see
@@ -30,6 +32,11 @@ bool uSTimer::justExpired()
     }
     justExpiredBusy = false;
     return expired;
+}
+
+void uSTimer::sleepUntilExpiry()
+{
+    sleepUntil(running ? m_startTime + m_period : getTimeuS() + std::max(m_period, 1000u));
 }
 
 bool uSTimer::isRunning()

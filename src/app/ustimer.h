@@ -11,6 +11,9 @@ public:
     void stop() { running = false; }
     bool justExpired();
     bool isRunning();
+    // Sleeps until the next expiry is due (at once when it is); a stopped
+    // timer sleeps one period, so a caller's loop never spins.
+    void sleepUntilExpiry();
 
     uint32_t startTime() const { return m_startTime; }
     void setStartTime(uint32_t time) { m_startTime = time; }

@@ -2,6 +2,8 @@
 
 #include "settings/usersettings.h"
 
+#include <cmath>
+
 namespace {
 // Zoom ranges in the unit itself: feet, metres.
 constexpr int zoomRanges[2][AutoZoom::rangeCount] = { { 5, 10, 20, 40 }, { 2, 3, 6, 12 } };
@@ -79,8 +81,11 @@ float AutoZoom::autoDepth(float d, float zr)
 float AutoZoom::recentred(float d, float zr) const
 {
     const float z = d - bottomAt * zr;
-    // Whole feet in feet; in metres the depth is not rounded.
-    return _userSettings.lengthUnits() == Units::Feet ? Units::userRoundedMeters(z) : z;
+    // Whole feet, or half metres: depths the zoom bar and the zoom scale
+    // write exactly, and fine enough to keep the bottom between 60 % and
+    // 90 % of the smallest (2 m) window.
+    return _userSettings.lengthUnits() == Units::Feet ? Units::userRoundedMeters(z)
+                                                      : std::round(2.0f * z) / 2.0f;
 }
 
 int AutoZoom::indexedRange(int units, int index)

@@ -34,15 +34,17 @@ void Background::updateTexture()
     const QSize pixels = glSizeToWindowPixelSize(size());
     if (pixels.width() <= 0 || pixels.height() <= 0)
         return;
-    QImage image(np2Size(pixels.width(), pixels.height()), QImage::Format_RGBA8888);
+    // One column: the gradient is vertical, and the quad repeats the column
+    // across the window's width (a whole-window picture would take 2 MB).
+    QImage image(np2Size(1, pixels.height()), QImage::Format_RGBA8888);
     image.fill(Qt::black);
     // A fixed 800-pixel gradient: the fade per pixel row is the same for
     // every window height.
-    QLinearGradient gradient(400, 0, 400, 800);
+    QLinearGradient gradient(0, 0, 0, 800);
     gradient.setColorAt(0, backColor());
     gradient.setColorAt(1, Qt::black);
     QPainter painter(&image);
-    painter.fillRect(QRect(0, 0, pixels.width(), pixels.height()), gradient);
+    painter.fillRect(QRect(0, 0, 1, pixels.height()), gradient);
     painter.end();
     replaceTexture(image, false, false);
 }

@@ -60,9 +60,8 @@ void DepthLegend::setBackgroundColorId(int id)
     if (id == backgroundColorId())
         return;
     SonarView::setBackgroundColorId(id);
-    const bool light = id == 1 || id == 3;
-    setFontColor(light && inBarFlasher() ? QColor(Qt::white)
-                                         : DepthNumber::readoutColor(id, Qt::lightGray));
+    // Always over a flasher's own picture.
+    setFontColor(DepthNumber::pictureReadoutColor(id));
 }
 
 void DepthLegend::updateTexture()

@@ -1,5 +1,7 @@
 #include "depthnumber.h"
 
+#include "chart.h"
+
 #include <cmath>
 
 DepthNumber::DepthNumber(QWindow *window, GLView *parent)
@@ -17,6 +19,16 @@ QString DepthNumber::getDepthString(float meters, bool metric, bool tenths)
     const float tenthsBelow = metric ? 20.0f : 10.0f;
     const int decimals = (tenths && value >= tenthsFrom && value < tenthsBelow) ? 1 : 0;
     return QString::number(double(value), 'f', decimals);
+}
+
+QColor DepthNumber::pictureReadoutColor(int backgroundColorId)
+{
+    return backgroundColorId == 2 ? QColor(Qt::lightGray) : QColor(Qt::white);
+}
+
+bool DepthNumber::overPicture() const
+{
+    return parent() && !dynamic_cast<const Chart *>(parent());
 }
 
 QColor DepthNumber::readoutColor(int backgroundColorId, const QColor &night)
@@ -62,7 +74,7 @@ void DepthNumber::setBackgroundColorId(int id)
     if (id == backgroundColorId())
         return;
     SonarView::setBackgroundColorId(id);
-    setFontColor(readoutColor(id, Qt::lightGray));
+    setFontColor(overPicture() ? pictureReadoutColor(id) : readoutColor(id, Qt::lightGray));
 }
 
 void DepthNumber::averageWaterDepth()

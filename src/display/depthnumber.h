@@ -29,6 +29,12 @@ public:
     static QString getDepthString(float meters, bool metric, bool tenths);
     // Text colour of a readout on the given background.
     static QColor readoutColor(int backgroundColorId, const QColor &night);
+    // Text colour of a readout over a dark picture of its own (a flasher's
+    // lens, a bar flasher's foot and band): light on every background,
+    // dimmed at night.
+    static QColor pictureReadoutColor(int backgroundColorId);
+    // True in the flashers, false in a chart corner.
+    bool overPicture() const;
     void averageWaterDepth();
 
     QString text() const { return m_text; }

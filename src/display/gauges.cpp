@@ -4,6 +4,7 @@
 #include "display/autorange.h"
 #include "display/coneangle.h"
 #include "display/gauge.h"
+#include "display/glimageview.h"
 #include "display/watertempnumber.h"
 #include "hardware/adc.h"
 #include "settings/usersettings.h"
@@ -82,13 +83,18 @@ void Gauges::setLocation(const QPointF &p)
         m_coneAngle->setLocation(QPointF(x, y - 3.25 * g));
     } else {
         const double s = rowSpacing * f.x();
-        m_waterTemp->setLocation(QPointF(x - 2 * s, y + 0.25 * f.y()));
-        m_sensitivity->setLocation(QPointF(x - 2 * s, y));
-        m_ir->setLocation(QPointF(x - s, y));
-        m_target->setLocation(p);
-        m_range->setLocation(QPointF(x + s, y));
-        m_voltage->setLocation(QPointF(x + 2 * s, y));
-        m_coneAngle->setLocation(QPointF(x + 2 * s, y + 0.33 * f.y()));
+        // The outer gauges stay inside the window: a row under a flasher at
+        // the window's edge moves in by the few pixels it lacks.
+        const double reach
+            = 2 * s + windowPixelWidthToGLWidth(m_voltage->image()->imageSize().width());
+        const double rowX = reach < 1.0 ? std::clamp(p.x(), reach - 1.0, 1.0 - reach) : p.x();
+        m_waterTemp->setLocation(QPointF(rowX - 2 * s, y + 0.25 * f.y()));
+        m_sensitivity->setLocation(QPointF(rowX - 2 * s, y));
+        m_ir->setLocation(QPointF(rowX - s, y));
+        m_target->setLocation(QPointF(rowX, y));
+        m_range->setLocation(QPointF(rowX + s, y));
+        m_voltage->setLocation(QPointF(rowX + 2 * s, y));
+        m_coneAngle->setLocation(QPointF(rowX + 2 * s, y + 0.33 * f.y()));
     }
     m_waterTemp->setShouldUpdateTexture(true);
 }
@@ -135,7 +141,7 @@ GaugeFrameValues Gauges::currentValues() const
     v.waterTemperature = _adc.getWaterTemperature(v.waterTemperatureValid);
     v.temperatureUnits = settings.temperatureUnits();
     v.waterTemperatureVisible = settings.waterTemperatureVisible();
-    v.waterDepthMetres = _sonarSystem.waterDepth();
+    v.waterDepthMetres = _sonarSystem.measuredWaterDepth();
     v.coneAngle = settings.coneAngle();
     return v;
 }

@@ -1,5 +1,7 @@
 #include "glimageview.h"
 
+#include <QImageReader>
+
 GLImageView::GLImageView(QWindow *window, GLView *parent)
     : GLView(window, parent)
 {
@@ -7,20 +9,39 @@ GLImageView::GLImageView(QWindow *window, GLView *parent)
 
 void GLImageView::setImage(const QImage &image)
 {
+    m_path.clear();
     m_imageSize = image.size();
     m_image = getNP2Image(image);
+    m_pending = true;
     setShouldUpdateTexture(true);
 }
 
 void GLImageView::setImage(const QString &path)
 {
-    setImage(QImage(path));
+    m_path = path;
+    const QSize size = QImageReader(path).size();
+    m_imageSize = size.isValid() ? size : QSize(0, 0);
+    m_image = QImage();
+    m_pending = true;
+    setShouldUpdateTexture(true);
 }
 
 void GLImageView::updateTexture()
 {
-    if (!m_image.isNull())
-        replaceTexture(m_image, true, true);
+    // Later requests (a new layout) find the picture already in its texture.
+    if (!m_pending)
+        return;
+    if (m_image.isNull() && !m_path.isEmpty()) {
+        const QImage picture(m_path);
+        if (!picture.isNull())
+            m_image = getNP2Image(picture);
+    }
+    if (m_image.isNull())
+        return;
+    replaceTexture(m_image, true, true);
+    // The texture holds the picture now: no second copy stays in memory.
+    m_image = QImage();
+    m_pending = false;
 }
 
 void GLImageView::updateVertices()

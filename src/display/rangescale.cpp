@@ -16,6 +16,7 @@ constexpr int majorTickLength = 7;
 constexpr int minorTickLength = 5;
 constexpr double widthPerPoint = 0.003; // scene half-width per font point
 constexpr float minChange = 0.01f; // metres
+constexpr double labelHeightPerPoint = 1.25; // the box a number is centred in
 
 bool changed(float a, float b)
 {
@@ -208,24 +209,47 @@ ScaleParams RangeScale::params(const Picture &picture)
     return p;
 }
 
-void RangeScale::paint(QImage &image, int width, int height, const Picture &picture)
+std::vector<RangeScale::Mark> RangeScale::marks(const Picture &picture, int height)
 {
-    image.fill(picture.backColor);
+    std::vector<Mark> result;
     const bool metric = picture.lengthUnits >= 1;
     const float toUnit = metric ? 1.0f : feetPerMetre;
     const float start = picture.startMetres * toUnit;
     const float range = picture.rangeMetres * toUnit;
     // A negative or empty range has nothing to show.
-    if (!(range > 0.0f) || width <= 0 || height <= 0)
-        return;
+    if (!(range > 0.0f) || height <= 0)
+        return result;
 
     const ScaleParams p = params(picture);
     const float step = std::max(p.step, minStep);
-    const unsigned perLabel = std::max(p.ticksPerLabel, 1u);
-    const unsigned perMajor = std::max(p.ticksPerMajor, 1u);
-    const int pointSize = picture.font.pointSize();
-    const int half = pointSize / 2;
-    const qreal labelHeight = 1.25 * pointSize;
+    const long perLabel = long(std::max(p.ticksPerLabel, 1u));
+    const long perMajor = long(std::max(p.ticksPerMajor, 1u));
+    // Whole multiples of the step, so that a window starting anywhere still
+    // writes each number where its depth is.
+    const float first = start + clearTop * range;
+    const float end = start + range;
+    for (auto i = long(std::ceil(first / step - 1e-3f)); float(i) * step <= end + 1e-3f; ++i) {
+        const float d = float(i) * step;
+        const int row = std::min(int((d - start) * float(height) / range + 0.5f), height);
+        if (i % perLabel == 0) {
+            result.push_back(
+                { Mark::Number, row, d,
+                  DepthNumber::getDepthString(d / toUnit, metric, picture.showTenths) });
+        } else if (picture.showTickMarks) {
+            result.push_back({ i % perMajor == 0 ? Mark::MajorTick : Mark::MinorTick, row, d, {} });
+        }
+    }
+    return result;
+}
+
+void RangeScale::paint(QImage &image, int width, int height, const Picture &picture)
+{
+    image.fill(picture.backColor);
+    if (width <= 0 || height <= 0)
+        return;
+    const int labelHeight = int(labelHeightPerPoint * picture.font.pointSize() + 0.5);
+    QTextOption centred = picture.textOption;
+    centred.setAlignment((centred.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, picture.antialiased);
@@ -235,28 +259,27 @@ void RangeScale::paint(QImage &image, int width, int height, const Picture &pict
     QPen majorPen(minorPen);
     majorPen.setWidth(2);
     const QPen textPen(picture.fontColor);
+    // Numbers lie over the echoes: a one-pixel halo of the opposite
+    // lightness keeps them readable over an echo of their own colour.
+    const QPen haloPen(qGray(picture.fontColor.rgb()) > 127 ? Qt::black : Qt::white);
     painter.setBrush(picture.foreColor);
 
-    const float end = start + range;
-    for (unsigned k = 0;; ++k) {
-        const float d = start + float(k) * step;
-        if (d > end)
-            break;
-        if (d < clearTop * range)
-            continue;
-        int y = std::min(int((d - start) * float(height) / range + 0.5f), height);
-        if (k % perLabel == 0) {
+    for (const Mark &mark : marks(picture, height)) {
+        if (mark.kind == Mark::Number) {
+            const int top
+                = std::clamp(mark.row - labelHeight / 2, 1, std::max(height - labelHeight - 1, 1));
+            const QRectF box(0, top, width - 1, labelHeight);
+            painter.setPen(haloPen);
+            for (const QPointF offset :
+                 { QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1) })
+                painter.drawText(box.translated(offset), mark.text, centred);
             painter.setPen(textPen);
-            const QRectF box(0, y - labelHeight, width, labelHeight);
-            painter.drawText(box,
-                             DepthNumber::getDepthString(d / toUnit, metric, picture.showTenths),
-                             picture.textOption);
-        } else if (picture.showTickMarks) {
-            if (half <= y)
-                y -= half;
-            const bool major = k % perMajor == 0;
+            painter.drawText(box, mark.text, centred);
+        } else {
+            const bool major = mark.kind == Mark::MajorTick;
+            const int row = std::min(mark.row, height - 1);
             painter.setPen(major ? majorPen : minorPen);
-            painter.drawLine(0, y, (major ? majorTickLength : minorTickLength) - 1, y);
+            painter.drawLine(0, row, (major ? majorTickLength : minorTickLength) - 1, row);
         }
     }
 }

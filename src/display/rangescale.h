@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTextOption>
 
+#include <vector>
+
 // The depth numbers and tick marks beside a history chart or a bar flasher.
 // Repainted only when the range, units, colours, font or size change.
 class RangeScale : public SonarView
@@ -60,9 +62,22 @@ public:
 
     // The tick spacing a picture uses.
     static ScaleParams params(const Picture &picture);
+
+    // One tick or number of a scale, at the row of its depth.
+    struct Mark
+    {
+        enum Kind { MinorTick, MajorTick, Number } kind;
+        int row;
+        float depth; // in the picture's unit
+        QString text; // numbers only
+    };
+    // The marks of a picture height rows high, top to bottom: whole multiples
+    // of the step, the top 12 % of the range left clear.
+    static std::vector<Mark> marks(const Picture &picture, int height);
     // Paints the scale into the top-left (width x height) of image, which
     // must be at least that large; the rest of the image is filled with the
-    // back colour too.
+    // back colour too. Each number is centred on the depth it writes; a
+    // number at either end of the picture stands just inside it.
     static void paint(QImage &image, int width, int height, const Picture &picture);
 
     // Ticks and numbers by background: as the readouts (light grey on night,

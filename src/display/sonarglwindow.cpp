@@ -22,6 +22,8 @@
 #include <QOpenGLShaderProgram>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 Units::Length lengthUnit(int lengthUnits)
 {
@@ -39,6 +41,27 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     // The window only draws: keys belong to the main window.
     setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+#ifndef ORDO_DEVICE_BUILD
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameTimer, &QTimer::timeout, this, &SonarGLWindow::requestFrame);
+#endif
+}
+
+int SonarGLWindow::frameIntervalMs()
+{
+    return int(std::ceil(double(Lcd::framePeriod()) * 1000.0));
+}
+
+int SonarGLWindow::frameDelayMs(int updateLatencyMs)
+{
+    return std::clamp(frameIntervalMs() - updateLatencyMs, 0, frameIntervalMs());
+}
+
+void SonarGLWindow::requestFrame()
+{
+    m_frameRequested.start();
+    update();
 }
 
 SonarGLWindow::~SonarGLWindow()
@@ -148,6 +171,14 @@ void SonarGLWindow::resizeGL(int, int)
 
 void SonarGLWindow::paintGL()
 {
+#ifndef ORDO_DEVICE_BUILD
+    // The next frame is asked for one panel period after this one starts,
+    // less the time the toolkit takes to deliver a request; a frame that
+    // takes longer is followed at once.
+    const int latency = m_frameRequested.isValid() ? int(m_frameRequested.elapsed()) : 0;
+    m_frameRequested.invalidate();
+    m_frameTimer.start(frameDelayMs(latency));
+#endif
     if (m_glReady) {
         if (m_layoutDirty) {
             m_layoutDirty = false;
@@ -166,7 +197,10 @@ void SonarGLWindow::paintGL()
             ++m_framesPainted;
         }
     }
+#ifdef ORDO_DEVICE_BUILD
+    // The panel's vertical sync paces the swaps.
     update();
+#endif
 }
 
 void SonarGLWindow::updateLayout(const Layout *layout)

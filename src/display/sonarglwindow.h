@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 struct Layout;
@@ -14,6 +16,9 @@ class SonarViews;
 // The OpenGL ES 2 window of the sonar picture. It repaints continuously,
 // paced by the display's buffer swaps: every frame it pulls the current
 // values into the views, applies a pending layout and draws the node tree.
+// On the host, where swaps often do not wait for the display (software
+// rendering, compositors), a frame starts no sooner than one panel period
+// after the previous one.
 class SonarGLWindow : public QOpenGLWindow, private QOpenGLFunctions
 {
     Q_OBJECT
@@ -42,6 +47,11 @@ public:
     static void applyLayout(const Layout &layout, SonarViews *views, Gauges *gauges);
     // Frames painted so far.
     unsigned long long framesPainted() const { return m_framesPainted; }
+    // The host's frame period: the panel's, whole milliseconds rounded up.
+    static int frameIntervalMs();
+    // How long after a frame starts the host asks for the next one, given
+    // how long the last request took to reach the window.
+    static int frameDelayMs(int updateLatencyMs);
 
     // Allowed transducer depth offset (cm) for the length unit (0 feet).
     static float cmMinTransducerOffset(int lengthUnits);
@@ -65,6 +75,7 @@ private:
     // Keys that reach this window (an X server sends them to the window
     // under the pointer) go where the widgets would have received them.
     void forwardKey(QKeyEvent *event);
+    void requestFrame();
 
     bool m_layoutDirty = false;
     SonarViews *m_sonarViews;
@@ -74,4 +85,6 @@ private:
     QPointer<QWidget> m_hostWidget;
     bool m_glReady = false;
     unsigned long long m_framesPainted = 0;
+    QTimer m_frameTimer;
+    QElapsedTimer m_frameRequested;
 };

@@ -19,6 +19,10 @@ public:
     QSize imageSize() const { return m_imageSize; }
 
 private:
+    // The picture until its texture holds it; a picture given by path is
+    // read only when first drawn, so a hidden one costs nothing.
     QImage m_image;
+    QString m_path;
+    bool m_pending = false;
     QSize m_imageSize;
 };

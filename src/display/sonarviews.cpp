@@ -48,7 +48,7 @@ SonarFrameValues SonarViews::currentValues() const
     const UserSettings &settings = _userSettings;
     SonarFrameValues values;
     values.transducerOffsetMeters = settings.transducerDepthOffsetCentimeters() * 0.01f;
-    values.waterDepthMeters = _sonarSystem.waterDepth();
+    values.waterDepthMeters = _sonarSystem.measuredWaterDepth();
     values.paletteId = settings.echoColorIndex();
     values.backgroundColorId = settings.backgroundColorIndex();
     values.iceBoost = settings.gainMode() == 0;
@@ -109,6 +109,9 @@ void SonarViews::initializeViews()
 
 float SonarViews::displayDepth(const SonarFrameValues &values)
 {
+    // No bottom stays no bottom: the offset alone is not a depth.
+    if (!SonarProcess::isDepthKnown(values.waterDepthMeters))
+        return 0.0f;
     return values.transducerOffsetMeters + values.waterDepthMeters;
 }
 
@@ -121,11 +124,14 @@ float SonarViews::desiredRangeMeters(const SonarFrameValues &values)
 
 void SonarViews::updateViewParams()
 {
-    const float depth
-        = _userSettings.transducerDepthOffsetCentimeters() * 0.01f + _sonarSystem.waterDepth();
+    SonarFrameValues values = currentValues();
+    const float depth = displayDepth(values);
     _autoRange.update(depth);
     _autoZoom.update(depth);
-    const SonarFrameValues values = currentValues();
+    // Auto range and zoom may have moved the window.
+    values.viewRange = _autoRange.viewRange();
+    values.zoomViewDepth = _autoZoom.depth();
+    values.zoomViewRange = _autoZoom.range();
     _sonarSystem.setDesiredRangeMeters(desiredRangeMeters(values));
     applyViewParams(values);
 }

@@ -61,7 +61,7 @@ public:
     // views and takes in the newest ping.
     void updateViewParams();
     void applyViewParams(const SonarFrameValues &values);
-    // The display depth: water depth plus transducer offset.
+    // The display depth: water depth plus transducer offset; 0 without a bottom.
     static float displayDepth(const SonarFrameValues &values);
     // How far the sonar must ping: the view range, or the bottom of the zoom
     // window when that lies deeper and a zoom view is on.

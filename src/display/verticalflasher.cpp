@@ -54,7 +54,8 @@ void VerticalFlasher::setSize(const QSizeF &)
     m_image->setSize(QSizeF(0.1375 * fx, 0.99375 * fy));
     m_plot->setSize(QSizeF((isZoom() ? 0.05 : 0.06325) * fx, 0.77 * fy));
     m_zoomBar->setSize(QSizeF(0.03 * fx, 0.77 * fy));
-    m_rangeScale->setSize(QSizeF(0.1375 * fx, 0.825 * fy));
+    // As tall as the echo column, so that each number stands at its echo.
+    m_rangeScale->setSize(QSizeF(0.1375 * fx, 0.77 * fy));
     m_depthNumber->setSize(QSizeF(0.1, 0.0665));
     setLocation(location());
 }

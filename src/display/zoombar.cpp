@@ -81,9 +81,10 @@ void ZoomBar::setBackgroundColorId(int id)
         return;
     m_colorId = id;
     SonarView::setBackgroundColorId(id);
-    const QColor color = DepthNumber::readoutColor(id, Qt::lightGray);
-    GLView::setForeColor(color);
-    GLView::setFontColor(color);
+    // The bar follows the background; its numbers stand on the flasher's
+    // blue band and stay light.
+    GLView::setForeColor(DepthNumber::readoutColor(id, Qt::lightGray));
+    GLView::setFontColor(DepthNumber::pictureReadoutColor(id));
     setShouldUpdateTexture(true);
 }
 
@@ -103,15 +104,21 @@ ZoomBar::Rows ZoomBar::rows(float viewRange, float zoomDepth, float zoomRange, i
     return r;
 }
 
+QString ZoomBar::edgeText(float meters, bool metric)
+{
+    const float value = std::round((metric ? meters : meters * 3.28084f) * 10.0f) / 10.0f;
+    const bool whole = std::fabs(value - std::round(value)) < 0.05f;
+    return QString::number(double(value), 'f', metric && !whole ? 1 : 0);
+}
+
 void ZoomBar::updateTexture()
 {
     const QSize pixels = glSizeToWindowPixelSize(size());
     if (pixels.width() <= 0 || pixels.height() <= 0)
         return;
     const bool metric = isMetric();
-    const QString top = DepthNumber::getDepthString(zoomViewDepth(), metric, showTenths());
-    const QString bottom
-        = DepthNumber::getDepthString(zoomViewDepth() + zoomViewRange(), metric, showTenths());
+    const QString top = edgeText(zoomViewDepth(), metric);
+    const QString bottom = edgeText(zoomViewDepth() + zoomViewRange(), metric);
     const QFontMetrics metrics(font());
     const QRect topBox = metrics.tightBoundingRect(top);
     const QRect bottomBox = metrics.tightBoundingRect(bottom);

@@ -35,6 +35,10 @@ public:
         bool topLabel;
         bool bottomLabel;
     };
+    // A window edge as the bar writes it: whole feet; metres with a decimal
+    // only where the depth has one (auto zoom moves in half metres), so the
+    // bar and the zoom scale agree.
+    static QString edgeText(float meters, bool metric);
     static Rows rows(float viewRange, float zoomDepth, float zoomRange, int nodeHeight, int topBand,
                      int bottomBand);
 

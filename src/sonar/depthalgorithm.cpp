@@ -19,7 +19,9 @@ constexpr uint8_t weights[128] = {
 constexpr unsigned integratorGain = 21;
 constexpr unsigned minimumThreshold = 15;
 constexpr unsigned strengthSlack = 2;
-constexpr float secondEchoRangeMeters = 14.0f;
+// A peak must stand this far above the ping's mean level: in very noisy
+// water the noise alone integrates above the fixed minimum threshold.
+constexpr unsigned noiseMargin = 12;
 constexpr float followWindowMeters = 1.25f;
 
 // Of the cells [0, end), scanning down from the top: the end that remains
@@ -75,8 +77,10 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
     if (!(samplesPerMeter > 0.0f && samplesPerMeter < 1.0e6f) || (numCells && (!cells || !counts)))
         return 0.0f;
 
-    const unsigned threshold = std::max(unsigned(peakLevel) / 2, minimumThreshold);
     const unsigned minimumCount = interferenceRejection ? interferenceRejection : 1;
+    const unsigned threshold
+        = std::max({ unsigned(peakLevel) / 2, minimumThreshold,
+                     meanLevel(cells, counts, numCells, minimumCount) + noiseMargin });
     PEAK_ECHO peaks = {};
     M872(cells, counts, numCells, threshold, minimumCount, peaks);
     peakLevel = uint8_t(std::min(std::max(peaks.firstStrength, peaks.secondStrength), 255u));
@@ -93,10 +97,34 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
 
     const unsigned best = M286(threads, samplesPerMeter);
     for (const BOTTOM_THREAD *t : { &threads[best], &threads[1 - best] }) {
-        if (t->confidence > reportingConfidence)
+        // A second echo is never reported, not even while the bottom that
+        // made it has not reached the reporting confidence yet.
+        if (t->confidence > reportingConfidence && t->score > 0)
             return float(t->position) / samplesPerMeter;
     }
     return 0.0f;
+}
+
+unsigned SonarDepthAlgorithm::meanLevel(const unsigned char *cells, const unsigned char *counts,
+                                        unsigned numCells, unsigned minimumCount) const
+{
+    if (numCells == 0)
+        return 0;
+    uint32_t sum = 0;
+    for (unsigned i = 0; i < numCells; ++i)
+        sum += counts[i] >= minimumCount ? logTable[std::min<unsigned>(cells[i], 127)] : 0;
+    return sum / numCells;
+}
+
+bool SonarDepthAlgorithm::isSecondEcho(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other)
+{
+    const uint32_t twice = 2 * other.position;
+    const uint32_t slack = other.position / 8;
+    // The echo of a bottom bounced off the surface and back is weaker than
+    // the bottom itself; a stronger echo at twice the depth of a weak
+    // shallow one (a fish school halfway down) is a bottom.
+    return other.confidence && other.strength >= thread.strength && thread.position >= twice - slack
+        && thread.position <= twice + slack;
 }
 
 void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *counts,
@@ -153,20 +181,13 @@ void SonarDepthAlgorithm::M128(PEAK_ECHO &peaks)
     peaks.candidateStrength = 0;
 }
 
-unsigned SonarDepthAlgorithm::M286(BOTTOM_THREAD *bottomThreads, float samplesPerMeter)
+unsigned SonarDepthAlgorithm::M286(BOTTOM_THREAD *bottomThreads, float /*samplesPerMeter*/)
 {
-    const uint32_t nearLimit = uint32_t(samplesPerMeter * secondEchoRangeMeters);
     for (unsigned i = 0; i < 2; ++i) {
         BOTTOM_THREAD &t = bottomThreads[i];
         const BOTTOM_THREAD &o = bottomThreads[1 - i];
-        uint32_t score = t.confidence + 2 * t.strength;
-        const uint32_t twice = 2 * o.position;
-        const uint32_t slack = o.position / 8;
-        if (o.position <= nearLimit && t.position >= twice - slack && t.position <= twice + slack)
-            score -= score / 8;
-        else
-            score += t.position / 128;
-        t.score = score;
+        // Deeper echoes gain slightly, except a second echo, which scores 0.
+        t.score = isSecondEcho(t, o) ? 0 : t.confidence + 2 * t.strength + t.position / 128;
     }
     return bottomThreads[1].score > bottomThreads[0].score ? 1 : 0;
 }
@@ -209,16 +230,12 @@ void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float sa
 
 void SonarDepthAlgorithm::M236(BOTTOM_THREAD &thread, PEAK_ECHO &peaks)
 {
-    uint32_t *index = nullptr;
-    uint32_t *strength = nullptr;
-    if (peaks.firstStrength) {
-        index = &peaks.firstIndex;
-        strength = &peaks.firstStrength;
-    } else if (peaks.secondStrength) {
-        index = &peaks.secondIndex;
-        strength = &peaks.secondStrength;
-    }
-    if (!index)
+    // The stronger of the two: after a drop-off the new bottom must not lose
+    // its thread to its own second echo.
+    const bool second = peaks.secondStrength > peaks.firstStrength;
+    uint32_t *index = second ? &peaks.secondIndex : &peaks.firstIndex;
+    uint32_t *strength = second ? &peaks.secondStrength : &peaks.firstStrength;
+    if (!*strength)
         return;
     thread.position = *index;
     thread.strength = *strength;

@@ -27,7 +27,7 @@ struct BOTTOM_THREAD
 // leaky integrator from the deepest cell upwards gives the two strongest
 // peaks, and two threads follow peaks from ping to ping. A thread reports its
 // depth once it has been fed for six pings in a row; a thread at about twice
-// the depth of a shallow one (the second bottom echo) is scored down.
+// the depth of a stronger one (the second bottom echo) is never reported.
 class SonarDepthAlgorithm
 {
 public:
@@ -50,14 +50,22 @@ public:
               unsigned threshold, unsigned minimumCount, PEAK_ECHO &peaks) const;
     // Keeps the scanned candidate in place of the weaker kept peak, or drops it.
     static void M128(PEAK_ECHO &peaks);
-    // Scores both threads (second echoes of a shallow bottom lose) and returns the better one.
+    // Scores both threads and returns the better one. A thread at about twice
+    // the depth of a stronger one is that bottom's second echo: it scores 0,
+    // never wins and is never reported.
     static unsigned M286(BOTTOM_THREAD *bottomThreads, float samplesPerMeter);
+    static bool isSecondEcho(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other);
     // Lets a thread follow the matching peak within its window, or lose confidence.
     static void M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float samplesPerMeter);
-    // Starts a free thread on the first remaining peak.
+    // Starts a free thread on the stronger remaining peak.
     static void M236(BOTTOM_THREAD &thread, PEAK_ECHO &peaks);
 
 private:
+    // Mean table weight of the cells that pass the minimum count: the level
+    // the noise integrates to.
+    unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,
+                       unsigned minimumCount) const;
+
     BOTTOM_THREAD threads[2];
     uint8_t peakLevel;
     uint8_t logTable[128];

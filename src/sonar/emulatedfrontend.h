@@ -32,7 +32,9 @@ public:
         float hardness = 0.6f; // 0 soft mud .. 1 rock
         float texture = 0.05f; // metres of relief under the drifting hole
         bool secondEcho = true; // the bottom echo bounced off the ice and back
-        float noiseFloor = 2.5f; // mean strength of the receiver noise
+        // Mean strength of the receiver noise: at the default sensitivity about
+        // one cell in a thousand reaches the display's faintest colour.
+        float noiseFloor = 0.9f;
         float fishChance = 0.003f; // chance per ping and fish that one swims in
         unsigned spikesPerPing = 0; // pulses of another sonar nearby
         std::array<Fish, maxFish> fish {}; // targets that stay put

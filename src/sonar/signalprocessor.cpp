@@ -16,6 +16,8 @@ constexpr unsigned syncPollMicroseconds = 50;
 constexpr float blankingSamples = 42.719f;
 // Raw samples of 50 m, the shallow search's listening length.
 constexpr unsigned shallowSearchSamples = 4271;
+// Pings without a depth after which a search gives way to the other one.
+constexpr unsigned searchMisses = 10;
 // Two echoes of one cell are alike when they differ by less than this and
 // both stand above the noise.
 constexpr int similarityLimit = 36;
@@ -123,7 +125,7 @@ unsigned SignalProcessor::calcPingSamples(float waterDepth, float desiredRange)
         return limitPingSamples(std::max(want, m_searchSamples));
     case ShallowSearch:
         m_searchSamples = shallowSearchSamples;
-        if (m_missCount > 9) {
+        if (!known && m_missCount >= searchMisses) {
             m_autoRangeState = DeepSearch;
             m_hitCount = 0;
             m_missCount = 0;
@@ -132,7 +134,7 @@ unsigned SignalProcessor::calcPingSamples(float waterDepth, float desiredRange)
         break;
     default:
         m_searchSamples = maxPingSamples;
-        if (m_missCount > 9) {
+        if (!known && m_missCount >= deepSearchMisses()) {
             m_autoRangeState = ShallowSearch;
             m_hitCount = 0;
             m_missCount = 0;
@@ -151,6 +153,16 @@ unsigned SignalProcessor::calcPingSamples(float waterDepth, float desiredRange)
         m_missCount = 0;
     }
     return limitPingSamples(std::max(want, m_searchSamples));
+}
+
+unsigned SignalProcessor::deepSearchMisses() const
+{
+    // Cells beyond the shallow search start their persistence count afresh
+    // in every deep search. A bottom there shows once the detector's minimum
+    // count (up to twice the correlation count, plus one) is reached, and
+    // reports on the sixth ping after that; two pings spare for a ragged
+    // bottom.
+    return std::max(searchMisses, 2u * correlationCount() + 9u);
 }
 
 float SignalProcessor::buildCommand(unsigned n, unsigned *decimation)
@@ -274,8 +286,8 @@ inline void SignalProcessor::filterCell(unsigned j, uint8_t needed)
     const uint8_t current = m_current[j];
     const uint8_t previous = m_previous[j];
     const uint8_t difference = current > previous ? current - previous : previous - current;
-    const bool similar = (current > noiseLevel) & (previous > noiseLevel)
-        & (difference < similarityLimit);
+    const bool similar
+        = (current > noiseLevel) & (previous > noiseLevel) & (difference < similarityLimit);
     const uint8_t count = m_counts[j];
     const uint8_t next = similar ? uint8_t(count + (count != 255)) : 0;
     m_counts[j] = next;

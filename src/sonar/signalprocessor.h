@@ -96,6 +96,8 @@ public:
     unsigned missCount() const { return m_missCount; }
     unsigned hitCount() const { return m_hitCount; }
     unsigned searchSamples() const { return m_searchSamples; }
+    // Pings without a depth before the deep search gives way to the shallow one.
+    unsigned deepSearchMisses() const;
 
     int initSPI();
     // Raw samples to listen to for this ping (600..9216).

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
+#include <sched.h>
 
 namespace {
 // By interference-rejection level 0..12, in 3 ms steps.
 constexpr unsigned char KorvaneNoiseAlgorithmDelay[] = { 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
-constexpr uint32_t pollIntervalUs = 1000;
 } // namespace
 
 SonarProcess::SonarProcess(uSTimer *pingClock, QObject *parent)
@@ -64,9 +63,15 @@ void *SonarProcess::runThread(void *arg)
     auto *self = static_cast<SonarProcess *>(arg);
     if (!self || !pthread_equal(self->m_thread, pthread_self()))
         return nullptr;
+    // Pings keep their schedule while the GUI thread and other programs are
+    // busy. The thread sleeps between pings, so the lowest real-time
+    // priority costs the rest of the system next to nothing; without the
+    // right to it (a desktop user) the default policy stays.
+    const sched_param priority { sched_get_priority_min(SCHED_FIFO) };
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     self->beginAcquisition();
     while (self->acquire())
-        usleep(pollIntervalUs);
+        self->waitForNextPing();
     return nullptr;
 }
 
@@ -125,6 +130,7 @@ void SonarProcess::pingSimulator(Mode mode, int rate)
         ? m_iceSimulator.next(&ping, 1.0f / float(rate + 1))
         : m_simulator.next(&ping);
     m_waterDepth.store(newDepth, std::memory_order_relaxed);
+    m_depthMeasured.store(true, std::memory_order_release);
     m_pingBufferQueue.written();
 }
 
@@ -134,10 +140,11 @@ void SonarProcess::pingFrontEnd()
                     m_desiredRangeMeters.load(std::memory_order_relaxed));
     // An unreachable front-end writes no record: the detector then runs on the
     // link's previous cells and the ring still advances.
-    const float depth = m_depthAlgorithm.get(
-        m_frontEnd.correlatedBuffer(), m_frontEnd.correlationCountBuffer(),
-        m_frontEnd.numSamples(), SignalProcessor::samplesPerMeter,
-        uint8_t(m_interferenceRejection.load(std::memory_order_relaxed)));
+    const float depth
+        = m_depthAlgorithm.get(m_frontEnd.correlatedBuffer(), m_frontEnd.correlationCountBuffer(),
+                               m_frontEnd.numSamples(), SignalProcessor::samplesPerMeter,
+                               uint8_t(m_interferenceRejection.load(std::memory_order_relaxed)));
     m_waterDepth.store(depth, std::memory_order_relaxed);
+    m_depthMeasured.store(true, std::memory_order_release);
     m_pingBufferQueue.written();
 }

@@ -59,6 +59,12 @@ public:
         m_desiredRangeMeters.store(meters, std::memory_order_relaxed);
     }
     float waterDepth() const { return m_waterDepth.load(std::memory_order_relaxed); }
+    // The depth for the display: 0 (unknown) until a ping has measured one.
+    // The initial depth only sizes the first pings.
+    float measuredWaterDepth() const
+    {
+        return m_depthMeasured.load(std::memory_order_acquire) ? waterDepth() : 0.0f;
+    }
     PingBufferQueue *pingBufferQueue() { return &m_pingBufferQueue; }
     // The front-end link, whose settings the settings store sets directly.
     SignalProcessor *signalProcessor() { return &m_frontEnd; }
@@ -79,11 +85,13 @@ public:
     int run();
     static void *runThread(void *arg);
 
-    // The sonar thread's body, in two steps so tests can drive it with a
-    // clock they move by hand: beginAcquisition() once, then acquire() every
-    // millisecond until it returns false (quit).
+    // The sonar thread's body, in steps so tests can drive it with a clock
+    // they move by hand: beginAcquisition() once, then acquire() and
+    // waitForNextPing() in turn until acquire() returns false (quit).
     void beginAcquisition();
     bool acquire();
+    // Sleeps on the ping clock until the next ping is due: one wake-up per ping.
+    void waitForNextPing() { m_pingTimer->sleepUntilExpiry(); }
 
 signals:
     void signalDepthUpdated(float meters);
@@ -100,6 +108,7 @@ private:
     std::atomic<int> m_interferenceRejection { 0 };
     std::atomic<float> m_desiredRangeMeters { 0.0f };
     std::atomic<float> m_waterDepth { initialWaterDepth };
+    std::atomic<bool> m_depthMeasured { false };
     std::atomic<Mode> m_mode { SimulatorIceFishing };
     pthread_t m_thread {};
     bool m_started = false;

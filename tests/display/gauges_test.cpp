@@ -35,10 +35,7 @@ int pendingTextures(const GLView *node)
 class GaugesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        window.setGeometry(0, 0, 800, 480);
-    }
+    void SetUp() override { window.setGeometry(0, 0, 800, 480); }
     QWindow window;
 };
 
@@ -318,6 +315,19 @@ TEST_F(GaugesTest, PlacementAsStackAndRow)
     window.setGeometry(0, 0, 520, 480);
     gauges.setLocation(QPointF(0.0, -0.8));
     EXPECT_NEAR(gauges.irGauge()->location().x() * 260, -80.0, 1e-6);
+
+    // The default layout: the row under the flasher centred 3 pixels right
+    // of the window's middle column would cut the voltage gauge at the
+    // window's edge; the row moves in just enough and keeps its spacing.
+    gauges.setLocation(QPointF((323.0 - 260.0) / 260.0, -0.8));
+    const double halfGauge = 77.0 / 2;
+    const double voltageRight = (gauges.voltageGauge()->location().x() + 1.0) * 260 + halfGauge;
+    EXPECT_LE(voltageRight, 520.0 + 1e-6);
+    EXPECT_GE(voltageRight, 519.0);
+    EXPECT_NEAR((gauges.voltageGauge()->location().x() - gauges.rangeGauge()->location().x()) * 260,
+                80.0, 1e-6);
+    EXPECT_NEAR(gauges.coneAngleView()->location().x(), gauges.voltageGauge()->location().x(),
+                1e-9);
 }
 
 TEST_F(GaugesTest, EachFramePullsTheUserSettings)

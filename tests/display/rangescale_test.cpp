@@ -44,36 +44,97 @@ QImage paintScale(const RangeScale::Picture &picture, int w, int h)
 
 } // namespace
 
+// Rows of text pixels in the columns from x on: the first and the last row
+// of the band around row y (-1 when none).
+std::pair<int, int> textRows(const QImage &image, int y, int x = 8)
+{
+    int first = -1, last = -1;
+    for (int row = std::max(y - 20, 0); row <= std::min(y + 20, image.height() - 1); ++row) {
+        if (opaqueCount(image, row, x) > 0) {
+            if (first < 0)
+                first = row;
+            last = row;
+        }
+    }
+    return { first, last };
+}
+
 TEST(RangeScale, FortyFeetChartScale)
 {
     // 40 ft over 400 rows: 10 rows a foot. Row 2 of the feet table: step 1,
-    // major every 2, a number every 10 ticks. Ticks move up by half the
-    // 16-point font (8 rows) so they line up with the numbers' middles.
+    // major every 2, a number every 10 ticks. Ticks lie on their depths.
     RangeScale::Picture picture;
     picture.rangeMetres = 40 * metresPerFoot;
     const QImage image = paintScale(picture, 40, 400);
 
     // The top 12 % (4.8 ft) stays clear.
-    EXPECT_TRUE(rowsClear(image, 0, 40));
+    EXPECT_TRUE(rowsClear(image, 0, 45));
     // 5 ft: the first tick, minor: 5 pixels, 1 row.
-    EXPECT_EQ(leadingRun(image, 50 - 8), 5);
-    EXPECT_EQ(opaqueCount(image, 50 - 8 - 1) + opaqueCount(image, 50 - 8 + 1), 0);
+    EXPECT_EQ(leadingRun(image, 50), 5);
+    EXPECT_EQ(opaqueCount(image, 49) + opaqueCount(image, 51), 0);
     // 6 ft: major, 7 pixels.
     int widest = 0;
-    for (int y = 60 - 9; y <= 60 - 7; ++y)
+    for (int y = 59; y <= 61; ++y)
         widest = std::max(widest, leadingRun(image, y));
     EXPECT_EQ(widest, 7);
-    // 7 ft minor again, 8 ft major.
-    EXPECT_EQ(leadingRun(image, 70 - 8), 5);
-    // 10 ft and 20 ft: numbers written in the box ending at their rows, no
-    // tick there.
-    int textPixels = 0;
-    for (int y = 80; y < 100; ++y)
-        textPixels += opaqueCount(image, y, 8);
-    EXPECT_GT(textPixels, 10);
-    EXPECT_EQ(opaqueCount(image, 100 - 8, 0, 1), 0);
-    // No label at 40 ft (the end, 400) beyond the picture.
-    EXPECT_TRUE(rowsClear(image, 401, 511));
+    // 7 ft minor again.
+    EXPECT_EQ(leadingRun(image, 70), 5);
+    // 10 ft: the number's digits (with their halo) centred on row 100, no tick there.
+    const auto [top, bottom] = textRows(image, 100);
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR((top + bottom) / 2.0, 100.0, 3.0);
+    EXPECT_EQ(opaqueCount(image, 100, 0, 1), 0);
+    // 40 ft, the end: the number stands just inside the picture.
+    EXPECT_GE(textRows(image, 390).first, 370);
+    EXPECT_TRUE(rowsClear(image, 400, 511));
+}
+
+// Numbers write the depth of their row, on every scale and in both units,
+// also when the window starts at an odd depth (auto zoom in metres).
+TEST(RangeScale, NumbersWriteTheDepthOfTheirRow)
+{
+    struct Case
+    {
+        int lengthUnits;
+        bool isZoom, inBarFlasher;
+        float startMetres, rangeMetres;
+    };
+    const Case cases[] = {
+        { 1, true, false, 6.25f, 6.0f },     { 1, true, true, 6.25f, 6.0f },
+        { 1, true, false, 5.9f, 2.0f },      { 1, true, true, 31.3f, 12.0f },
+        { 0, true, false, 3.9624f, 6.096f }, { 0, true, true, 3.9624f, 6.096f },
+        { 1, false, false, 0.0f, 20.0f },    { 0, false, false, 0.0f, 12.192f },
+        { 0, false, false, 0.0f, 91.44f },   { 1, false, false, 0.0f, 100.0f },
+    };
+    constexpr int height = 370;
+    for (const Case &c : cases) {
+        for (const bool tenths : { false, true }) {
+            SCOPED_TRACE(testing::Message()
+                         << "unit " << c.lengthUnits << " zoom " << c.isZoom << " bar "
+                         << c.inBarFlasher << " from " << c.startMetres << " tenths " << tenths);
+            RangeScale::Picture picture;
+            picture.lengthUnits = c.lengthUnits;
+            picture.isZoom = c.isZoom;
+            picture.inBarFlasher = c.inBarFlasher;
+            picture.startMetres = c.startMetres;
+            picture.rangeMetres = c.rangeMetres;
+            picture.showTenths = tenths;
+            const float toUnit = c.lengthUnits ? 1.0f : 1.0f / metresPerFoot;
+            const float rowsPerUnit = float(height) / (c.rangeMetres * toUnit);
+            int numbers = 0;
+            for (const RangeScale::Mark &mark : RangeScale::marks(picture, height)) {
+                const float rowDepth = c.startMetres * toUnit + float(mark.row) / rowsPerUnit;
+                EXPECT_NEAR(rowDepth, mark.depth, 0.5f / rowsPerUnit + 1e-3f);
+                if (mark.kind != RangeScale::Mark::Number)
+                    continue;
+                ++numbers;
+                // The text read back is the depth of the row, not a rounding of it.
+                EXPECT_NEAR(mark.text.toFloat(), rowDepth, 0.5f / rowsPerUnit + 1e-3f)
+                    << qPrintable(mark.text);
+            }
+            EXPECT_GE(numbers, 1);
+        }
+    }
 }
 
 TEST(RangeScale, TicksCanBeSwitchedOffAndNumbersAligned)
@@ -83,7 +144,7 @@ TEST(RangeScale, TicksCanBeSwitchedOffAndNumbersAligned)
     picture.showTickMarks = false;
     picture.textOption = QTextOption(Qt::AlignRight);
     const QImage right = paintScale(picture, 40, 400);
-    EXPECT_EQ(leadingRun(right, 50 - 8), 0);
+    EXPECT_EQ(leadingRun(right, 50), 0);
     picture.textOption = QTextOption(Qt::AlignLeft);
     const QImage left = paintScale(picture, 40, 400);
 
@@ -122,20 +183,19 @@ TEST(RangeScale, ZoomScaleOfBarFlasherDoublesStep)
     EXPECT_FLOAT_EQ(RangeScale::params(picture).step, 0.5f); // main row 1 for 20 ft
 
     // Metres, 6 m zoom window starting at 6 m: step 0.25, a number every
-    // 1 m, tenths shown: "7.0" in the box ending at row 100 of 600.
+    // 1 m; the top 0.72 m stays clear, so the first tick is 6.75 m (row 60
+    // of 480) and the first number "7" is centred on row 80.
     picture = RangeScale::Picture();
     picture.isZoom = true;
     picture.lengthUnits = 1;
     picture.startMetres = 6.0f;
     picture.rangeMetres = 6.0f;
     const QImage image = paintScale(picture, 40, 480);
-    // 6.25 m is the first tick (d = 6 is a label step); it lies 10 rows
-    // below the top, moved up by 8.
-    EXPECT_EQ(leadingRun(image, 20 - 8), 5);
-    int textPixels = 0;
-    for (int y = 60; y < 80; ++y)
-        textPixels += opaqueCount(image, y, 8);
-    EXPECT_GT(textPixels, 10);
+    EXPECT_TRUE(rowsClear(image, 0, 55));
+    EXPECT_EQ(leadingRun(image, 60), 5);
+    const auto [top, bottom] = textRows(image, 80);
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR((top + bottom) / 2.0, 80.0, 3.0);
 }
 
 TEST(RangeScale, ColoursFollowBackground)

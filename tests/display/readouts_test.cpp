@@ -1,3 +1,4 @@
+#include "display/chart.h"
 #include "display/depthlegend.h"
 #include "display/depthnumber.h"
 #include "display/flasher.h"
@@ -99,23 +100,28 @@ TEST(Readouts, LegendTextsAndColoursByBackground)
     DepthLegend zoomLegend(nullptr, &bar);
     EXPECT_EQ(zoomLegend.text(), QStringLiteral("ZOOM"));
 
+    // Readouts over the flashers' own dark pictures stay light on every
+    // background; those over the chart follow the background.
     struct Case
     {
         int background;
-        QColor depth, flasherLegend, barLegend, temperature;
+        QColor depth, flasherLegend, barLegend, temperature, chartDepth;
     } cases[] = {
-        { 2, Qt::lightGray, Qt::lightGray, Qt::lightGray, Qt::gray },
-        { 1, Qt::black, Qt::black, Qt::white, Qt::black },
-        { 3, Qt::black, Qt::black, Qt::white, Qt::black },
-        { 0, Qt::white, Qt::white, Qt::white, Qt::white },
+        { 2, Qt::lightGray, Qt::lightGray, Qt::lightGray, Qt::gray, Qt::lightGray },
+        { 1, Qt::white, Qt::white, Qt::white, Qt::black, Qt::black },
+        { 3, Qt::white, Qt::white, Qt::white, Qt::black, Qt::black },
+        { 0, Qt::white, Qt::white, Qt::white, Qt::white, Qt::white },
     };
     DepthNumber *depth = flasher.depthNumber();
+    Chart chart(nullptr, nullptr);
     WaterTempNumber temperature(nullptr, nullptr);
     for (const Case &c : cases) {
         depth->setBackgroundColorId(c.background);
         legend->setBackgroundColorId(c.background);
         zoomLegend.setBackgroundColorId(c.background);
         temperature.setBackgroundColorId(c.background);
+        chart.depthNumber()->setBackgroundColorId(c.background);
+        EXPECT_EQ(chart.depthNumber()->fontColor(), c.chartDepth) << c.background;
         EXPECT_EQ(depth->fontColor(), c.depth) << c.background;
         EXPECT_EQ(legend->fontColor(), c.flasherLegend) << c.background;
         EXPECT_EQ(zoomLegend.fontColor(), c.barLegend) << c.background;

@@ -2,6 +2,8 @@
 #include "glfixture.h"
 
 #include "display/background.h"
+#include "display/sonarimage.h"
+
 #include "display/circularplot.h"
 #include "display/flasher.h"
 #include "display/flasherparams.h"
@@ -9,6 +11,7 @@
 #include "display/plot.h"
 #include "hardware/lcd.h"
 #include "sonar/pingbufferqueue.h"
+#include <QOpenGLTexture>
 
 #include <cmath>
 
@@ -209,4 +212,33 @@ TEST_F(PictureTest, BackgroundDarkensDownward)
     }
     EXPECT_GT(qBlue(image.pixel(width / 2, 0)), 250);
     EXPECT_LT(qBlue(image.pixel(width / 2, height - 1)), 120);
+    // One column repeated across: every row is one colour from edge to edge.
+    for (int y = 0; y < height; y += 60)
+        EXPECT_EQ(image.pixel(0, y), image.pixel(width - 1, y)) << y;
+    EXPECT_EQ(background.texture()->width(), 1) << "a vertical gradient needs one column";
+}
+
+// Pictures live in their textures alone: read when first drawn, never again.
+TEST_F(PictureTest, PicturesAreReadWhenFirstDrawnAndUploadedOnce)
+{
+    SonarImage shown(&window, nullptr);
+    SonarImage hidden(&window, nullptr);
+    for (SonarImage *image : { &shown, &hidden }) {
+        image->setShaderProgram(&program);
+        image->initializeGL();
+        image->setImage(QStringLiteral(":/images/Image_640X480Vuzadode.png"));
+    }
+    EXPECT_EQ(shown.imageSize(), QSize(110, 477)) << "known before it is read";
+    hidden.setVisible(false);
+    const QImage first = render([&] {
+        shown.drawGL();
+        hidden.drawGL();
+    });
+    EXPECT_EQ(shown.textureReplacements(), 1u);
+    EXPECT_EQ(hidden.textureReplacements(), 0u);
+    // A new layout asks every node for its texture again.
+    shown.setShouldUpdateTexture(true);
+    const QImage again = render([&] { shown.drawGL(); });
+    EXPECT_EQ(shown.textureReplacements(), 1u);
+    EXPECT_EQ(again, first);
 }

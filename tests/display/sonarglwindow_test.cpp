@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -27,6 +28,30 @@ TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
     const QImage image = window.grabFramebuffer();
     const QPoint lens(int((1 + 0.21) * 260), int((1 - 0.16) * 240));
     EXPECT_NE(image.pixel(lens) & 0xffffff, 0u);
+}
+
+TEST(SonarGLWindow, NextFrameWaitsOutThePanelsFramePeriod)
+{
+    // 64 frames a second: 15.625 ms, requested every 16 ms.
+    EXPECT_EQ(SonarGLWindow::frameIntervalMs(), 16);
+    // A request reaches the window a few milliseconds after it is made: the
+    // next one is made that much before the frame is due.
+    const struct
+    {
+        int latencyMs, delayMs;
+    } cases[] = { { 0, 16 }, { 5, 11 }, { 16, 0 }, { 40, 0 }, { -3, 16 } };
+    for (const auto &c : cases)
+        EXPECT_EQ(SonarGLWindow::frameDelayMs(c.latencyMs), c.delayMs) << c.latencyMs;
+
+    SonarGLWindow window;
+    window.resize(520, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 2; }, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    const unsigned long long first = window.framesPainted();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= first + 20; }, 10000));
+    EXPECT_GE(clock.elapsed(), 20 * 15) << "20 frames take at least 20 panel periods";
 }
 
 TEST(SonarGLWindow, LayoutPlacesTheViews)
@@ -139,7 +164,10 @@ TEST_F(SandboxTest, SonarViewsFollowTheSettingsEveryFrame)
     _userSettings.setGainMode(SignalProcessor::GainMode0);
     _userSettings.setLengthUnits(Units::Meters);
     views.updateViewParams();
-    EXPECT_NEAR(views.waterDepth(), _sonarSystem.waterDepth() + 0.3f, 1e-5);
+    EXPECT_EQ(views.waterDepth(), 0.0f) << "no ping yet: no depth, offset or not";
+    SonarFrameValues measured = views.currentValues();
+    measured.waterDepthMeters = 7.0f;
+    EXPECT_NEAR(SonarViews::displayDepth(measured), 7.3f, 1e-5);
     EXPECT_EQ(views.pingTexture()->paletteId(), 3);
     EXPECT_EQ(views.pingTexture()->backgroundColorId(), 3);
     EXPECT_EQ(views.pingTexture()->iceBoost(), 1u);

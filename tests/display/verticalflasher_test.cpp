@@ -67,6 +67,21 @@ TEST(ZoomBar, RepaintsOnlyOnRealChanges)
     bar.setBackgroundColorId(1);
     EXPECT_TRUE(bar.shouldUpdateTexture());
     EXPECT_EQ(bar.foreColor(), QColor(Qt::black));
+    EXPECT_EQ(bar.fontColor(), QColor(Qt::white)) << "its numbers stand on the blue band";
+}
+
+TEST(ZoomBar, WritesTheWindowEdgesExactly)
+{
+    const struct
+    {
+        float meters;
+        bool metric;
+        const char *text;
+    } cases[] = { { 6.5f, true, "6.5" }, { 6.0f, true, "6" },      { 31.5f, true, "31.5" },
+                  { 12.0f, true, "12" }, { 3.9624f, false, "13" }, { 10.0584f, false, "33" },
+                  { 0.0f, true, "0" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZoomBar::edgeText(c.meters, c.metric), QString::fromLatin1(c.text)) << c.meters;
 }
 
 class VerticalFlasherTest : public ::testing::Test
@@ -88,9 +103,9 @@ TEST_F(VerticalFlasherTest, KeepsItsPanelPixelSizesWhateverTheWindowWidth)
                       zoom ? QSize(40, 370) : QSize(51, 370));
             EXPECT_EQ(flasher.zoomBar()->glSizeToWindowPixelSize(flasher.zoomBar()->size()),
                       QSize(24, 370));
-            // 16-point numbers: 38.4 pixels wide, 396 high.
+            // 16-point numbers: 38.4 pixels wide, as high as the echo column.
             EXPECT_EQ(flasher.rangeScale()->glSizeToWindowPixelSize(flasher.rangeScale()->size()),
-                      QSize(38, 396));
+                      QSize(38, 370));
         }
     }
 }

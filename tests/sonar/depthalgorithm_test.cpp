@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -128,26 +129,78 @@ TEST(SonarDepthAlgorithm, KeepsTheTwoStrongestPeaksAndReplacesTheFirstOnTies)
     }
 }
 
-TEST(SonarDepthAlgorithm, SecondEchoWithinFourteenMetresIsScoredDown)
+TEST(SonarDepthAlgorithm, SecondEchoOfAStrongerBottomScoresZeroAtAnyDepth)
 {
     struct Case
     {
         float bottomMeters;
-        bool scoredDown;
+        uint32_t bottomStrength, deeperStrength;
+        float deeperFactor; // depth of the deeper thread over the bottom's
+        bool secondEcho;
     };
-    for (const Case c : { Case { 5.0f, true }, Case { 13.9f, true }, Case { 15.0f, false } }) {
-        BOTTOM_THREAD threads[2] = {};
+    const Case cases[] = {
+        { 5.0f, 60, 40, 2.0f, true },
+        { 5.0f, 60, 60, 2.125f, true }, // an eighth beyond twice still counts
+        { 15.0f, 60, 40, 2.0f, true },
+        { 45.0f, 50, 30, 1.9f, true },
+        { 45.0f, 50, 30, 2.3f, false },
+        { 10.0f, 30, 50, 2.0f, false }, // a weaker school halfway down a bottom
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bottomMeters << " m x " << c.deeperFactor);
         const uint32_t bottom = uint32_t(c.bottomMeters * samplesPerMeter);
-        threads[0] = { bottom, 60, 60, 0 };
-        threads[1] = { 2 * bottom + bottom / 8, 60, 60, 0 };
+        const uint32_t deeper = uint32_t(float(bottom) * c.deeperFactor);
+        BOTTOM_THREAD threads[2]
+            = { { deeper, 60, c.deeperStrength, 0 }, { bottom, 20, c.bottomStrength, 0 } };
         const unsigned better = SonarDepthAlgorithm::M286(threads, samplesPerMeter);
-        const uint32_t plain = 60 + 2 * 60;
-        EXPECT_EQ(threads[0].score, plain + bottom / 128);
-        EXPECT_EQ(threads[1].score,
-                  c.scoredDown ? plain - plain / 8 : plain + threads[1].position / 128)
-            << c.bottomMeters;
-        EXPECT_EQ(better, c.scoredDown ? 0u : 1u);
+        EXPECT_EQ(threads[1].score, 20 + 2 * c.bottomStrength + bottom / 128);
+        if (c.secondEcho) {
+            EXPECT_EQ(threads[0].score, 0u);
+            EXPECT_EQ(better, 1u);
+        } else {
+            EXPECT_EQ(threads[0].score, 60 + 2 * c.deeperStrength + deeper / 128);
+        }
     }
+}
+
+TEST(SonarDepthAlgorithm, NeverReportsASecondEchoWhileItsBottomIsStillLocking)
+{
+    // The bottom at 30 m is picked up late (a weak, ragged echo); its second
+    // echo at 60 m has been followed for long.
+    SonarDepthAlgorithm detector;
+    Ping echoOnly(6000);
+    echoOnly.echo(5127, 40, 40);
+    for (int i = 0; i < 10; ++i)
+        echoOnly.detect(detector);
+    ASSERT_GT(detector.thread(0).confidence, SonarDepthAlgorithm::reportingConfidence);
+
+    Ping both(6000);
+    both.echo(2563, 40, 100).echo(5127, 40, 40);
+    for (int i = 0; i < 10; ++i) {
+        const float depth = both.detect(detector);
+        EXPECT_TRUE(depth == 0.0f || std::abs(depth - 30.0f) < 0.1f) << i << ": " << depth;
+    }
+    EXPECT_NEAR(both.detect(detector), 30.0f, 0.1f);
+}
+
+TEST(SonarDepthAlgorithm, NoiseAloneFormsNoPeak)
+{
+    // Strong noise all down the column integrates far above the fixed
+    // minimum threshold; only what stands above it is a peak.
+    SonarDepthAlgorithm detector;
+    Ping noisy(3000);
+    uint32_t state = 1;
+    for (unsigned char &cell : noisy.cells) {
+        state = state * 1664525u + 1013904223u;
+        cell = uint8_t(5 + (state >> 24) % 30);
+    }
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(noisy.detect(detector), 0.0f) << i;
+    noisy.echo(1709, 40, 100); // 20 m
+    float depth = 0.0f;
+    for (int i = 0; i < 6; ++i)
+        depth = noisy.detect(detector);
+    EXPECT_NEAR(depth, 20.0f, 0.1f);
 }
 
 TEST(SonarDepthAlgorithm, ThreadFollowsOnlyPeaksInsideItsWindow)

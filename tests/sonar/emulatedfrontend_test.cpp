@@ -93,6 +93,30 @@ TEST(LiveSonarPath, BottomAtTenMetresFromTheSixthDetectingPing)
     EXPECT_GT(recordPeak(sonar.ring, 2 * 855, 2 * 855 + 10), 20) << "second echo present";
 }
 
+// The lake the desktop shows: at the stored default sensitivity the water
+// above the bottom stays nearly clear of noise the display would draw.
+TEST(LiveSonarPath, DefaultSceneHasLightNoise)
+{
+    EmulatedFrontEnd::Scene scene;
+    scene.fishChance = 0.0f;
+    LiveSonar sonar(scene);
+    sonar.link.setSensitivity(15);
+    // The faintest colour with the ice boost, which doubles every level.
+    constexpr int faintest = 8;
+    const unsigned first = unsigned(1.0f * SignalProcessor::samplesPerMeter);
+    const unsigned last = unsigned((scene.bottomDepth - 0.5f) * SignalProcessor::samplesPerMeter);
+    unsigned noisy = 0;
+    constexpr int pings = 100;
+    for (int ping = 0; ping < pings; ++ping) {
+        sonar.ping(12.192f);
+        const SonarPingBuffer &record = sonar.ring.currentPing();
+        for (unsigned k = first; k <= last; ++k)
+            noisy += record.samples[k] >= faintest;
+    }
+    EXPECT_LE(noisy, 2u * pings) << "noise cells drawn per ping: " << double(noisy) / pings;
+    EXPECT_NEAR(sonar.waterDepth, scene.bottomDepth, 0.3f);
+}
+
 TEST(LiveSonarPath, SecondEchoNeverWinsOverABottomOfAnyHardness)
 {
     for (const float hardness : { 0.0f, 0.5f, 1.0f }) {

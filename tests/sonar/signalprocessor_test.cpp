@@ -165,6 +165,36 @@ TEST(SignalProcessor, AutomaticRangeSearchesAlternatelyWhenTheBottomIsLost)
     EXPECT_EQ(link.calcPingSamples(0.0f, 60.0f), 5382u);
 }
 
+// A bottom beyond 50 m starts its persistence count afresh in every deep
+// search, so the search must outlast the filter and the detector's lock.
+TEST(SignalProcessor, DeepSearchOutlastsThePersistenceFilter)
+{
+    EmulatedFrontEnd frontEnd;
+    SignalProcessor link(&frontEnd);
+    link.setRangeMode(SignalProcessor::AutomaticRange);
+    const struct
+    {
+        unsigned char correlationCount;
+        unsigned misses;
+    } cases[] = { { 0, 10 }, { 1, 11 }, { 3, 15 }, { 6, 21 } };
+    for (const auto &c : cases) {
+        link.setCorrelationCount(c.correlationCount);
+        EXPECT_EQ(link.deepSearchMisses(), c.misses) << int(c.correlationCount);
+    }
+
+    // Correlation count 6: 4 pings leave tracking, then 21 pings listen deep.
+    for (int ping = 1; ping <= 4 + 21; ++ping)
+        ASSERT_NE(link.calcPingSamples(0.0f, 0.0f), 4271u) << ping;
+    ASSERT_EQ(link.autoRangeState(), unsigned(SignalProcessor::DeepSearch));
+    // The bottom shows on the ping the search would end: it stays deep.
+    EXPECT_EQ(link.calcPingSamples(60.0f, 0.0f), 9216u);
+    EXPECT_EQ(link.autoRangeState(), unsigned(SignalProcessor::DeepSearch));
+    link.calcPingSamples(60.0f, 0.0f);
+    link.calcPingSamples(60.0f, 0.0f);
+    EXPECT_EQ(link.autoRangeState(), unsigned(SignalProcessor::Tracking));
+    EXPECT_EQ(link.calcPingSamples(60.0f, 0.0f), 6407u); // 1.25 x 60 m
+}
+
 TEST(SignalProcessor, AutomaticRangeReturnsToTrackingAfterThreePingsWithDepth)
 {
     EmulatedFrontEnd frontEnd;

@@ -91,9 +91,11 @@ TEST_F(SonarLoop, FirstPingComesAfter100MsThenAtThePingRate)
     clock.advanceUs(99'999);
     EXPECT_TRUE(sonar.acquire());
     EXPECT_EQ(pings(), 0u);
+    EXPECT_EQ(sonar.measuredWaterDepth(), 0.0f) << "the initial 40 ft only sizes the first ping";
     clock.advanceUs(1);
     EXPECT_TRUE(sonar.acquire());
     EXPECT_EQ(pings(), 1u);
+    EXPECT_EQ(sonar.measuredWaterDepth(), sonar.waterDepth());
     runFor(62'000);
     EXPECT_EQ(pings(), 1u);
     runFor(1'000);
@@ -172,6 +174,49 @@ TEST_F(SonarLoop, FrontEndModeRestartsTheTimerAndDithersEverySecondPing)
     }
     EXPECT_EQ(pings(), 15u);
     EXPECT_EQ(frontEnd.commandsAccepted(), 15u);
+}
+
+// The thread's loop: it sleeps until each ping is due, so it wakes once per
+// ping and keeps the schedule of the polled timer.
+TEST_F(SonarLoop, SleepsUntilEachPingIsDue)
+{
+    ASSERT_TRUE(sonar.acquire());
+    sonar.waitForNextPing();
+    EXPECT_EQ(clock.nowUs(), 1'100'000u) << "the first ping is due 100 ms after the start";
+
+    struct Case
+    {
+        SonarProcess::Mode mode;
+        int pingRate, rejection;
+        uint64_t shortPeriod, longPeriod;
+    };
+    const Case cases[] = {
+        { SonarProcess::SimulatorIceFishing, 3, 0, 31'250, 31'250 },
+        { SonarProcess::SimulatorOpenWater, 0, 0, 125'000, 125'000 },
+        { SonarProcess::SimulatorOff, 3, 12, 31'250, 67'250 },
+        { SonarProcess::SimulatorOff, 1, 0, 93'750, 96'750 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " rate " << c.pingRate);
+        sonar.setMode(c.mode);
+        sonar.setPingRate(c.pingRate);
+        sonar.setInterferenceRejection(c.rejection);
+        const size_t first = signalTimes.size();
+        const unsigned sleeps = clock.absoluteSleeps;
+        for (int i = 0; i < 8; ++i) {
+            ASSERT_TRUE(sonar.acquire());
+            sonar.waitForNextPing();
+        }
+        EXPECT_EQ(clock.absoluteSleeps - sleeps, 8u);
+        ASSERT_EQ(signalTimes.size() - first, 8u) << "one ping per wake-up";
+        // From the second ping of the mode on, the periods of its schedule.
+        for (size_t i = first + 2; i < signalTimes.size(); ++i) {
+            const uint64_t gap = signalTimes[i] - signalTimes[i - 1];
+            const uint64_t previous = signalTimes[i - 1] - signalTimes[i - 2];
+            EXPECT_TRUE(gap == c.shortPeriod || gap == c.longPeriod) << gap;
+            EXPECT_EQ(gap + previous, c.shortPeriod + c.longPeriod) << "periods alternate";
+        }
+    }
 }
 
 TEST_F(SonarLoop, RealPingsFlowThroughTheFilterAndTheDetector)
