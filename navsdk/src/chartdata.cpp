@@ -66,8 +66,8 @@ int loadObjects(Cartridge &cartridge, const QString &objectsPath, const QString 
 {
     const qint64 objectsSize = objectsPath.isEmpty() ? 0 : QFileInfo(objectsPath).size();
     const qint64 stationsSize = stationsPath.isEmpty() ? 0 : QFileInfo(stationsPath).size();
-    if (total + objectsSize + stationsSize > kCartridgeMaxBytes
-        || objectsSize > kObjectFileMaxBytes || stationsSize > kObjectFileMaxBytes)
+    if (total + objectsSize + stationsSize > kCartridgeMaxBytes || objectsSize > kObjectFileMaxBytes
+        || stationsSize > kObjectFileMaxBytes)
         return fail(error, eCartridgeTooLarge, QStringLiteral("cartridge too large"));
 
     std::shared_ptr<TideDatabase> stations;

@@ -58,8 +58,8 @@ struct ManifestTile
 // objectsFile and stationsFile are left out of the manifest when empty.
 QByteArray writeManifest(const QString &name, const QString &id, int version, double west,
                          double south, double east, double north,
-                         const std::vector<ManifestTile> &tiles,
-                         const QString &objectsFile = {}, const QString &stationsFile = {});
+                         const std::vector<ManifestTile> &tiles, const QString &objectsFile = {},
+                         const QString &stationsFile = {});
 
 constexpr int kManifestMaxBytes = 64 * 1024;
 constexpr int kCartridgeMaxTiles = 4096;

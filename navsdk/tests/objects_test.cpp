@@ -97,8 +97,8 @@ protected:
         writeFile(dir + "/tiles/t0.onct", encodeTile(features));
         writeFile(dir + "/objects.onob", encodeObjects(records));
         QFile::copy(stations, dir + "/stations.tdb");
-        const ManifestTile tile { eLodDetail, -80.45, 25.35, -80.05, 25.95,
-                                  QStringLiteral("tiles/t0.onct") };
+        const ManifestTile tile { eLodDetail, -80.45, 25.35,
+                                  -80.05,     25.95,  QStringLiteral("tiles/t0.onct") };
         writeFile(dir + "/manifest",
                   writeManifest(name, name, 1, -80.45, 25.35, -80.05, 25.95, { tile },
                                 QStringLiteral("objects.onob"), QStringLiteral("stations.tdb")));
@@ -270,9 +270,7 @@ TEST_F(ObjectCartridgeTest, RefusesBadObjectDataAndKeepsWhatItHad)
         { "station not in the file",
           [](auto &r, auto &, auto &) { r[3].stationId = QStringLiteral("NOS:0000000"); } },
         { "tide object naming a current station",
-          [](auto &r, auto &f, auto &) {
-              r[3].type = f[3].objectType = eObjectCurrent;
-          } },
+          [](auto &r, auto &f, auto &) { r[3].type = f[3].objectType = eObjectCurrent; } },
         { "truncated station file", [&](auto &, auto &, auto &s) { s = stationFile; } },
         { "no station file", [&](auto &, auto &, auto &s) { s = root.filePath("absent"); } },
         { "feature naming no object", [](auto &, auto &f, auto &) { f[2].value = 5; } },
@@ -353,8 +351,8 @@ TEST(ShippedObjects, MiamiCartridgeHasItsStationsAndTheSamplePort)
     EXPECT_NEAR(events[0].timeMs, low, 2 * 60000);
     EXPECT_NEAR(events[0].value, 0.25, 0.05);
     double value = 0;
-    ASSERT_TRUE(station.GetSinglePrediction(
-        QDateTime(QDate(2024, 3, 1), QTime(16, 54), Qt::UTC), value));
+    ASSERT_TRUE(
+        station.GetSinglePrediction(QDateTime(QDate(2024, 3, 1), QTime(16, 54), Qt::UTC), value));
     EXPECT_NEAR(value, 1.91, 0.05);
     EXPECT_EQ(station.GetSunriseTime(QDate(2024, 3, 1)).toUTC().time().hour(), 11);
 

@@ -284,8 +284,8 @@ void printObject(const MapObject &found, const QDate &day)
     }
     if (found.type == eObjectPhoto) {
         const QImage image = object->GetImage();
-        std::printf("    image %d x %d, viewed towards %d degrees\n", image.width(),
-                    image.height(), object->GetViewDirection());
+        std::printf("    image %d x %d, viewed towards %d degrees\n", image.width(), image.height(),
+                    object->GetViewDirection());
     }
 }
 
