@@ -11,6 +11,8 @@
 //   u32 PNG size with the PNG bytes.
 // A string is u16 UTF-8 bytes and the bytes; a list is u16 count and strings.
 // A tile's point object (kind 20) names its entry here by value = index + 1.
+#include "navsdk/enums.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@ struct PilotBookRecord
 
 struct ObjectRecord
 {
-    uint8_t type = 4; // EObjectType
+    uint8_t type = eObjectGeneric;
     int32_t lon = 0, lat = 0; // micro-degrees
     int16_t viewDirection = -1;
     QString name, description, stationId, mainPortName;
@@ -41,7 +43,7 @@ struct ObjectRecord
 constexpr uint32_t kObjectMaxCount = 65536;
 constexpr int kObjectFileMaxBytes = 32 << 20;
 constexpr int kObjectMaxImageBytes = 4 << 20;
-constexpr int kObjectMaxImageSide = 4096;
+constexpr int kObjectMaxImageSide = 2048; // 16 MiB once decoded
 
 QByteArray encodeObjects(const std::vector<ObjectRecord> &objects);
 

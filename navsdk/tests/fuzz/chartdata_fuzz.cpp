@@ -43,8 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     if (data[0] % 3 == 2) {
+        // The size and checksum are made right, so that mutations reach the
+        // records instead of stopping at the checksum (tested on its own).
+        QByteArray sealed = bytes;
+        if (sealed.size() >= 20) {
+            const uint32_t size = uint32_t(sealed.size() - 20);
+            const uint32_t crc = crc32(sealed.constData() + 20, size);
+            for (int i = 0; i < 4; ++i) {
+                sealed[12 + i] = char((size >> (8 * i)) & 0xff);
+                sealed[16 + i] = char((crc >> (8 * i)) & 0xff);
+            }
+        }
         std::vector<ObjectRecord> objects;
-        if (decodeObjects(bytes, objects))
+        if (decodeObjects(sealed, objects))
             for (const ObjectRecord &o : objects)
                 QImage::fromData(o.png, "PNG");
         return 0;
