@@ -4,9 +4,10 @@
 //
 //   navsdk-demo [--resources DIR] [--screenshots DIR] [--measure] [--objects DATE]
 //
-// --screenshots saves the world, the Great Lakes, Mille Lacs and Biscayne Bay
-// in the three palettes and quits; --measure prints frame rates, the render
-// thread's CPU use while the chart is still, the tile cache and load times.
+// --screenshots saves the world, the Great Lakes, Mille Lacs, Biscayne Bay,
+// Miami harbour (its stations, sample port and photo) and the Tampa Bay
+// entrance (its current stations) in the three palettes and quits; --measure prints frame rates,
+// the render thread's CPU use while the chart is still, the tile cache and load times.
 // --objects lists what QuickInfo finds on the Miami and Tampa Bay cartridges
 // for a day (yyyy-MM-dd): stations with their predictions, sun and moon,
 // the sample port, photo and object; then quits.
@@ -419,7 +420,9 @@ int main(int argc, char **argv)
         const Scene scenes[] = { { "world", GeographicPosition(30, -40), 2.6e7 },
                                  { "greatlakes", GeographicPosition(45.0, -85.0), 1.6e6 },
                                  { "millelacs", GeographicPosition(46.24, -93.66), 2.4e4 },
-                                 { "biscayne", GeographicPosition(25.68, -80.22), 3.6e4 } };
+                                 { "biscayne", GeographicPosition(25.68, -80.22), 3.6e4 },
+                                 { "miamiharbour", GeographicPosition(25.768, -80.150), 3.5e3 },
+                                 { "tampabay", GeographicPosition(27.615, -82.70), 1.8e4 } };
         const char *palettes[] = { "day", "night", "bright" };
         for (int palette = 0; palette < 3; ++palette)
             for (const Scene &scene : scenes) {
