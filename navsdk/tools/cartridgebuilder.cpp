@@ -108,6 +108,9 @@ QByteArray drawPicture(const QString &scene)
     sea.setColorAt(0, QColor(30, 110, 150));
     sea.setColorAt(1, QColor(15, 70, 100));
     p.fillRect(0, 170, 480, 150, sea);
+    p.setPen(QPen(QColor(220, 240, 250, 140), 2)); // wave crests
+    for (int y = 186; y < 320; y += 11)
+        p.drawLine(QPointF((y * y * 13) % 430, y), QPointF((y * y * 13) % 430 + 30 + y / 8, y));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(245, 235, 200));
     p.drawEllipse(QPointF(400, 60), 22, 22); // sun
@@ -119,9 +122,6 @@ QByteArray drawPicture(const QString &scene)
     p.drawRect(QRectF(283, 108, 22, 12));
     p.setBrush(QColor(60, 170, 80));
     p.drawPolygon(QPolygonF({ { 380, 214 }, { 392, 182 }, { 404, 214 } })); // channel marker
-    p.setPen(QPen(QColor(220, 240, 250, 140), 2));
-    for (int y = 190; y < 320; y += 14)
-        p.drawLine(QPointF(20 + (y * 7) % 90, y), QPointF(60 + (y * 7) % 90, y));
     p.end();
     QByteArray png;
     QBuffer buffer(&png);
