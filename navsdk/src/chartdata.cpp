@@ -1,5 +1,9 @@
 #include "chartdata.h"
 
+#include "objectfile.h"
+
+#include "navsdk/tidedatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +59,74 @@ int resolveTileFile(const QDir &root, const QString &rootCanonical, const QStrin
     return eCartridgeOk;
 }
 
+// Reads the object and station files, resolves photo and station links, and
+// checks that every object feature of the tiles names an object.
+int loadObjects(Cartridge &cartridge, const QString &objectsPath, const QString &stationsPath,
+                qint64 total, QString *error)
+{
+    const qint64 objectsSize = objectsPath.isEmpty() ? 0 : QFileInfo(objectsPath).size();
+    const qint64 stationsSize = stationsPath.isEmpty() ? 0 : QFileInfo(stationsPath).size();
+    if (total + objectsSize + stationsSize > kCartridgeMaxBytes || objectsSize > kObjectFileMaxBytes
+        || stationsSize > kObjectFileMaxBytes)
+        return fail(error, eCartridgeTooLarge, QStringLiteral("cartridge too large"));
+
+    std::shared_ptr<TideDatabase> stations;
+    if (!stationsPath.isEmpty()) {
+        stations = std::make_shared<TideDatabase>();
+        if (stations->Load(stationsPath) != StationFile::Ok)
+            return fail(error, eCartridgeBadTile, QStringLiteral("bad station file"));
+    }
+    std::vector<ObjectRecord> records;
+    if (!objectsPath.isEmpty()) {
+        QFile file(objectsPath);
+        QString why;
+        if (!file.open(QIODevice::ReadOnly) || !decodeObjects(file.readAll(), records, &why))
+            return fail(error, eCartridgeBadTile, QStringLiteral("objects: ") + why);
+    }
+
+    // Photos first: ports link to them, and a photo links to nothing.
+    std::vector<std::shared_ptr<const ChartObject>> objects(records.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ObjectRecord &r = records[i];
+            if ((r.type == eObjectPhoto) != (pass == 0))
+                continue;
+            ChartObject::Data data;
+            data.type = EObjectType(r.type);
+            data.name = r.name;
+            data.position.Set(r.lat * 1e-6, r.lon * 1e-6);
+            data.description = r.description;
+            data.attributes = r.attributes;
+            data.mainPortName = r.mainPortName;
+            data.services = r.services;
+            data.dockage = r.dockage;
+            for (const PilotBookRecord &book : r.pilotBooks)
+                data.pilotBooks.emplace_back(book.title, book.sections);
+            for (uint32_t photo : r.photos)
+                data.photos.push_back(objects[photo]);
+            data.png = r.png;
+            data.viewDirection = r.viewDirection;
+            if (!r.stationId.isEmpty()) {
+                const TideStation *station = stations ? stations->FindById(r.stationId) : nullptr;
+                if (!station || station->kind() != data.type)
+                    return fail(error, eCartridgeBadTile,
+                                QStringLiteral("object %1: no such station").arg(i));
+                data.station = StationObject(stations, station);
+            }
+            objects[i] = std::make_shared<const ChartObject>(std::move(data));
+        }
+
+    for (const ChartTile &tile : cartridge.tiles)
+        for (const Feature &f : tile.features)
+            if (f.kind == eKindObject
+                && (f.value < 0 || size_t(f.value) > objects.size()
+                    || (f.value > 0 && objects[size_t(f.value) - 1]->GetType() != f.objectType)))
+                return fail(error, eCartridgeBadTile, QStringLiteral("object feature link"));
+    cartridge.objects = std::move(objects);
+    cartridge.stations = std::move(stations);
+    return eCartridgeOk;
+}
+
 } // namespace
 
 QRectF mercatorRect(double west, double south, double east, double north)
@@ -85,6 +157,7 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
     double bounds[4] = { 0, 0, 0, 0 };
     bool haveBounds = false;
     std::vector<std::pair<ManifestTile, QString>> tiles;
+    QString objectsPath, stationsPath;
     for (int n = 1; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith('#'))
@@ -130,6 +203,11 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
                 return fail(error, result, QStringLiteral("tile file %1").arg(parts[2]));
             tile.file = parts[2];
             tiles.emplace_back(tile, path);
+        } else if (key == QLatin1String("objects") || key == QLatin1String("stations")) {
+            QString &path = key == QLatin1String("objects") ? objectsPath : stationsPath;
+            const int result = resolveTileFile(root, rootCanonical, value, path);
+            if (result != eCartridgeOk)
+                return fail(error, result, QStringLiteral("%1 file %2").arg(key, value));
         }
     }
     if (info.name.isEmpty() || info.id.isEmpty() || info.version < 1 || !haveBounds
@@ -155,13 +233,17 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
             return fail(error, eCartridgeBadTile, tile.file + QStringLiteral(": ") + why);
         cartridge->tiles.push_back(std::move(chartTile));
     }
+    const int result = loadObjects(*cartridge, objectsPath, stationsPath, total, error);
+    if (result != eCartridgeOk)
+        return result;
     out = std::move(cartridge);
     return eCartridgeOk;
 }
 
 QByteArray writeManifest(const QString &name, const QString &id, int version, double west,
                          double south, double east, double north,
-                         const std::vector<ManifestTile> &tiles)
+                         const std::vector<ManifestTile> &tiles, const QString &objectsFile,
+                         const QString &stationsFile)
 {
     QString text;
     QTextStream s(&text);
@@ -171,6 +253,10 @@ QByteArray writeManifest(const QString &name, const QString &id, int version, do
     for (const ManifestTile &t : tiles)
         s << "tile=" << t.lod << ' ' << t.west << ',' << t.south << ',' << t.east << ',' << t.north
           << ' ' << t.file << '\n';
+    if (!objectsFile.isEmpty())
+        s << "objects=" << objectsFile << '\n';
+    if (!stationsFile.isEmpty())
+        s << "stations=" << stationsFile << '\n';
     s.flush();
     return text.toUtf8();
 }

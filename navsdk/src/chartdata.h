@@ -3,6 +3,7 @@
 #include "tileformat.h"
 
 #include "navsdk/cartridgemanager.h"
+#include "navsdk/chartobject.h"
 
 #include <QRectF>
 
@@ -26,6 +27,10 @@ struct Cartridge
     CartridgeInfo info;
     QRectF bounds; // Mercator
     std::vector<ChartTile> tiles;
+    // Point objects in the order of the object file; a tile's object feature
+    // with value n > 0 is objects[n - 1].
+    std::vector<std::shared_ptr<const ChartObject>> objects;
+    std::shared_ptr<const TideDatabase> stations; // for tide and current objects
 };
 
 // What the viewers draw: an immutable snapshot, replaced on every change.
@@ -50,9 +55,11 @@ struct ManifestTile
     double west = 0, south = 0, east = 0, north = 0;
     QString file;
 };
+// objectsFile and stationsFile are left out of the manifest when empty.
 QByteArray writeManifest(const QString &name, const QString &id, int version, double west,
                          double south, double east, double north,
-                         const std::vector<ManifestTile> &tiles);
+                         const std::vector<ManifestTile> &tiles, const QString &objectsFile = {},
+                         const QString &stationsFile = {});
 
 constexpr int kManifestMaxBytes = 64 * 1024;
 constexpr int kCartridgeMaxTiles = 4096;

@@ -956,6 +956,10 @@ bool ChartViewer::QuickInfo(double x, double y, int radius, std::vector<MapObjec
                     : f.name;
                 if (f.kind == eKindSounding)
                     object.description = QStringLiteral("%1 m").arg(f.value / 100.0, 0, 'f', 1);
+                else if (f.value > 0)
+                    object.object = cartridge->objects[size_t(f.value) - 1];
+                if (object.object)
+                    object.description = object.object->GetDescription();
                 object.position.SetMM(f.points.front().x(), f.points.front().y());
                 object.distance = distance;
                 objects.push_back(object);

@@ -289,13 +289,45 @@ private:
             if (f.kind != eKindObject || !visible(f))
                 continue;
             const QPointF at = m_frame.toPixel(f.points.front());
-            m_painter.setPen(QPen(m_colors.halo, 1.5));
-            m_painter.setBrush(m_colors.coast);
-            m_painter.drawEllipse(at, 3.5, 3.5);
-            if (!f.name.isEmpty())
-                drawLabel(at + QPointF(6, 4), f.name);
+            drawObjectSymbol(at, f.objectType);
+            // The name up to its first comma ("Government Cut, Miami Harbor
+            // entrance, Florida"), and only where it fits in the tile and in
+            // the chart's own tile: either edge would cut it.
+            const QString label = f.name.section(',', 0, 0).trimmed();
+            const QRectF box = m_painter.fontMetrics().boundingRect(label).translated(
+                (at + QPointF(7, 4)).toPoint());
+            QRectF room(0, 0, kTilePixels, kTilePixels);
+            if (m_painter.hasClipping())
+                room &= m_painter.clipBoundingRect();
+            if (!label.isEmpty() && room.contains(box))
+                drawLabel(at + QPointF(7, 4), label);
         }
         m_painter.setPen(Qt::NoPen);
+    }
+
+    // A shape per object type, so that each kind can be told at a glance.
+    void drawObjectSymbol(const QPointF &at, uint8_t type)
+    {
+        m_painter.setPen(QPen(m_colors.halo, 1.5));
+        switch (type) {
+        case eObjectPort:
+            m_painter.setBrush(QColor(200, 30, 140));
+            m_painter.drawEllipse(at, 5.0, 5.0);
+            break;
+        case eObjectTide:
+        case eObjectCurrent:
+            m_painter.setBrush(type == eObjectTide ? QColor(30, 90, 200) : QColor(20, 150, 90));
+            m_painter.drawPolygon(QPolygonF({ at + QPointF(0, -5.5), at + QPointF(4.5, 0),
+                                              at + QPointF(0, 5.5), at + QPointF(-4.5, 0) }));
+            break;
+        case eObjectPhoto:
+            m_painter.setBrush(QColor(230, 120, 20));
+            m_painter.drawRect(QRectF(at - QPointF(4, 3.5), QSizeF(8, 7)));
+            break;
+        default:
+            m_painter.setBrush(m_colors.coast);
+            m_painter.drawEllipse(at, 3.5, 3.5);
+        }
     }
 
     void collectLandMask(const std::vector<Feature> &features)

@@ -4,20 +4,38 @@
 //
 //   navsdk-cartridge --gshhg /usr/share/gmt-gshhg/binned_GSHHS_f.nc
 //       --name "Mille Lacs" --id ORDO-MN-MILLELACS --bounds -94.0,46.0,-93.3,46.5
-//       --tile 0.25 [--objects objects.tsv] --out resources/NavResources/Chartlets/MilleLacs
+//       --tile 0.25 [--stations region.tdb] [--objects objects.json]
+//       --out resources/NavResources/Chartlets/MilleLacs
 //
-// objects.tsv: one object a line, "longitude<TAB>latitude<TAB>kind<TAB>name",
-// kind as in navsdk::EObjectType.
+// --stations: a station file (tcdconvert --box); it is copied into the
+// cartridge and each of its stations inside the bounds becomes a tide or
+// current object. --objects: a JSON file {"objects": [...]}, each object with
+// "type" (port, photo or generic), "name", "lon", "lat", "description" and,
+// as the type allows, "attributes", "mainPortName", "services", "dockage",
+// "pilotBooks" ([{"title", "sections"}]), "photos" (names of photo objects),
+// "direction" (degrees) and "picture" (a scene drawn by drawPicture).
 #include "chartdata.h"
 #include "gshhgreader.h"
+#include "objectfile.h"
 #include "ringassembler.h"
 #include "tileformat.h"
 
+#include "navsdk/tidedatabase.h"
+
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -73,24 +91,131 @@ int32_t micro(double degrees)
     return int32_t(std::lround(degrees * 1e6));
 }
 
-bool readObjects(const QString &path, std::vector<RawFeature> &objects)
+// A harbour entrance seen from the beach: sky, sea, a breakwater with its
+// light, a channel marker. Our own drawing, no text (no fonts needed).
+QByteArray drawPicture(const QString &scene)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QStringList parts = line.split('\t');
-        if (parts.size() < 4)
+    if (scene != QLatin1String("harbour-entrance"))
+        return {};
+    QImage image(480, 320, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 170);
+    sky.setColorAt(0, QColor(70, 130, 200));
+    sky.setColorAt(1, QColor(205, 225, 240));
+    p.fillRect(0, 0, 480, 170, sky);
+    QLinearGradient sea(0, 170, 0, 320);
+    sea.setColorAt(0, QColor(30, 110, 150));
+    sea.setColorAt(1, QColor(15, 70, 100));
+    p.fillRect(0, 170, 480, 150, sea);
+    p.setPen(QPen(QColor(220, 240, 250, 140), 2)); // wave crests
+    for (int y = 186; y < 320; y += 11)
+        p.drawLine(QPointF((y * y * 13) % 430, y), QPointF((y * y * 13) % 430 + 30 + y / 8, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(245, 235, 200));
+    p.drawEllipse(QPointF(400, 60), 22, 22); // sun
+    p.setBrush(QColor(120, 115, 105));
+    p.drawPolygon(QPolygonF({ { 0, 200 }, { 300, 176 }, { 300, 184 }, { 0, 232 } })); // jetty
+    p.setBrush(QColor(235, 235, 230));
+    p.drawRect(QRectF(286, 118, 16, 60)); // light tower
+    p.setBrush(QColor(200, 40, 40));
+    p.drawRect(QRectF(283, 108, 22, 12));
+    p.setBrush(QColor(60, 170, 80));
+    p.drawPolygon(QPolygonF({ { 380, 214 }, { 392, 182 }, { 404, 214 } })); // channel marker
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QStringList strings(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &v : value.toArray())
+        list << v.toString();
+    return list;
+}
+
+bool inBox(int32_t lon, int32_t lat, double west, double south, double east, double north)
+{
+    return lon >= micro(west) && lon < micro(east) && lat >= micro(south) && lat < micro(north);
+}
+
+// The cartridge's stations inside the box, then the objects of the JSON file.
+bool readObjects(const QString &stationsPath, const QString &jsonPath, double west, double south,
+                 double east, double north, std::vector<ObjectRecord> &objects)
+{
+    if (!stationsPath.isEmpty()) {
+        TideDatabase stations;
+        if (stations.Load(stationsPath) != StationFile::Ok)
             return false;
-        RawFeature f;
-        f.kind = eKindObject;
-        f.objectType = uint8_t(parts[2].toInt());
-        f.name = parts[3];
-        f.points = { { micro(parts[0].toDouble()), micro(parts[1].toDouble()) } };
-        objects.push_back(std::move(f));
+        for (int i = 0; i < stations.stationCount(); ++i) {
+            const TideStation &station = stations.station(i);
+            ObjectRecord r;
+            r.type = uint8_t(station.kind());
+            r.lon = micro(station.longitude());
+            r.lat = micro(station.latitude());
+            if (!inBox(r.lon, r.lat, west, south, east, north))
+                continue; // a reference station a subordinate needs
+            r.name = station.name();
+            r.stationId = station.id();
+            r.description = (station.kind() == eObjectTide ? QStringLiteral("Tide station")
+                                                           : QStringLiteral("Current station"))
+                + (station.isReference() ? QStringLiteral(", harmonic predictions")
+                                         : QStringLiteral(", predicted from %1 with offsets")
+                                               .arg(station.referenceStation()->name()))
+                + QStringLiteral(". Predictions are not a substitute for local knowledge.");
+            objects.push_back(std::move(r));
+        }
+    }
+    if (jsonPath.isEmpty())
+        return true;
+    QFile file(jsonPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object()["objects"].toArray();
+    const size_t first = objects.size();
+    for (const QJsonValue &value : list) {
+        const QJsonObject o = value.toObject();
+        const QString type = o["type"].toString();
+        ObjectRecord r;
+        r.type = type == QLatin1String("port") ? eObjectPort
+            : type == QLatin1String("photo")   ? eObjectPhoto
+                                               : eObjectGeneric;
+        r.lon = micro(o["lon"].toDouble());
+        r.lat = micro(o["lat"].toDouble());
+        r.name = o["name"].toString();
+        r.description = o["description"].toString();
+        r.attributes = strings(o["attributes"]);
+        r.mainPortName = o["mainPortName"].toString();
+        r.services = strings(o["services"]);
+        r.dockage = strings(o["dockage"]);
+        for (const QJsonValue &book : o["pilotBooks"].toArray())
+            r.pilotBooks.push_back({ book["title"].toString(), strings(book["sections"]) });
+        r.viewDirection = int16_t(o["direction"].toInt(-1));
+        if (o.contains("picture") && (r.png = drawPicture(o["picture"].toString())).isEmpty())
+            return false;
+        if (!inBox(r.lon, r.lat, west, south, east, north))
+            return false;
+        objects.push_back(std::move(r));
+    }
+    // Photos are named in the file; the object file links them by index.
+    for (size_t i = first; i < objects.size(); ++i)
+        for (const QString &photo : strings(list[int(i - first)]["photos"])) {
+            const auto found = std::find_if(objects.begin(), objects.end(),
+                                            [&](const ObjectRecord &r) { return r.name == photo; });
+            if (found == objects.end())
+                return false;
+            objects[i].photos.push_back(uint32_t(found - objects.begin()));
+        }
+    // Everything the cartridge reader refuses is refused here already.
+    std::vector<ObjectRecord> check;
+    QString why;
+    if (!decodeObjects(encodeObjects(objects), check, &why)) {
+        std::fprintf(stderr, "objects: %s\n", qPrintable(why));
+        return false;
     }
     return true;
 }
@@ -108,7 +233,8 @@ int main(int argc, char **argv)
                         { "version", "cartridge version", "n", "1" },
                         { "bounds", "west,south,east,north in degrees", "box" },
                         { "tile", "tile size in degrees", "degrees", "0.25" },
-                        { "objects", "point objects (TSV)", "file" },
+                        { "stations", "station file of the region (tcdconvert --box)", "file" },
+                        { "objects", "point objects (JSON)", "file" },
                         { "out", "cartridge directory", "dir" } });
     parser.process(app);
     const QStringList box = parser.value("bounds").split(',');
@@ -141,9 +267,10 @@ int main(int argc, char **argv)
     }
     const std::vector<CoastRing> rings = assembleRings(data.segments);
 
-    std::vector<RawFeature> objects;
-    if (parser.isSet("objects") && !readObjects(parser.value("objects"), objects)) {
-        std::fprintf(stderr, "bad objects file\n");
+    std::vector<ObjectRecord> objects;
+    if (!readObjects(parser.value("stations"), parser.value("objects"), west, south, east, north,
+                     objects)) {
+        std::fprintf(stderr, "bad station or objects file\n");
         return 1;
     }
 
@@ -173,10 +300,17 @@ int main(int argc, char **argv)
                         f.points.emplace_back(micro(p.first), micro(p.second));
                     content.push_back(std::move(f));
                 }
-            for (const RawFeature &o : objects) {
-                const double lon = o.points[0].first * 1e-6, lat = o.points[0].second * 1e-6;
-                if (lon >= w && lon < e && lat >= s && lat < n)
-                    content.push_back(o);
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const ObjectRecord &o = objects[i];
+                if (!inBox(o.lon, o.lat, w, s, e, n))
+                    continue;
+                RawFeature f;
+                f.kind = eKindObject;
+                f.objectType = o.type;
+                f.value = int32_t(i + 1);
+                f.name = o.name;
+                f.points = { { o.lon, o.lat } };
+                content.push_back(std::move(f));
             }
             if (content.empty())
                 continue; // open water or beyond the data: drawn as water
@@ -190,15 +324,33 @@ int main(int argc, char **argv)
             }
             tiles.push_back({ eLodDetail, w, s, e, n, file });
         }
+    QString objectsFile, stationsFile;
+    if (!objects.empty()) {
+        objectsFile = QStringLiteral("objects.onob");
+        QFile f(out.filePath(objectsFile));
+        const QByteArray bytes = encodeObjects(objects);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write the objects\n");
+            return 1;
+        }
+    }
+    if (parser.isSet("stations")) {
+        stationsFile = QStringLiteral("stations.tdb");
+        QFile::remove(out.filePath(stationsFile));
+        if (!QFile::copy(parser.value("stations"), out.filePath(stationsFile))) {
+            std::fprintf(stderr, "cannot copy the station file\n");
+            return 1;
+        }
+    }
     QFile manifest(out.filePath(QStringLiteral("manifest")));
     const QByteArray text
         = writeManifest(parser.value("name"), parser.value("id"), parser.value("version").toInt(),
-                        west, south, east, north, tiles);
+                        west, south, east, north, tiles, objectsFile, stationsFile);
     if (!manifest.open(QIODevice::WriteOnly) || manifest.write(text) != text.size()) {
         std::fprintf(stderr, "cannot write the manifest\n");
         return 1;
     }
-    std::printf("%zu rings near the box -> %zu tiles, %d features\n", rings.size(), tiles.size(),
-                features);
+    std::printf("%zu rings near the box -> %zu tiles, %d features, %zu objects\n", rings.size(),
+                tiles.size(), features, objects.size());
     return 0;
 }

@@ -2,13 +2,18 @@
 // and Biscayne Bay, with a route drawn as an overlay and waypoints as
 // billboards, all through the calls the map system makes.
 //
-//   navsdk-demo [--resources DIR] [--screenshots DIR] [--measure]
+//   navsdk-demo [--resources DIR] [--screenshots DIR] [--measure] [--objects DATE]
 //
-// --screenshots saves the world, the Great Lakes, Mille Lacs and Biscayne Bay
-// in the three palettes and quits; --measure prints frame rates, the render
-// thread's CPU use while the chart is still, the tile cache and load times.
+// --screenshots saves the world, the Great Lakes, Mille Lacs, Biscayne Bay,
+// Miami harbour (its stations, sample port and photo) and the Tampa Bay
+// entrance (its current stations) in the three palettes and quits; --measure prints frame rates,
+// the render thread's CPU use while the chart is still, the tile cache and load times.
+// --objects lists what QuickInfo finds on the Miami and Tampa Bay cartridges
+// for a day (yyyy-MM-dd): stations with their predictions, sun and moon,
+// the sample port, photo and object; then quits.
 #include "navsdk/cartridgemanager.h"
 #include "navsdk/chartviewer.h"
+#include "navsdk/tidedatabase.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -221,6 +226,99 @@ private:
 
 } // namespace
 
+void printStation(const StationObject &station, const QDate &day)
+{
+    const TideStation *s = station.GetStation();
+    const QString units = station.GetUnits();
+    QDateTime noon(day, QTime(12, 0), s->timeZone());
+    double value = 0;
+    if (station.GetSinglePrediction(noon, value))
+        std::printf("    at 12:00 %s: %.2f %s\n", qPrintable(s->timeZone().id()), value,
+                    qPrintable(units));
+    QVector<TideEvent> events;
+    station.GetDailyEvents(day, events);
+    static const char *const names[]
+        = { "High", "Low", "Max flood", "Max ebb", "Slack, flood begins", "Slack, ebb begins" };
+    for (const TideEvent &e : events)
+        std::printf("    %-20s %s %6.2f %s\n", names[e.type],
+                    qPrintable(s->FormatTime(QDateTime::fromMSecsSinceEpoch(e.timeMs, Qt::UTC))),
+                    e.value, qPrintable(units));
+    QVector<QPointF> curve;
+    station.GetDailyPrediction(day, curve);
+    std::printf("    day curve: %d samples\n", curve.size());
+    std::printf("    sunrise %s  sunset %s  moonrise %s  moonset %s\n",
+                qPrintable(s->FormatTime(station.GetSunriseTime(day))),
+                qPrintable(s->FormatTime(station.GetSunsetTime(day))),
+                qPrintable(s->FormatTime(station.GetMoonriseTime(day))),
+                qPrintable(s->FormatTime(station.GetMoonsetTime(day))));
+}
+
+void printObject(const MapObject &found, const QDate &day)
+{
+    static const char *const kinds[] = { "Port", "Tide", "Current", "Photo", "Generic" };
+    std::printf("%s: %s (%.4f, %.4f)\n", kinds[found.type], qPrintable(found.name),
+                found.position.GetLatitude(), found.position.GetLongitude());
+    const ChartObject *object = found.object.get();
+    if (!object)
+        return;
+    std::printf("    %s\n", qPrintable(object->GetDescription()));
+    if (object->GetStationObject().IsValid())
+        printStation(object->GetStationObject(), day);
+    for (const QString &line : object->GetAttributeDetails())
+        std::printf("    attribute: %s\n", qPrintable(line));
+    if (found.type == eObjectPort) {
+        std::printf("    port: %s\n", qPrintable(object->GetMainPortName()));
+        for (const QString &line : object->GetPortServices())
+            std::printf("    service: %s\n", qPrintable(line));
+        for (const QString &line : object->GetDockageAttributes())
+            std::printf("    dockage: %s\n", qPrintable(line));
+        for (PilotBook book : object->GetPilotBooks()) {
+            std::printf("    pilot book \"%s\", %d sections:\n", qPrintable(book.GetTitle()),
+                        book.GetSectionCount());
+            do
+                std::printf("      [status %d] %s\n", book.GetCurrentSectionStatus(),
+                            qPrintable(book.GetCurrentSection()));
+            while (book.GetNextSection());
+        }
+        for (const auto &photo : object->GetPhotos())
+            std::printf("    photo: %s\n", qPrintable(photo->GetName()));
+    }
+    if (found.type == eObjectPhoto) {
+        const QImage image = object->GetImage();
+        std::printf("    image %d x %d, viewed towards %d degrees\n", image.width(), image.height(),
+                    object->GetViewDirection());
+    }
+}
+
+// Everything QuickInfo finds over each cartridge's area, as the information
+// view would list it.
+int printObjects(CartridgeManager &manager, const QDate &day)
+{
+    if (!day.isValid()) {
+        std::fprintf(stderr, "--objects needs a date, yyyy-MM-dd\n");
+        return 2;
+    }
+    ChartViewer viewer(&manager);
+    viewer.Resize(800, 480);
+    const struct
+    {
+        const char *name;
+        GeographicPosition centre;
+        double altitude;
+    } areas[] = { { "Miami / Biscayne Bay", GeographicPosition(25.65, -80.25), 9.0e4 },
+                  { "Tampa Bay entrance", GeographicPosition(27.61, -82.70), 3.5e4 } };
+    for (const auto &area : areas) {
+        std::printf("== %s, %s ==\n", area.name, qPrintable(day.toString(Qt::ISODate)));
+        viewer.SetPosition(area.centre, area.altitude, 0, 0);
+        std::vector<MapObject> found;
+        viewer.QuickInfo(400, 240, 480, found);
+        for (const MapObject &object : found)
+            if (object.object)
+                printObject(object, day);
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QSurfaceFormat format;
@@ -232,7 +330,8 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOptions({ { "resources", "chart resource directory", "dir", NAVSDK_DEMO_RESOURCES },
                         { "screenshots", "save screenshots into dir and quit", "dir" },
-                        { "measure", "print frame rates, CPU use and load times" } });
+                        { "measure", "print frame rates, CPU use and load times" },
+                        { "objects", "list the chart objects of a day and quit", "date" } });
     parser.process(app);
 
     // Start-up as the map system does it.
@@ -248,7 +347,8 @@ int main(int argc, char **argv)
         = manager.AddCartridge(resources + "/WorldMap", eLocationWorldMap, QString(20, '0'));
     const double worldMs = clock.nsecsElapsed() / 1e6;
     QStringList loadTimes { QStringLiteral("world %1 ms").arg(worldMs, 0, 'f', 1) };
-    for (const QString &name : { QStringLiteral("MilleLacs"), QStringLiteral("Biscayne") }) {
+    for (const QString &name :
+         { QStringLiteral("MilleLacs"), QStringLiteral("Biscayne"), QStringLiteral("TampaBay") }) {
         clock.restart();
         // Each chartlet on its own, to time it; the map system adds the folder.
         manager.AddCartridge(resources + "/Chartlets/" + name, eLocationChartlets,
@@ -262,6 +362,8 @@ int main(int argc, char **argv)
     }
     manager.SetSystemInformation("Ordo GPS", "Ordo GPS", "21.01.18.15.00", "Korvane");
     manager.SetSystemMode(0);
+    if (parser.isSet("objects"))
+        return printObjects(manager, QDate::fromString(parser.value("objects"), Qt::ISODate));
 
     QWindow window;
     window.setSurfaceType(QSurface::OpenGLSurface);
@@ -318,7 +420,9 @@ int main(int argc, char **argv)
         const Scene scenes[] = { { "world", GeographicPosition(30, -40), 2.6e7 },
                                  { "greatlakes", GeographicPosition(45.0, -85.0), 1.6e6 },
                                  { "millelacs", GeographicPosition(46.24, -93.66), 2.4e4 },
-                                 { "biscayne", GeographicPosition(25.68, -80.22), 3.6e4 } };
+                                 { "biscayne", GeographicPosition(25.68, -80.22), 3.6e4 },
+                                 { "miamiharbour", GeographicPosition(25.768, -80.150), 3.5e3 },
+                                 { "tampabay", GeographicPosition(27.615, -82.70), 1.8e4 } };
         const char *palettes[] = { "day", "night", "bright" };
         for (int palette = 0; palette < 3; ++palette)
             for (const Scene &scene : scenes) {

@@ -6,6 +6,11 @@
 set -e
 tools=$1
 out=$2
+tcdconvert=$3
+objects=$4
+harmonics=$(ls /usr/share/xtide/harmonics-*.tcd | sort | tail -n 1)
+stations=$(mktemp -d)
+trap 'rm -rf "$stations"' EXIT
 gshhg=/usr/share/gmt-gshhg
 mkdir -p "$out/WorldMap" "$out/Chartlets"
 
@@ -29,10 +34,17 @@ tile=0 -180,-90,180,90 world_c.onct
 tile=1 -180,-90,180,90 world_l.onct
 MANIFEST
 
-rm -rf "$out/Chartlets/MilleLacs" "$out/Chartlets/Biscayne"
+"$tcdconvert" "$harmonics" "$stations/biscayne.tdb" --box 25.35 -80.45 25.95 -80.05
+"$tcdconvert" "$harmonics" "$stations/tampabay.tdb" --box 27.5 -82.85 27.72 -82.55
+
+rm -rf "$out/Chartlets/MilleLacs" "$out/Chartlets/Biscayne" "$out/Chartlets/TampaBay"
 nice -n 15 "$tools/navsdk-cartridge" --gshhg "$gshhg/binned_GSHHS_f.nc" --name "Mille Lacs" \
     --id ORDO-MN-MILLELACS --bounds -94.0,46.0,-93.3,46.5 --tile 0.25 \
     --out "$out/Chartlets/MilleLacs"
 nice -n 15 "$tools/navsdk-cartridge" --gshhg "$gshhg/binned_GSHHS_f.nc" --name "Miami / Biscayne Bay" \
     --id ORDO-FL-BISCAYNE --bounds -80.45,25.35,-80.05,25.95 --tile 0.1 \
+    --stations "$stations/biscayne.tdb" --objects "$objects/biscayne.json" \
     --out "$out/Chartlets/Biscayne"
+nice -n 15 "$tools/navsdk-cartridge" --gshhg "$gshhg/binned_GSHHS_f.nc" --name "Tampa Bay entrance" \
+    --id ORDO-FL-TAMPABAY --bounds -82.85,27.5,-82.55,27.72 --tile 0.1 \
+    --stations "$stations/tampabay.tdb" --out "$out/Chartlets/TampaBay"

@@ -20,7 +20,7 @@ enum ECartridgeResult : int {
     eCartridgeOk = 0,
     eCartridgeNotFound = 1, // no directory or no "manifest" in it
     eCartridgeBadManifest = 2, // unreadable, unknown version, missing or bad fields
-    eCartridgeBadTile = 3, // a tile file missing, truncated or corrupt
+    eCartridgeBadTile = 3, // a tile, object or station file missing, truncated or corrupt
     eCartridgePathEscapes = 4, // a listed file lies outside the cartridge
     eCartridgeTooLarge = 5, // absurd counts or sizes
     eCartridgeNotInitialized = 6, // InitResources has not succeeded

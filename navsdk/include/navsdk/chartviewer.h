@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navsdk/chartobject.h"
 #include "navsdk/chartsettings.h"
 #include "navsdk/enums.h"
 #include "navsdk/geo.h"
@@ -64,6 +65,9 @@ struct MapObject
     QString description;
     GeographicPosition position;
     double distance = 0.0; // pixels from the queried pixel
+    // The object's details (ports, stations, photos, attributes); null for
+    // soundings and for objects a cartridge gives no details of.
+    std::shared_ptr<const ChartObject> object;
 };
 
 // Draws the charts of a cartridge manager on its own render thread through

@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the chart readers. The first byte chooses the
-// reader: even for a tile file, odd for a cartridge manifest (read from a
-// directory that also holds one good tile, so that listed tiles get read).
+// reader: 0 modulo 3 for a tile file, 1 for a cartridge manifest (read from a
+// directory that also holds one good tile, so that listed tiles get read),
+// 2 for an object file, whose accepted objects are then asked for their
+// details as the views would.
 #include "chartdata.h"
+#include "objectfile.h"
 #include "tileformat.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 using namespace navsdk;
@@ -33,9 +37,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
-    if (data[0] % 2 == 0) {
+    if (data[0] % 3 == 0) {
         std::vector<Feature> features;
         decodeTile(bytes, features);
+        return 0;
+    }
+    if (data[0] % 3 == 2) {
+        // The size and checksum are made right, so that mutations reach the
+        // records instead of stopping at the checksum (tested on its own).
+        QByteArray sealed = bytes;
+        if (sealed.size() >= 20) {
+            const uint32_t size = uint32_t(sealed.size() - 20);
+            const uint32_t crc = crc32(sealed.constData() + 20, size);
+            for (int i = 0; i < 4; ++i) {
+                sealed[12 + i] = char((size >> (8 * i)) & 0xff);
+                sealed[16 + i] = char((crc >> (8 * i)) & 0xff);
+            }
+        }
+        std::vector<ObjectRecord> objects;
+        if (decodeObjects(sealed, objects))
+            for (const ObjectRecord &o : objects)
+                QImage::fromData(o.png, "PNG");
         return 0;
     }
     const QString dir = cartridgeDir();
