@@ -167,6 +167,7 @@ int Route::logData(const RouteData &point, const tm &time)
         return Full;
     if (m_segments.empty() || m_startNewSegment) {
         m_startNewSegment = false;
+        writeBackLocked();
         openSegment(time);
     } else if (m_segments.back().numPoints >= RouteSegment::maxNumPositions()) {
         // Consecutive segments share a point so the track has no gap.
@@ -177,6 +178,12 @@ int Route::logData(const RouteData &point, const tm &time)
     }
     m_segments.back().addPoint(point);
     return Done;
+}
+
+void Route::startNewSegment()
+{
+    QMutexLocker lock(&m_mutex);
+    m_startNewSegment = true;
 }
 
 int Route::writeBackSegment()

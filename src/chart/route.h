@@ -46,6 +46,9 @@ public:
     int logData(const RouteData &point, const tm &time);
     int closeRouteFile();
     int writeBackSegment();
+    // The next point opens a segment of its own instead of continuing the
+    // last one (a break in the track).
+    void startNewSegment();
 
     // Segment i, held under the route's mutex until unlockSegment(); null
     // (and not held) when i is out of range.

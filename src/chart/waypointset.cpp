@@ -18,6 +18,13 @@ Waypoint emptySlot()
     return slot;
 }
 
+bool sameWaypoint(const Waypoint &a, const Waypoint &b)
+{
+    return a.color == b.color && a.shape == b.shape && a.lat == b.lat && a.lon == b.lon
+        && std::memcmp(a.name, b.name, sizeof a.name) == 0
+        && std::memcmp(a.comment, b.comment, sizeof a.comment) == 0;
+}
+
 bool copyFile(const QString &from, const QString &to)
 {
     QFile source(from);
@@ -192,6 +199,9 @@ int WaypointSet::addWaypoints(const QVector<Waypoint> &records, int &added)
                 result = SetFull;
                 break;
             }
+            const int existing = indexByName(Waypoint::storedName(record.getName()));
+            if (existing >= 0 && sameWaypoint(m_waypoints[size_t(existing)], record))
+                continue; // already held: importing it again adds nothing
             record.setName(freeName(record.getName()));
             record.mark = Waypoint::validMark;
             record.billboard = 0;
