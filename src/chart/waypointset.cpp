@@ -103,7 +103,6 @@ int WaypointSet::loadLocked()
 
 int WaypointSet::store()
 {
-    QDir().mkpath(SystemPaths::resolve(QString::fromLatin1(folderName)));
     QMutexLocker lock(&m_mutex);
     return storeLocked();
 }
@@ -113,6 +112,7 @@ int WaypointSet::storeLocked()
     // The backup always holds what the main file held before this store, and
     // each file is replaced whole, so a power cut never damages both. An empty
     // set is stored as an empty file: the last deleted waypoint stays deleted.
+    QDir().mkpath(SystemPaths::resolve(QString::fromLatin1(folderName)));
     const QString mainFile = filePath(mainFileName);
     if (QFile::exists(mainFile) && !copyFile(mainFile, filePath(backupFileName)))
         return FileError;
