@@ -202,10 +202,10 @@ int Route::writeBackLocked()
     const QString path = FilePathName(m_type, m_name);
     QFile file(path);
     if (m_segments.size() > 1 && file.exists()) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return WriteFailed;
         const qint64 before = file.size();
-        if (file.write(bytes) == bytes.size() && file.flush())
+        if (file.write(bytes) == bytes.size())
             return Done;
         // Keep the file a whole number of segments for the next append.
         file.resize(before);
@@ -217,16 +217,21 @@ int Route::writeBackLocked()
 QString Route::savedRouteTarget() const
 {
     // The saved route is named from the local time its first segment was
-    // opened; when that segment is unreadable, from the time the live file
-    // was last written, the nearest time the unit still knows.
+    // opened. When that segment is damaged, the next readable one gives the
+    // nearest time; with none, the time the file was last written.
     const QString livePath = FilePathName(LiveRoute, m_name);
     tm start {};
-    RouteSegment first;
+    bool found = false;
+    RouteSegment segment;
     QFile file(livePath);
-    if (file.open(QIODevice::ReadOnly)
-        && file.read(reinterpret_cast<char *>(&first), sizeof first) == qint64(sizeof first)
-        && first.isValid()) {
-        first.getDateTime(start);
+    if (file.open(QIODevice::ReadOnly)) {
+        while (!found
+               && file.read(reinterpret_cast<char *>(&segment), sizeof segment)
+                   == qint64(sizeof segment))
+            found = segment.isValid();
+    }
+    if (found) {
+        segment.getDateTime(start);
     } else {
         const QDateTime modified = QFileInfo(livePath).lastModified();
         start.tm_year = modified.date().year() - 1900;
