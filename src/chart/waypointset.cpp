@@ -18,11 +18,22 @@ Waypoint emptySlot()
     return slot;
 }
 
-bool sameWaypoint(const Waypoint &a, const Waypoint &b)
+// True when `held` is `imported` itself, or the copy of it that an earlier
+// import renamed with a number.
+bool isCopyOf(const Waypoint &held, const Waypoint &imported)
 {
-    return a.color == b.color && a.shape == b.shape && a.lat == b.lat && a.lon == b.lon
-        && std::memcmp(a.name, b.name, sizeof a.name) == 0
-        && std::memcmp(a.comment, b.comment, sizeof a.comment) == 0;
+    if (held.color != imported.color || held.shape != imported.shape || held.lat != imported.lat
+        || held.lon != imported.lon
+        || std::memcmp(held.comment, imported.comment, sizeof held.comment) != 0)
+        return false;
+    const QString heldName = held.getName();
+    const QString name = imported.getName();
+    if (heldName == name)
+        return true;
+    const int space = heldName.lastIndexOf(QLatin1Char(' '));
+    bool numbered = false;
+    heldName.midRef(space + 1).toInt(&numbered);
+    return space > 0 && numbered && name.startsWith(heldName.left(space));
 }
 
 bool copyFile(const QString &from, const QString &to)
@@ -199,8 +210,9 @@ int WaypointSet::addWaypoints(const QVector<Waypoint> &records, int &added)
                 result = SetFull;
                 break;
             }
-            const int existing = indexByName(Waypoint::storedName(record.getName()));
-            if (existing >= 0 && sameWaypoint(m_waypoints[size_t(existing)], record))
+            const auto end = m_waypoints.begin() + m_count;
+            if (std::any_of(m_waypoints.begin(), end,
+                            [&](const Waypoint &held) { return isCopyOf(held, record); }))
                 continue; // already held: importing it again adds nothing
             record.setName(freeName(record.getName()));
             record.mark = Waypoint::validMark;

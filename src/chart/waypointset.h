@@ -54,8 +54,8 @@ public:
 
     // Adds many records with one store. A record whose name is taken gets the
     // first free name made by appending " 2", " 3", ... (shortened to fit the
-    // 28 bytes), so neither waypoint is lost; a record equal to one held is
-    // left out. Stops when the set is full;
+    // 28 bytes), so neither waypoint is lost; a record already held (also
+    // under such a numbered name) is left out. Stops when the set is full;
     // `added` tells how many went in.
     int addWaypoints(const QVector<Waypoint> &records, int &added);
 
