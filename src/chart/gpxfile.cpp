@@ -62,8 +62,8 @@ void startGpx(QXmlStreamWriter &xml)
 
 void writeExtension(QXmlStreamWriter &xml, const char *name, const QString &value)
 {
-    xml.writeTextElement(QString::fromLatin1(GpxFile::extensionNamespace), QString::fromLatin1(name),
-                         value);
+    xml.writeTextElement(QString::fromLatin1(GpxFile::extensionNamespace),
+                         QString::fromLatin1(name), value);
 }
 
 int writeFile(const QString &folder, const QString &fileName, const QByteArray &contents)
@@ -217,7 +217,8 @@ private:
                 if (!point.time.isValid())
                     m_xml.raiseError(QStringLiteral("bad time"));
             } else if (name == QLatin1String("fix")) {
-                point.data.setDifferential(m_xml.readElementText().trimmed() == QLatin1String("dgps"));
+                point.data.setDifferential(m_xml.readElementText().trimmed()
+                                           == QLatin1String("dgps"));
             } else if (name == QLatin1String("extensions")) {
                 readTrackPointExtensions(point.data);
             } else {
@@ -309,7 +310,7 @@ int GpxFile::exportWaypoints(WaypointSet &set, const QString &folder)
     QXmlStreamWriter xml(&buffer);
     startGpx(xml);
     {
-        QMutexLocker lock(&set.waypointsLock());
+        std::lock_guard<std::mutex> lock(set.waypointsLock());
         const Waypoint *records = set.waypoints();
         for (int i = 0; i < set.waypointsCount(); ++i) {
             const Waypoint &waypoint = records[i];

@@ -54,7 +54,7 @@ public:
     {
         int waypointsAdded = 0;
         int waypointsLeftOut = 0; // the set was full
-        QStringList routes;       // names of the saved routes made
+        QStringList routes; // names of the saved routes made
     };
 
     // The GPX folder on the first card partition; empty when no card is mounted.

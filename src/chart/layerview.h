@@ -19,10 +19,10 @@ struct LayerView
     // The corners in 1e-7 degree units, cut toward zero.
     GeoRect extents() const
     {
-        return GeoRect({ int32_t(std::trunc(lowerLeft.lat * 1e7)),
-                         int32_t(std::trunc(lowerLeft.lon * 1e7)) },
-                       { int32_t(std::trunc(upperRight.lat * 1e7)),
-                         int32_t(std::trunc(upperRight.lon * 1e7)) });
+        return GeoRect(
+            { int32_t(std::trunc(lowerLeft.lat * 1e7)), int32_t(std::trunc(lowerLeft.lon * 1e7)) },
+            { int32_t(std::trunc(upperRight.lat * 1e7)),
+              int32_t(std::trunc(upperRight.lon * 1e7)) });
     }
     QPointF pixel(const GeoPos2D &position) const
     {

@@ -11,14 +11,12 @@
 MapRouteLayer::MapRouteLayer()
 {
     qRegisterMetaType<GeoRect>();
+    connect(&_AppState, &AppState::signalAppState, this, &MapRouteLayer::slotAppState);
 }
 
 void MapRouteLayer::slotAppState(AppState::RunState state)
 {
     if (state == AppState::ConnectSlots) {
-        if (m_routeManager)
-            connect(m_routeManager, &RouteManager::signalDataLogged, this,
-                    &MapRouteLayer::slotDataLogged);
         connect(&_userSettings, &UserSettings::signalLiveRouteColor, this,
                 &MapRouteLayer::slotLiveRouteColor);
         connect(&_userSettings, &UserSettings::signalSavedRouteColor, this,
@@ -36,6 +34,15 @@ void MapRouteLayer::slotAppState(AppState::RunState state)
     }
 }
 
+void MapRouteLayer::setRouteManager(RouteManager *manager)
+{
+    if (m_routeManager)
+        disconnect(m_routeManager, nullptr, this, nullptr);
+    m_routeManager = manager;
+    if (manager)
+        connect(manager, &RouteManager::signalDataLogged, this, &MapRouteLayer::slotDataLogged);
+}
+
 void MapRouteLayer::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_timerId)
@@ -47,7 +54,7 @@ void MapRouteLayer::tick()
     if (++m_ticks < ticksPerSavedRouteCheck)
         return;
     m_ticks = 0;
-    QMutexLocker lock(&m_nameMutex);
+    std::unique_lock<std::mutex> lock(m_nameMutex);
     if (!m_showSavedRoute || m_savedRoute.name() == m_savedRouteName)
         return;
     m_savedRoute.initialize(Route::UserRoute, m_savedRouteName);
@@ -105,7 +112,7 @@ void MapRouteLayer::slotShowSavedRoute(bool show)
 
 void MapRouteLayer::slotSavedRouteName(const QString &name)
 {
-    QMutexLocker lock(&m_nameMutex);
+    std::unique_lock<std::mutex> lock(m_nameMutex);
     m_savedRouteName = name;
 }
 
@@ -126,7 +133,7 @@ void MapRouteLayer::setShowGoToWaypointRoute(bool show)
 void MapRouteLayer::setGoToWaypointDestination(GeoPos2D destination)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_destination = destination;
     }
     fullMapUpdate();
@@ -160,7 +167,7 @@ bool MapRouteLayer::Render(const LayerView &view, QPainter &painter)
     GeoPos2D boat;
     GeoPos2D destination;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_lastView = view;
         boat = m_boat;
         destination = m_destination;
@@ -185,7 +192,7 @@ bool MapRouteLayer::Render(const LayerView &view, QPainter &painter)
 
 void MapRouteLayer::slotDataLogged(GeoPos2D, GeoPos2D curPos, bool isRecordingUserRoute)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_boat = curPos;
     const bool shown = m_showLiveRoute || (m_showSavedRoute && isRecordingUserRoute) || m_showGoTo;
     if (!m_viewerRunning || !shown)
@@ -213,9 +220,9 @@ void MapRouteLayer::slotDataLogged(GeoPos2D, GeoPos2D curPos, bool isRecordingUs
     const GeoRect changed(low, high);
     if (!changed.isWithinRect(visible))
         return;
-    const GeoRect area({ std::max(low.lat, visible.getLL().lat), std::max(low.lon, visible.getLL().lon) },
-                       { std::min(high.lat, visible.getUR().lat),
-                         std::min(high.lon, visible.getUR().lon) });
+    const GeoRect area(
+        { std::max(low.lat, visible.getLL().lat), std::max(low.lon, visible.getLL().lon) },
+        { std::min(high.lat, visible.getUR().lat), std::min(high.lon, visible.getUR().lon) });
     lock.unlock();
     emit signalUpdateArea(area);
 }

@@ -5,10 +5,10 @@
 #include "route.h"
 
 #include <QColor>
-#include <QMutex>
 #include <QObject>
 
 #include <atomic>
+#include <mutex>
 
 class QPainter;
 class RouteManager;
@@ -27,7 +27,8 @@ public:
 
     MapRouteLayer();
 
-    void setRouteManager(RouteManager *manager) { m_routeManager = manager; }
+    // The routes to draw; the layer follows the manager's logged points.
+    void setRouteManager(RouteManager *manager);
 
     // True when anything was drawn.
     bool Render(const LayerView &view, QPainter &painter);
@@ -80,10 +81,10 @@ private:
     int m_timerId = -1;
     int m_ticks = 0;
 
-    QMutex m_nameMutex;
+    std::mutex m_nameMutex;
     QString m_savedRouteName;
 
-    QMutex m_mutex; // the go-to destination, the boat and the last view
+    std::mutex m_mutex; // the go-to destination, the boat and the last view
     GeoPos2D m_destination;
     GeoPos2D m_boat;
     GeoPos2D m_lastDrawnBoat;

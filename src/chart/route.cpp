@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 Route::Route()
 {
@@ -76,7 +75,7 @@ void Route::MakeDirectories()
 
 int Route::initialize(RouteType type, const QString &name)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::timed_mutex> lock(m_mutex);
     m_segments.clear();
     m_startNewSegment = false;
     const QString path = FilePathName(type, name);
@@ -116,20 +115,14 @@ bool Route::isFullLocked() const
 
 bool Route::isFull()
 {
-    if (!m_mutex.tryLock(logTimeoutMs))
-        return true;
-    const bool full = isFullLocked();
-    m_mutex.unlock();
-    return full;
+    const std::unique_lock<std::timed_mutex> lock(m_mutex, std::chrono::milliseconds(logTimeoutMs));
+    return !lock.owns_lock() || isFullLocked();
 }
 
 int Route::getNumSegments()
 {
-    if (!m_mutex.tryLock(logTimeoutMs))
-        return 0;
-    const int count = int(m_segments.size());
-    m_mutex.unlock();
-    return count;
+    const std::unique_lock<std::timed_mutex> lock(m_mutex, std::chrono::milliseconds(logTimeoutMs));
+    return lock.owns_lock() ? int(m_segments.size()) : 0;
 }
 
 const RouteSegment *Route::lockSegment(int i)
@@ -158,9 +151,9 @@ void Route::openSegment(const tm &time)
 
 int Route::logData(const RouteData &point, const tm &time)
 {
-    if (!m_mutex.tryLock(logTimeoutMs))
+    const std::unique_lock<std::timed_mutex> lock(m_mutex, std::chrono::milliseconds(logTimeoutMs));
+    if (!lock.owns_lock())
         return Busy;
-    const auto unlock = qScopeGuard([this] { m_mutex.unlock(); });
     if (m_type == None)
         return NoRoute;
     if (isFullLocked())
@@ -182,13 +175,13 @@ int Route::logData(const RouteData &point, const tm &time)
 
 void Route::startNewSegment()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::timed_mutex> lock(m_mutex);
     m_startNewSegment = true;
 }
 
 int Route::writeBackSegment()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::timed_mutex> lock(m_mutex);
     return writeBackLocked();
 }
 
@@ -255,9 +248,10 @@ int Route::closeRouteFile()
 {
     if (m_name.isEmpty() || m_type == None)
         return NoRoute;
-    if (!m_mutex.tryLock(closeTimeoutMs))
+    const std::unique_lock<std::timed_mutex> lock(m_mutex,
+                                                  std::chrono::milliseconds(closeTimeoutMs));
+    if (!lock.owns_lock())
         return Busy;
-    const auto unlock = qScopeGuard([this] { m_mutex.unlock(); });
     const int written = writeBackLocked();
     // Whatever is logged after closing starts a segment of its own.
     m_startNewSegment = true;

@@ -2,11 +2,11 @@
 
 #include "routesegment.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <ctime>
+#include <mutex>
 #include <vector>
 
 // A recorded route: its segments in memory and its file of 1024-byte
@@ -82,7 +82,7 @@ private:
     void openSegment(const tm &time);
     QString savedRouteTarget() const;
 
-    QMutex m_mutex;
+    std::timed_mutex m_mutex;
     RouteType m_type = None;
     QString m_name;
     bool m_startNewSegment = false;

@@ -33,7 +33,10 @@ struct RouteData
     float depth() const { return field(depthShift, depthBits) / 10.0f; }
     void setDepth(float meters) { setField(depthShift, depthBits, meters); }
     float waterTemperature() const { return field(temperatureShift, temperatureBits) / 10.0f; }
-    void setWaterTemperature(float celsius) { setField(temperatureShift, temperatureBits, celsius); }
+    void setWaterTemperature(float celsius)
+    {
+        setField(temperatureShift, temperatureBits, celsius);
+    }
     bool isDifferential() const { return packed & differentialBit; }
     void setDifferential(bool differential)
     {

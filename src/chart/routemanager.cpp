@@ -11,6 +11,7 @@
 RouteManager::RouteManager()
 {
     qRegisterMetaType<GeoPos2D>();
+    connect(&_AppState, &AppState::signalAppState, this, &RouteManager::slotAppState);
 }
 
 void RouteManager::slotAppState(AppState::RunState state)
@@ -149,8 +150,8 @@ void RouteManager::slotRecordUserRoute(const QString &name, bool isRecording)
 QStringList RouteManager::savedRouteNames()
 {
     const QDir folder(SystemPaths::resolve(Route::SavedRouteFolderName()));
-    const QStringList files = folder.entryList({ QLatin1Char('*') + Route::FileExtension() },
-                                               QDir::Files, QDir::Name);
+    const QStringList files
+        = folder.entryList({ QLatin1Char('*') + Route::FileExtension() }, QDir::Files, QDir::Name);
     QStringList named;
     QStringList timed;
     for (const QString &file : files) {

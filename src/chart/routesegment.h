@@ -20,7 +20,7 @@ struct RouteSegment
     static constexpr int checkedSize = 1022;
 
     uint16_t segmentKey = 0; // 0 while still open in memory
-    uint16_t number = 0;     // segments the route held before this one
+    uint16_t number = 0; // segments the route held before this one
     uint8_t numPoints = 0;
     uint8_t second = 0;
     uint8_t minute = 0;

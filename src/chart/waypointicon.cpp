@@ -40,7 +40,7 @@ QImage WaypointIcon::getImage(int key)
 {
     if (key < 0 || key >= keyCount)
         key = blankKey;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QImage &cached = m_images[size_t(key)];
     if (cached.isNull())
         cached = createImage(key);

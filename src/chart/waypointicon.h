@@ -4,10 +4,10 @@
 #include "settings/basiccolors.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 
 #include <array>
+#include <mutex>
 
 // The waypoint icons, 19 × 19 pixels, drawn on first use and cached by icon
 // key (colour + 16 × shape, 0–79; 80 is blank). Read by the GUI thread and
@@ -31,7 +31,7 @@ public:
     static QImage createImage(int key);
 
 private:
-    QMutex m_mutex;
+    std::mutex m_mutex;
     std::array<QImage, keyCount> m_images;
 };
 

@@ -51,13 +51,14 @@ WaypointSet::WaypointSet()
 {
     qRegisterMetaType<WaypointSet *>();
     m_waypoints.fill(emptySlot());
+    connect(&_AppState, &AppState::signalAppState, this, &WaypointSet::slotAppState);
 }
 
 QString WaypointSet::filePath(const char *baseName)
 {
-    return QStringLiteral("%1/%2%3")
-        .arg(SystemPaths::resolve(QString::fromLatin1(folderName)), QString::fromLatin1(baseName),
-             QString::fromLatin1(fileExtension));
+    return QStringLiteral("%1/%2%3").arg(SystemPaths::resolve(QString::fromLatin1(folderName)),
+                                         QString::fromLatin1(baseName),
+                                         QString::fromLatin1(fileExtension));
 }
 
 void WaypointSet::slotAppState(AppState::RunState state)
@@ -71,7 +72,7 @@ int WaypointSet::load()
     QDir().mkpath(SystemPaths::resolve(QString::fromLatin1(folderName)));
     int result;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         result = loadLocked();
     }
     notify();
@@ -114,7 +115,7 @@ int WaypointSet::loadLocked()
 
 int WaypointSet::store()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return storeLocked();
 }
 
@@ -163,7 +164,7 @@ int WaypointSet::indexByName(const QByteArray &storedName) const
 
 int WaypointSet::getIndexByName(const QString &name) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return indexByName(Waypoint::storedName(name));
 }
 
@@ -171,7 +172,7 @@ int WaypointSet::addWaypoint(Waypoint &waypoint)
 {
     int result;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (m_count >= maxWaypoints) {
             result = SetFull;
         } else if (indexByName(Waypoint::storedName(waypoint.getName())) >= 0) {
@@ -204,7 +205,7 @@ int WaypointSet::addWaypoints(const QVector<Waypoint> &records, int &added)
     added = 0;
     int result = Done;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         for (Waypoint record : records) {
             if (m_count >= maxWaypoints) {
                 result = SetFull;
@@ -234,7 +235,7 @@ int WaypointSet::updateWaypoint(const QString &oldName, Waypoint &waypoint)
 {
     int result;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         const QByteArray oldKey = Waypoint::storedName(oldName);
         const QByteArray newKey = Waypoint::storedName(waypoint.getName());
         const int index = indexByName(oldKey);
@@ -259,7 +260,7 @@ int WaypointSet::deleteWaypoint(const QString &name)
 {
     int result = Done;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         const int index = indexByName(Waypoint::storedName(name));
         if (index < 0) {
             result = NotFound;
@@ -277,7 +278,7 @@ int WaypointSet::performDeletions()
     // Called from every billboard request of the chart: stores only when
     // something was deleted, so the card is not rewritten each frame and the
     // backup keeps the contents before the last real change.
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_deletionsPending)
         return Done;
     m_deletionsPending = false;
@@ -294,7 +295,7 @@ int WaypointSet::performDeletions()
 
 int WaypointSet::getWaypoint(const QString &name, Waypoint &out) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int index = indexByName(Waypoint::storedName(name));
     if (index < 0)
         return NotFound;
@@ -304,7 +305,7 @@ int WaypointSet::getWaypoint(const QString &name, Waypoint &out) const
 
 int WaypointSet::getNames(QStringList &names, int shape, int colour) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (int i = 0; i < m_count; ++i) {
         const Waypoint &record = m_waypoints[size_t(i)];
         if (record.isValid() && (shape == -1 || record.shape == shape)

@@ -3,12 +3,12 @@
 #include "app/appstate.h"
 #include "waypoint.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
 
 #include <array>
+#include <mutex>
 
 // The user's waypoints: up to 1000 records kept in ascending longitude order,
 // stored in one file with a backup of its previous contents. The GUI thread
@@ -40,7 +40,7 @@ public:
     // Readers that walk waypoints() hold waypointsLock() meanwhile.
     const Waypoint *waypoints() const { return m_waypoints.data(); }
     int waypointsCount() const { return m_count; }
-    QMutex &waypointsLock() const { return m_mutex; }
+    std::mutex &waypointsLock() const { return m_mutex; }
 
     int load();
     int store();
@@ -76,7 +76,7 @@ private:
     void insertSorted(const Waypoint &waypoint);
     void notify() { emit signalWaypointListUpdated(this); }
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     int m_count = 0;
     bool m_deletionsPending = false;
     std::array<Waypoint, maxWaypoints> m_waypoints {};

@@ -4,6 +4,11 @@
 #include "waypointicon.h"
 #include "waypointset.h"
 
+WaypointsLayer::WaypointsLayer()
+{
+    connect(&_AppState, &AppState::signalAppState, this, &WaypointsLayer::slotAppState);
+}
+
 void WaypointsLayer::slotAppState(AppState::RunState state)
 {
     if (state == AppState::ConnectSlots)
@@ -44,7 +49,7 @@ QVector<WaypointBillboard> WaypointsLayer::GetBillboardObjects(const LayerView &
     if (!m_show)
         return billboards;
     const GeoRect extents = view.extents();
-    QMutexLocker lock(&set->waypointsLock());
+    std::lock_guard<std::mutex> lock(set->waypointsLock());
     const Waypoint *records = set->waypoints();
     for (int i = 0; i < set->waypointsCount(); ++i) {
         const Waypoint &record = records[i];
@@ -55,8 +60,8 @@ QVector<WaypointBillboard> WaypointsLayer::GetBillboardObjects(const LayerView &
             continue;
         // Names made from the capture time ("~ ...") and empty ones show no label.
         const QString name = record.getName();
-        billboards.append({ record.iconKey(), position,
-                            name.startsWith(QLatin1Char('~')) ? QString() : name });
+        billboards.append(
+            { record.iconKey(), position, name.startsWith(QLatin1Char('~')) ? QString() : name });
     }
     return billboards;
 }

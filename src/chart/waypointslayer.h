@@ -30,6 +30,8 @@ class WaypointsLayer : public QObject
 public:
     static constexpr int iconSize = 19;
 
+    WaypointsLayer();
+
     // Carries out pending deletions, then lists the waypoints inside the
     // view; none when no set is known or showing is off.
     QVector<WaypointBillboard> GetBillboardObjects(const LayerView &view);

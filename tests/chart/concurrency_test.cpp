@@ -1,16 +1,19 @@
+#include "chart/maproutelayer.h"
 #include "chart/routemanager.h"
 #include "chart/waypointset.h"
+#include "chart/waypointslayer.h"
 #include "chartfixture.h"
 
+#include <QPainter>
 #include <QThread>
 
 #include <atomic>
 
 namespace {
 
-// The chart's render thread walks the routes segment by segment and the
-// waypoints under their lock, and carries out deletions, while the GUI thread
-// logs points and adds and deletes waypoints.
+// The chart's render thread draws the routes and lists the waypoint
+// billboards (carrying out deletions), while the GUI thread logs points, adds
+// and deletes waypoints and changes what the layers show.
 TEST_F(SandboxTest, RenderThreadReadsWhileTheGuiThreadLogsAndDeletes)
 {
     RouteManager manager;
@@ -22,25 +25,28 @@ TEST_F(SandboxTest, RenderThreadReadsWhileTheGuiThreadLogsAndDeletes)
     manager.slotDateTimeUpdated(now, now);
     ASSERT_EQ(manager.startRecordingUserRoute(QStringLiteral("Bay")), Route::Done);
     WaypointSet set;
+    MapRouteLayer routeLayer;
+    routeLayer.setRouteManager(&manager);
+    routeLayer.slotShowLiveRoute(true);
+    WaypointsLayer waypointsLayer;
+    waypointsLayer.slotWaypointListUpdated(&set);
+    waypointsLayer.slotShowSavedWaypoints(true);
 
+    LayerView view;
+    view.lowerLeft = { 44.9, -93.1 };
+    view.upperRight = { 45.1, -92.9 };
+    view.toPixel = [](const GeoLocation &at) {
+        return QPointF((at.lon + 93.1) * 500.0, (45.1 - at.lat) * 500.0);
+    };
     std::atomic<bool> done { false };
-    std::atomic<long> pointsSeen { 0 };
+    std::atomic<long> drawn { 0 };
+    std::atomic<long> billboards { 0 };
     QThread *renderer = QThread::create([&] {
+        QImage image(100, 100, QImage::Format_RGB16);
         while (!done.load()) {
-            for (Route *route : { &manager.liveRoute(), &manager.userRoute() }) {
-                for (int i = 0;; ++i) {
-                    const RouteSegment *segment = route->lockSegment(i);
-                    if (!segment)
-                        break;
-                    for (int p = 0; p < segment->pointCount(); ++p)
-                        pointsSeen += segment->points[p].lat != 0;
-                    route->unlockSegment();
-                }
-            }
-            set.performDeletions();
-            QMutexLocker lock(&set.waypointsLock());
-            for (int i = 0; i < set.waypointsCount(); ++i)
-                pointsSeen += set.waypoints()[i].isValid();
+            QPainter painter(&image);
+            drawn += routeLayer.Render(view, painter);
+            billboards += waypointsLayer.GetBillboardObjects(view).size();
         }
     });
     renderer->start();
@@ -50,6 +56,12 @@ TEST_F(SandboxTest, RenderThreadReadsWhileTheGuiThreadLogsAndDeletes)
     QObject::connect(&manager, &RouteManager::signalDataLogged, [&] { ++logged; });
     for (int i = 1; i <= points; ++i) {
         manager.slotPositionUpdated({ 450000000 + i, -930000000 + i });
+        if (i % 50 == 0) {
+            routeLayer.slotSavedRouteColor(i % 100 ? Qt::red : Qt::blue);
+            routeLayer.slotShowSavedRoute(i % 100 == 0);
+            routeLayer.setGoToWaypointDestination({ 450000000, -930000000 + i });
+            routeLayer.setShowGoToWaypointRoute(i % 100 != 0);
+        }
         if (i % 20 == 0) {
             Waypoint waypoint = makeWaypoint(QStringLiteral("W%1").arg(i), i);
             set.addWaypoint(waypoint);
@@ -62,7 +74,7 @@ TEST_F(SandboxTest, RenderThreadReadsWhileTheGuiThreadLogsAndDeletes)
     delete renderer;
 
     EXPECT_EQ(logged, points);
-    EXPECT_GT(pointsSeen.load(), 0);
+    EXPECT_GT(drawn.load(), 0);
     set.performDeletions();
     EXPECT_EQ(set.waypointsCount(), 10);
     // Every point went in, none lost to a drawing pass: the segments share a

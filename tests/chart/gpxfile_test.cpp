@@ -49,7 +49,7 @@ QVector<QByteArray> segmentsOf(const QString &routeName)
 
 QByteArray waypointBytes(WaypointSet &set)
 {
-    QMutexLocker lock(&set.waypointsLock());
+    std::lock_guard<std::mutex> lock(set.waypointsLock());
     return QByteArray(reinterpret_cast<const char *>(set.waypoints()),
                       set.waypointsCount() * int(sizeof(Waypoint)));
 }
@@ -148,13 +148,12 @@ TEST_F(GpxFileTest, RouteComesBackAsTheSameSegments)
 
 TEST_F(GpxFileTest, TrackWrittenByAnotherProgramImports)
 {
-    const QString fixture
-        = QStringLiteral(ORDO_TEST_DATA_DIR "/../gps/fixtures/haicom-305N.log");
+    const QString fixture = QStringLiteral(ORDO_TEST_DATA_DIR "/../gps/fixtures/haicom-305N.log");
     const QString converted = card + QStringLiteral("/haicom.gpx");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("gpsbabel"),
-                                { "-i", "nmea", "-f", fixture, "-o", "gpx,gpxver=1.1", "-F",
-                                  converted }),
-              0)
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("gpsbabel"),
+                          { "-i", "nmea", "-f", fixture, "-o", "gpx,gpxver=1.1", "-F", converted }),
+        0)
         << "gpsbabel (tools/debian-packages.txt) converts the fixture";
 
     WaypointSet set;
@@ -280,14 +279,15 @@ TEST_F(GpxFileTest, CardNamesAndNoCard)
         const char *name;
         const char *file;
     };
-    for (const Case &c : { Case { "~ 2021-01-18 15:00:00", "~ 2021-01-18 15-00-00" },
-                           Case { "a/b\\c", "a-b-c" }, Case { "..", "route" },
-                           Case { "Lac?*", "Lac--" } })
+    for (const Case &c :
+         { Case { "~ 2021-01-18 15:00:00", "~ 2021-01-18 15-00-00" }, Case { "a/b\\c", "a-b-c" },
+           Case { "..", "route" }, Case { "Lac?*", "Lac--" } })
         EXPECT_EQ(GpxFile::cardFileName(QString::fromLatin1(c.name)), QString::fromLatin1(c.file));
 
     WaypointSet set;
     EXPECT_EQ(GpxFile::exportRoute(QStringLiteral("none"), card, 0), GpxFile::NoSuchRoute);
-    QDir(SystemPaths::resolve(QString::fromLatin1(SDCard::firstPartitionMount))).removeRecursively();
+    QDir(SystemPaths::resolve(QString::fromLatin1(SDCard::firstPartitionMount)))
+        .removeRecursively();
     EXPECT_TRUE(GpxFile::cardFolder().isEmpty());
     EXPECT_EQ(GpxFile::exportWaypoints(set, GpxFile::cardFolder()), GpxFile::NoCard);
     GpxFile::ImportSummary summary;

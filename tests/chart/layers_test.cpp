@@ -84,8 +84,8 @@ TEST_F(LayersTest, LiveRouteDrawnWhereItsPointsProject)
         manager.slotPositionUpdated(at(p.x(), p.y()));
     QImage image = blankImage();
     ASSERT_TRUE(render(image));
-    for (QPoint p : { QPoint(20, 20), QPoint(60, 20), QPoint(100, 20), QPoint(100, 90),
-                      QPoint(100, 150) })
+    for (QPoint p :
+         { QPoint(20, 20), QPoint(60, 20), QPoint(100, 20), QPoint(100, 90), QPoint(100, 150) })
         EXPECT_EQ(image.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
     EXPECT_EQ(image.pixelColor(60, 90), QColor(Qt::white));
     EXPECT_EQ(pixelsOf(image, Qt::red), 81 + 130);
@@ -211,7 +211,7 @@ TEST_F(SandboxTest, WaypointBillboardsInsideTheViewOnly)
     EXPECT_EQ(billboards[0].iconKey, BasicColors::Red + 16 * BasicShapes::Diamond);
     EXPECT_EQ(billboards[0].position, at(50, 50));
     EXPECT_TRUE(billboards[1].label.isEmpty()); // a time name shows no label
-    EXPECT_EQ(set.waypointsCount(), 3);         // the deletion was carried out
+    EXPECT_EQ(set.waypointsCount(), 3); // the deletion was carried out
     EXPECT_EQ(layer.GetBillboardImage(billboards[0].iconKey).pixelColor(9, 9), QColor(Qt::red));
 
     layer.slotShowSavedWaypoints(false);

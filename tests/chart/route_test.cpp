@@ -105,7 +105,7 @@ TEST(RouteSegment, NameAndTimeFields)
     const auto *bytes = reinterpret_cast<const uint8_t *>(&segment);
     EXPECT_EQ(bytes[7], 15); // hour
     EXPECT_EQ(bytes[8], 18); // day
-    EXPECT_EQ(bytes[9], 0);  // January
+    EXPECT_EQ(bytes[9], 0); // January
     EXPECT_EQ(bytes[10] | bytes[11] << 8, 121);
     EXPECT_EQ(Route::MakeSavedRouteName(january18), QStringLiteral("~ 2021-01-18 15:00:00.cbr"));
 }
@@ -119,8 +119,12 @@ TEST(RouteData, PackedFields)
         float depth; // and as depth or temperature
     };
     const Case cases[] = {
-        { 12.34f, 12.3f, 12.3f },  { 12.35f, 12.4f, 12.4f }, { 0.05f, 0.1f, 0.1f },
-        { 150.0f, 150.0f, 102.3f }, { 500.0f, 204.7f, 102.3f }, { -1.0f, 0.0f, 0.0f },
+        { 12.34f, 12.3f, 12.3f },
+        { 12.35f, 12.4f, 12.4f },
+        { 0.05f, 0.1f, 0.1f },
+        { 150.0f, 150.0f, 102.3f },
+        { 500.0f, 204.7f, 102.3f },
+        { -1.0f, 0.0f, 0.0f },
         { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f },
     };
     for (const Case &c : cases) {
@@ -241,8 +245,12 @@ TEST_F(SandboxTest, HostileRouteNamesAreRefused)
 {
     const QString outside = sandbox.root() + QStringLiteral("/escaped");
     const QString hostile[] = {
-        QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
-        QStringLiteral("../escaped"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+        QString(),
+        QStringLiteral("."),
+        QStringLiteral(".."),
+        QStringLiteral("a/b"),
+        QStringLiteral("../escaped"),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
         QStringLiteral("/tmp/x"),
     };
     for (const QString &name : hostile) {

@@ -152,7 +152,8 @@ TEST_F(RouteManagerTest, UserRouteRecordsBesideTheLiveRoute)
     EXPECT_FALSE(manager.isRecordingUserRoute());
     EXPECT_EQ(pointsIn(manager.liveRoute()), 3);
     EXPECT_EQ(fileBytes(Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"))).size(), 1024);
-    EXPECT_EQ(fileBytes(Route::FilePathName(Route::UserRoute, QStringLiteral("Reef"))).size(), 1024);
+    EXPECT_EQ(fileBytes(Route::FilePathName(Route::UserRoute, QStringLiteral("Reef"))).size(),
+              1024);
 
     EXPECT_EQ(manager.startRecordingUserRoute(QStringLiteral("../escape")), Route::NoRoute);
     EXPECT_FALSE(manager.isRecordingUserRoute());
@@ -200,8 +201,7 @@ TEST_F(RouteManagerTest, PowerOffClosesTheOpenRoutes)
         EXPECT_FALSE(manager.isRecordingUserRoute());
     }
     EXPECT_FALSE(Route::FileExists(Route::LiveRoute, Route::LiveRouteName()));
-    EXPECT_EQ(RouteManager::savedRouteNames(),
-              QStringList({ "Bay", "~ 2021-01-18 15:00:00" }));
+    EXPECT_EQ(RouteManager::savedRouteNames(), QStringList({ "Bay", "~ 2021-01-18 15:00:00" }));
     Route bay;
     bay.initialize(Route::UserRoute, QStringLiteral("Bay"));
     EXPECT_EQ(pointsIn(bay), 2);

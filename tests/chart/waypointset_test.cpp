@@ -12,7 +12,7 @@ namespace {
 QStringList namesInOrder(WaypointSet &set)
 {
     QStringList names;
-    QMutexLocker lock(&set.waypointsLock());
+    std::lock_guard<std::mutex> lock(set.waypointsLock());
     for (int i = 0; i < set.waypointsCount(); ++i)
         names << set.waypoints()[i].getName();
     return names;
@@ -57,7 +57,7 @@ TEST(WaypointRecord, BytesAsStored)
     EXPECT_EQ(uint8_t(bytes[0]), 0x85);
     EXPECT_EQ(uint8_t(bytes[1]), 0xA3);
     EXPECT_EQ(bytes[2], 13); // navy
-    EXPECT_EQ(bytes[3], 3);  // triangle
+    EXPECT_EQ(bytes[3], 3); // triangle
     int32_t lat, lon;
     std::memcpy(&lat, bytes.constData() + 4, 4);
     std::memcpy(&lon, bytes.constData() + 8, 4);
@@ -83,8 +83,8 @@ TEST(WaypointRecord, TextFieldsAreTwentyEightLatin1Bytes)
 TEST_F(WaypointSetTest, AdditionsKeepLongitudeOrderAndGoAfterEqualOnes)
 {
     WaypointSet set;
-    for (auto [name, lon] : { std::pair { "east", 30 }, { "west", 10 }, { "mid", 20 },
-                              { "west too", 10 } }) {
+    for (auto [name, lon] :
+         { std::pair { "east", 30 }, { "west", 10 }, { "mid", 20 }, { "west too", 10 } }) {
         Waypoint waypoint = makeWaypoint(QString::fromLatin1(name), lon);
         ASSERT_EQ(set.addWaypoint(waypoint), WaypointSet::Done);
     }
@@ -298,7 +298,7 @@ TEST_F(WaypointSetTest, StoreCutAtAnyByteKeepsAWholeSet)
         ASSERT_EQ(writer.load(), WaypointSet::Done);
         Waypoint third = makeWaypoint(QStringLiteral("third"), 60);
         {
-            FileSizeLimit limit{rlim_t(cut)};
+            FileSizeLimit limit { rlim_t(cut) };
             EXPECT_NE(writer.addWaypoint(third), WaypointSet::Done);
         }
         EXPECT_EQ(fileBytes(mainFile()), before);
@@ -338,10 +338,10 @@ TEST_F(WaypointSetTest, NamesFilteredByShapeAndColour)
         int color;
         QStringList expected;
     };
-    for (const Case &c : { Case { -1, -1, { "a", "b", "c" } },
-                           Case { BasicShapes::Circle, -1, { "a", "b" } },
-                           Case { -1, BasicColors::Red, { "a", "c" } },
-                           Case { BasicShapes::Square, BasicColors::Navy, {} } }) {
+    for (const Case &c :
+         { Case { -1, -1, { "a", "b", "c" } }, Case { BasicShapes::Circle, -1, { "a", "b" } },
+           Case { -1, BasicColors::Red, { "a", "c" } },
+           Case { BasicShapes::Square, BasicColors::Navy, {} } }) {
         QStringList names;
         set.getNames(names, c.shape, c.color);
         EXPECT_EQ(names, c.expected) << c.shape << " " << c.color;
@@ -358,7 +358,7 @@ TEST_F(WaypointSetTest, BulkAdditionKeepsBothOfAClashAndRespectsTheLimit)
     const QString longName(28, QLatin1Char('L'));
     Waypoint longOne = makeWaypoint(longName, 2);
     const QVector<Waypoint> imported = {
-        dock,                                 // already held: left out
+        dock, // already held: left out
         makeWaypoint(QStringLiteral("Dock"), 5, 5), // another Dock
         longOne,
         makeWaypoint(QStringLiteral("beyond the limit"), 3),
