@@ -8,6 +8,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <thread>
+
+namespace {
+// Takes the lock unless it stays held for the time-out. Polled: the render
+// thread holds a route for one segment at a time, so a wait is short.
+void lockWithin(std::unique_lock<std::mutex> &lock, int milliseconds)
+{
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!lock.try_lock() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+}
+} // namespace
+
 Route::Route()
 {
     MakeDirectories();
@@ -75,7 +90,7 @@ void Route::MakeDirectories()
 
 int Route::initialize(RouteType type, const QString &name)
 {
-    std::lock_guard<std::timed_mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_segments.clear();
     m_startNewSegment = false;
     const QString path = FilePathName(type, name);
@@ -115,13 +130,15 @@ bool Route::isFullLocked() const
 
 bool Route::isFull()
 {
-    const std::unique_lock<std::timed_mutex> lock(m_mutex, std::chrono::milliseconds(logTimeoutMs));
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    lockWithin(lock, logTimeoutMs);
     return !lock.owns_lock() || isFullLocked();
 }
 
 int Route::getNumSegments()
 {
-    const std::unique_lock<std::timed_mutex> lock(m_mutex, std::chrono::milliseconds(logTimeoutMs));
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    lockWithin(lock, logTimeoutMs);
     return lock.owns_lock() ? int(m_segments.size()) : 0;
 }
 
@@ -151,7 +168,8 @@ void Route::openSegment(const tm &time)
 
 int Route::logData(const RouteData &point, const tm &time)
 {
-    const std::unique_lock<std::timed_mutex> lock(m_mutex, std::chrono::milliseconds(logTimeoutMs));
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    lockWithin(lock, logTimeoutMs);
     if (!lock.owns_lock())
         return Busy;
     if (m_type == None)
@@ -175,13 +193,13 @@ int Route::logData(const RouteData &point, const tm &time)
 
 void Route::startNewSegment()
 {
-    std::lock_guard<std::timed_mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_startNewSegment = true;
 }
 
 int Route::writeBackSegment()
 {
-    std::lock_guard<std::timed_mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return writeBackLocked();
 }
 
@@ -248,8 +266,8 @@ int Route::closeRouteFile()
 {
     if (m_name.isEmpty() || m_type == None)
         return NoRoute;
-    const std::unique_lock<std::timed_mutex> lock(m_mutex,
-                                                  std::chrono::milliseconds(closeTimeoutMs));
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    lockWithin(lock, closeTimeoutMs);
     if (!lock.owns_lock())
         return Busy;
     const int written = writeBackLocked();

@@ -82,7 +82,7 @@ private:
     void openSegment(const tm &time);
     QString savedRouteTarget() const;
 
-    std::timed_mutex m_mutex;
+    std::mutex m_mutex;
     RouteType m_type = None;
     QString m_name;
     bool m_startNewSegment = false;

@@ -5,9 +5,9 @@
 #include "chartfixture.h"
 
 #include <QPainter>
-#include <QThread>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(SandboxTest, RenderThreadReadsWhileTheGuiThreadLogsAndDeletes)
     std::atomic<bool> done { false };
     std::atomic<long> drawn { 0 };
     std::atomic<long> billboards { 0 };
-    QThread *renderer = QThread::create([&] {
+    std::thread renderer([&] {
         QImage image(100, 100, QImage::Format_RGB16);
         while (!done.load()) {
             QPainter painter(&image);
@@ -49,7 +49,6 @@ TEST_F(SandboxTest, RenderThreadReadsWhileTheGuiThreadLogsAndDeletes)
             billboards += waypointsLayer.GetBillboardObjects(view).size();
         }
     });
-    renderer->start();
 
     const int points = 400;
     int logged = 0;
@@ -70,8 +69,7 @@ TEST_F(SandboxTest, RenderThreadReadsWhileTheGuiThreadLogsAndDeletes)
         }
     }
     done = true;
-    renderer->wait();
-    delete renderer;
+    renderer.join();
 
     EXPECT_EQ(logged, points);
     EXPECT_GT(drawn.load(), 0);

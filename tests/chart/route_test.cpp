@@ -4,9 +4,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QThread>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -326,13 +326,11 @@ TEST_F(SandboxTest, LoggingGivesUpWhileADrawingPassHoldsTheRoute)
     ASSERT_NE(route.lockSegment(0), nullptr);
     int logged = 0;
     int closed = 0;
-    QThread *other = QThread::create([&] {
+    std::thread other([&] {
         logged = route.logData(point(2), january18);
         closed = route.closeRouteFile();
     });
-    other->start();
-    other->wait();
-    delete other;
+    other.join();
     route.unlockSegment();
     EXPECT_EQ(logged, Route::Busy);
     EXPECT_EQ(closed, Route::Busy);
