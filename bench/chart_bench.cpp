@@ -107,11 +107,10 @@ static void BM_DrawFullRoute(benchmark::State &state)
     const LayerView v = state.range(0) == 0 ? view(-85.0, -180.0, 85.0, 180.0)
                                             : view(45.975, -93.48, 45.985, -93.465);
     QImage image(800, 480, QImage::Format_RGB16);
+    QPainter painter(&image);
     const long before = benchalloc::count.load();
-    for (auto _ : state) {
-        QPainter painter(&image);
+    for (auto _ : state)
         benchmark::DoNotOptimize(MapRouteLayer::renderRoute(v, painter, route, Qt::red));
-    }
     state.counters["allocations_per_frame"]
         = double(benchalloc::count.load() - before) / double(state.iterations());
 }
