@@ -2,6 +2,7 @@
 // order before main() runs (and destroyed in reverse at exit). None of their
 // constructors may need the application object: they wait for ConnectSlots.
 #include "app/appstate.h"
+#include "chart/waypointicon.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
 #include "display/layoutmanager.h"
@@ -28,3 +29,4 @@ AutoRange _autoRange;
 AutoZoom _autoZoom;
 LColors _systemColors;
 LayoutManager _layout;
+WaypointIcon _waypointIcon;

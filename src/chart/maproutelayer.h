@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "layerview.h"
+#include "route.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <atomic>
+#include <mutex>
+
+class QPainter;
+class RouteManager;
+
+// Draws the live route, the chosen saved route (or the user route being
+// recorded) and the go-to line on the chart. Render runs on the chart
+// engine's render thread; everything else on the GUI thread. Colours and
+// show flags are atomics, the saved route name, the go-to destination and
+// the last view have mutexes.
+class MapRouteLayer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int tickIntervalMs = 100;
+    static constexpr int ticksPerSavedRouteCheck = 10;
+
+    MapRouteLayer();
+
+    // The routes to draw; the layer follows the manager's logged points.
+    void setRouteManager(RouteManager *manager);
+
+    // True when anything was drawn.
+    bool Render(const LayerView &view, QPainter &painter);
+    // Segments of at least two points that overlap the view, as lines.
+    static bool renderRoute(const LayerView &view, QPainter &painter, Route &route,
+                            const QColor &color);
+
+    void setShowGoToWaypointRoute(bool show);
+    void setGoToWaypointDestination(GeoPos2D destination);
+    Route &savedRoute() { return m_savedRoute; }
+    // One tick of the 100 ms timer: once a second the chosen saved route is
+    // loaded when it changed.
+    void tick();
+
+signals:
+    // The chart redraws this layer over the whole view, or over an area.
+    void signalUpdateView();
+    void signalUpdateArea(const GeoRect &area);
+
+public slots:
+    void slotAppState(AppState::RunState state);
+    void slotDataLogged(GeoPos2D prevPos, GeoPos2D curPos, bool isRecordingUserRoute);
+    void slotCursorActive(bool active);
+    void slotLiveRouteColor(const QColor &color);
+    void slotSavedRouteColor(const QColor &color);
+    void slotGoToWaypointColor(const QColor &color);
+    void slotShowLiveRoute(bool show);
+    void slotShowSavedRoute(bool show);
+    void slotSavedRouteName(const QString &name);
+    void setViewerRunning(bool running);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void fullMapUpdate();
+    void setColor(std::atomic<QRgb> &color, const QColor &value);
+    void setFlag(std::atomic<bool> &flag, bool value);
+
+    RouteManager *m_routeManager = nullptr;
+    Route m_savedRoute;
+    std::atomic<QRgb> m_liveRouteColor { qRgb(0, 0, 0) };
+    std::atomic<QRgb> m_savedRouteColor { qRgb(0, 0, 0) };
+    std::atomic<QRgb> m_goToColor { qRgb(0, 0, 0) };
+    std::atomic<bool> m_showLiveRoute { false };
+    std::atomic<bool> m_showSavedRoute { false };
+    std::atomic<bool> m_showGoTo { false };
+    bool m_cursorActive = false;
+    bool m_viewerRunning = false;
+    int m_timerId = -1;
+    int m_ticks = 0;
+
+    std::mutex m_nameMutex;
+    QString m_savedRouteName;
+
+    std::mutex m_mutex; // the go-to destination, the boat and the last view
+    GeoPos2D m_destination;
+    GeoPos2D m_boat;
+    GeoPos2D m_lastDrawnBoat;
+    bool m_hasBoat = false;
+    LayerView m_lastView;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "routesegment.h"
+
+#include <QObject>
+#include <QString>
+
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+// A recorded route: its segments in memory and its file of 1024-byte
+// segments. The GUI thread logs; the chart's render thread reads one segment
+// at a time. Logging and closing give up after a time-out rather than wait
+// for a drawing pass.
+class Route : public QObject
+{
+    Q_OBJECT
+public:
+    enum RouteType : int {
+        None = 0,
+        LiveRoute = 1,
+        UserRoute = 2,
+    };
+    Q_ENUM(RouteType)
+
+    enum Result : int {
+        Done = 0,
+        WriteFailed = -11,
+        Full = -13,
+        ReadFailed = -15,
+        NoLiveFile = -17,
+        NoRoute = -18,
+        Busy = -19,
+    };
+
+    static constexpr int maxSegments = 1440;
+    static constexpr qint64 fullFileSize = qint64(maxSegments) * qint64(sizeof(RouteSegment));
+    static constexpr int logTimeoutMs = 200;
+    static constexpr int closeTimeoutMs = 500;
+
+    Route();
+
+    // NoRoute for a name that cannot name a route file.
+    int initialize(RouteType type, const QString &name);
+    int logData(const RouteData &point, const tm &time);
+    int closeRouteFile();
+    int writeBackSegment();
+    // The next point opens a segment of its own instead of continuing the
+    // last one (a break in the track).
+    void startNewSegment();
+
+    // Segment i, held under the route's mutex until unlockSegment(); null
+    // (and not held) when i is out of range.
+    const RouteSegment *lockSegment(int i);
+    void unlockSegment();
+    int getNumSegments();
+    bool isFull();
+
+    RouteType type() const { return m_type; }
+    QString name() const { return m_name; }
+
+    // A route name becomes a file name: it must be one plain name in the
+    // route folder. Empty names, "." and "..", and names with "/" or NUL are
+    // refused.
+    static bool isValidName(const QString &name);
+    // The real file name of a route; empty when type and name make none.
+    static QString FilePathName(RouteType type, const QString &name);
+    static bool FileExists(RouteType type, const QString &name);
+    static bool IsSavedRouteFull(RouteType type, const QString &name);
+    static QString FileExtension() { return QStringLiteral(".cbr"); }
+    static QString LiveRouteName() { return QStringLiteral("live"); }
+    static QString LiveRouteFolderName() { return QStringLiteral("/route-sys"); }
+    static QString SavedRouteFolderName() { return QStringLiteral("/route-usr"); }
+    // "~ yyyy-MM-dd hh:mm:ss.cbr" for a local time.
+    static QString MakeSavedRouteName(const tm &time);
+    static void MakeDirectories();
+
+private:
+    bool isFullLocked() const;
+    int writeBackLocked();
+    void openSegment(const tm &time);
+    QString savedRouteTarget() const;
+
+    std::mutex m_mutex;
+    RouteType m_type = None;
+    QString m_name;
+    bool m_startNewSegment = false;
+    std::vector<RouteSegment> m_segments;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "gps/gpsprocessor.h"
+#include "route.h"
+#include "settings/temperature.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <ctime>
+
+// Records the boat's track: the live route whenever the GPS has a 2D or 3D
+// fix and knows the date, and on request a named user route. Each point
+// carries the speed, sonar depth and water temperature of the moment. Lives
+// on the GUI thread; the routes are drawn from the chart's render thread.
+class RouteManager : public QObject
+{
+    Q_OBJECT
+public:
+    RouteManager();
+
+    Route &liveRoute() { return m_liveRoute; }
+    Route &userRoute() { return m_userRoute; }
+    bool isRecordingUserRoute() const { return m_isRecordingUserRoute; }
+
+    void initialize();
+    // Closes a route already recording. Route::NoRoute for a name that cannot
+    // name a route file.
+    int startRecordingUserRoute(const QString &name);
+    void stopRecordingUserRoute();
+    // Saved route names in name order, those named from a time behind the
+    // others and newest first.
+    static QStringList savedRouteNames();
+    static QStringList availableRoutes();
+
+signals:
+    void signalDataLogged(GeoPos2D prevPos, GeoPos2D curPos, bool isRecordingUserRoute);
+    void signalUserRouteMaxLimitReached();
+
+public slots:
+    void slotAppState(AppState::RunState state);
+    void slotDateTimeUpdated(const tm &utc, const tm &local);
+    void slotPositionUpdated(const GeoPos2D &position);
+    void slotSpeedUpdated(float kmh);
+    void slotDepthUpdated(float meters);
+    void slotWaterTempUpdated(Temperature temperature, bool isValid);
+    void slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
+                    GpsProcessor::GGA_FixQuality quality);
+    void slotRecordUserRoute(const QString &name, bool isRecording);
+
+private:
+    void connectSlots();
+    void logData();
+    void powerOff();
+
+    Route m_liveRoute;
+    Route m_userRoute;
+    bool m_isRecordingUserRoute = false;
+    tm m_localTime {};
+    RouteData m_point;
+    GeoPos2D m_previousPosition;
+    GeoPos2D m_currentPosition;
+    GpsProcessor::GSA_FixType m_fixType = GpsProcessor::NoFix;
+};

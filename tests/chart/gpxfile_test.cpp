@@ -1,0 +1,298 @@
+#include "chart/gpxfile.h"
+#include "chart/route.h"
+#include "chart/waypointset.h"
+#include "chartfixture.h"
+#include "hardware/sdcard.h"
+#include "platform/systempaths.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <cstring>
+
+namespace {
+
+constexpr int utcOffset = -300; // the unit's local time is UTC−5
+
+tm localTime(int hour, int minute, int second)
+{
+    tm time {};
+    time.tm_year = 125;
+    time.tm_mon = 1;
+    time.tm_mday = 14;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+RouteData trackPoint(int i)
+{
+    RouteData data;
+    data.lat = 462377413 + i * 37;
+    data.lon = -937739347 - i * 23;
+    data.setSpeed(float(i % 50) / 3.0f);
+    data.setDepth(3.0f + float(i % 70) / 7.0f);
+    data.setWaterTemperature(1.5f + float(i % 9) / 10.0f);
+    data.setDifferential(i % 3 == 0);
+    return data;
+}
+
+QVector<QByteArray> segmentsOf(const QString &routeName)
+{
+    const QByteArray file = fileBytes(Route::FilePathName(Route::UserRoute, routeName));
+    QVector<QByteArray> segments;
+    for (int offset = 0; offset + 1024 <= file.size(); offset += 1024)
+        segments << file.mid(offset, 1024);
+    return segments;
+}
+
+QByteArray waypointBytes(WaypointSet &set)
+{
+    std::lock_guard<std::mutex> lock(set.waypointsLock());
+    return QByteArray(reinterpret_cast<const char *>(set.waypoints()),
+                      set.waypointsCount() * int(sizeof(Waypoint)));
+}
+
+class GpxFileTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        // A card in the slot with one partition.
+        sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice), QByteArray());
+        sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice) + QLatin1String("p1"), QByteArray());
+        card = GpxFile::cardFolder();
+        ASSERT_FALSE(card.isEmpty());
+        QDir().mkpath(card);
+    }
+
+    QString writeGpx(const QString &fileName, const QByteArray &contents)
+    {
+        const QString path = card + QLatin1Char('/') + fileName;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return path;
+    }
+
+    static QByteArray gpx(const QByteArray &body)
+    {
+        return "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+               "xmlns=\"http://www.topografix.com/GPX/1/1\" "
+               "xmlns:ordo=\"https://ordo-gps.example/gpx/extensions/1\">"
+            + body + "</gpx>\n";
+    }
+
+    QString card;
+};
+
+TEST_F(GpxFileTest, WaypointsComeBackIdentical)
+{
+    WaypointSet set;
+    QVector<Waypoint> records;
+    Waypoint dock = makeWaypoint(QStringLiteral("Dock <north> & \"east\""), -937739347, 462377413);
+    dock.setComment(QStringLiteral("Lac \u00e0 l'\u00e9pinette"));
+    dock.color = BasicColors::Fushia;
+    dock.shape = BasicShapes::Hexagon;
+    records << dock << makeWaypoint(QString(28, QLatin1Char('x')), 1799999999, -899999999)
+            << makeWaypoint(QStringLiteral("~ 2025-02-14 06:00:00"), -1, -1);
+    int added = 0;
+    ASSERT_EQ(set.addWaypoints(records, added), WaypointSet::Done);
+    ASSERT_EQ(GpxFile::exportWaypoints(set, card), GpxFile::Done);
+    const QByteArray exported = waypointBytes(set);
+
+    QFile::remove(WaypointSet::filePath(WaypointSet::mainFileName));
+    QFile::remove(WaypointSet::filePath(WaypointSet::backupFileName));
+    WaypointSet empty;
+    GpxFile::ImportSummary summary;
+    ASSERT_EQ(GpxFile::importFolder(card, empty, utcOffset, summary), GpxFile::Done);
+    EXPECT_EQ(summary.waypointsAdded, 3);
+    EXPECT_EQ(waypointBytes(empty), exported);
+
+    // Importing the same file again adds nothing.
+    EXPECT_EQ(GpxFile::importFolder(card, empty, utcOffset, summary), GpxFile::Done);
+    EXPECT_EQ(empty.waypointsCount(), 3);
+}
+
+TEST_F(GpxFileTest, RouteComesBackAsTheSameSegments)
+{
+    {
+        Route route;
+        route.initialize(Route::UserRoute, QStringLiteral("Bay"));
+        for (int i = 0; i < 130; ++i)
+            route.logData(trackPoint(i), localTime(6, 0, 0));
+        route.closeRouteFile();
+        // After a break (the unit was off) the track goes on in a new segment.
+        route.initialize(Route::UserRoute, QStringLiteral("Bay"));
+        for (int i = 130; i < 135; ++i)
+            route.logData(trackPoint(i), localTime(9, 30, 0));
+        route.closeRouteFile();
+    }
+    const QVector<QByteArray> original = segmentsOf(QStringLiteral("Bay"));
+    ASSERT_EQ(original.size(), 4);
+
+    ASSERT_EQ(GpxFile::exportRoute(QStringLiteral("Bay"), card, utcOffset), GpxFile::Done);
+    const QByteArray text = fileBytes(card + QStringLiteral("/Bay.gpx"));
+    EXPECT_EQ(text.count("<trkseg>"), 2);
+    EXPECT_EQ(text.count("<trkpt "), 135);
+    EXPECT_TRUE(text.contains("<time>2025-02-14T11:00:00Z</time>"));
+    EXPECT_TRUE(text.contains("<ordo:depth>"));
+
+    QFile::remove(Route::FilePathName(Route::UserRoute, QStringLiteral("Bay")));
+    WaypointSet set;
+    GpxFile::ImportSummary summary;
+    ASSERT_EQ(GpxFile::importFile(card + QStringLiteral("/Bay.gpx"), set, utcOffset, summary),
+              GpxFile::Done);
+    EXPECT_EQ(summary.routes, QStringList { "Bay" });
+    EXPECT_EQ(segmentsOf(QStringLiteral("Bay")), original);
+}
+
+TEST_F(GpxFileTest, TrackWrittenByAnotherProgramImports)
+{
+    const QString fixture = QStringLiteral(ORDO_TEST_DATA_DIR "/../gps/fixtures/haicom-305N.log");
+    const QString converted = card + QStringLiteral("/haicom.gpx");
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("gpsbabel"),
+                          { "-i", "nmea", "-f", fixture, "-o", "gpx,gpxver=1.1", "-F", converted }),
+        0)
+        << "gpsbabel (tools/debian-packages.txt) converts the fixture";
+
+    WaypointSet set;
+    GpxFile::ImportSummary summary;
+    ASSERT_EQ(GpxFile::importFile(converted, set, 0, summary), GpxFile::Done);
+    ASSERT_EQ(summary.routes, QStringList { "haicom" });
+    Route route;
+    route.initialize(Route::UserRoute, QStringLiteral("haicom"));
+    ASSERT_EQ(route.getNumSegments(), 2); // 68 points: 60, then 8 after the shared one
+    const RouteSegment *first = route.lockSegment(0);
+    EXPECT_EQ(first->points[0].lat, -272108667);
+    EXPECT_EQ(first->points[0].lon, 1530523283);
+    EXPECT_EQ(first->hour, 9);
+    EXPECT_EQ(first->minute, 53);
+    EXPECT_EQ(first->year, 107);
+    route.unlockSegment();
+    EXPECT_EQ(route.lockSegment(1)->numPoints, 9);
+    route.unlockSegment();
+}
+
+TEST_F(GpxFileTest, BrokenFilesChangeNothing)
+{
+    const QByteArray fine = "<wpt lat=\"45\" lon=\"-93\"><name>Fine</name></wpt>";
+    const QByteArray track = "<trk><name>T</name><trkseg><trkpt lat=\"45\" lon=\"-93\">";
+    struct Case
+    {
+        const char *what;
+        QByteArray contents;
+        int expected;
+    };
+    const Case cases[] = {
+        { "unclosed tags", "<?xml version=\"1.0\"?><gpx>" + fine + "<wpt lat=\"1\" lon=\"2\">",
+          GpxFile::Malformed },
+        { "latitude not a number", gpx(fine + "<wpt lat=\"abc\" lon=\"2\"/>"), GpxFile::Malformed },
+        { "latitude beyond the pole", gpx(fine + "<wpt lat=\"95\" lon=\"2\"/>"),
+          GpxFile::Malformed },
+        { "longitude missing", gpx(fine + "<wpt lat=\"45\"/>"), GpxFile::Malformed },
+        { "infinite longitude", gpx(fine + "<wpt lat=\"45\" lon=\"inf\"/>"), GpxFile::Malformed },
+        { "bad time", gpx(fine + track + "<time>yesterday</time></trkpt></trkseg></trk>"),
+          GpxFile::Malformed },
+        { "bad depth",
+          gpx(fine + track
+              + "<extensions><ordo:depth>deep</ordo:depth></extensions></trkpt></trkseg></trk>"),
+          GpxFile::Malformed },
+        { "colour out of range",
+          gpx("<wpt lat=\"1\" lon=\"1\"><extensions><ordo:colour>16</ordo:colour></extensions>"
+              "</wpt>"),
+          GpxFile::Malformed },
+        { "not GPX", "<?xml version=\"1.0\"?><kml>" + fine + "</kml>", GpxFile::Malformed },
+        { "junk after the document", gpx(fine) + "<gpx/>", GpxFile::Malformed },
+        { "empty file", QByteArray(), GpxFile::Malformed },
+    };
+
+    WaypointSet set;
+    Waypoint dock = makeWaypoint(QStringLiteral("Dock"), 5);
+    ASSERT_EQ(set.addWaypoint(dock), WaypointSet::Done);
+    const QByteArray stored = fileBytes(WaypointSet::filePath(WaypointSet::mainFileName));
+    const QDir routes(SystemPaths::resolve(Route::SavedRouteFolderName()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeGpx(QStringLiteral("broken.gpx"), c.contents);
+        GpxFile::ImportSummary summary;
+        EXPECT_EQ(GpxFile::importFile(path, set, 0, summary), c.expected);
+        EXPECT_EQ(set.waypointsCount(), 1);
+        EXPECT_EQ(fileBytes(WaypointSet::filePath(WaypointSet::mainFileName)), stored);
+        EXPECT_TRUE(routes.entryList(QDir::Files).isEmpty());
+    }
+
+    // A file too large is refused before it is read.
+    const QString huge = writeGpx(QStringLiteral("huge.gpx"), gpx(fine));
+    QFile(huge).resize(GpxFile::maxFileSize + 1);
+    GpxFile::ImportSummary summary;
+    EXPECT_EQ(GpxFile::importFile(huge, set, 0, summary), GpxFile::TooLarge);
+    EXPECT_EQ(set.waypointsCount(), 1);
+}
+
+TEST_F(GpxFileTest, ClashesAndTheLimit)
+{
+    WaypointSet set;
+    Waypoint dock = makeWaypoint(QStringLiteral("Dock"), 5, 5);
+    set.addWaypoint(dock);
+    const QString path = writeGpx(
+        QStringLiteral("clash.gpx"),
+        gpx("<wpt lat=\"0.0000005\" lon=\"0.0000005\"><name>Dock</name></wpt>"
+            "<wpt lat=\"1\" lon=\"1\"><name>Dock</name></wpt>"
+            "<wpt lat=\"2\" lon=\"2\"><name>Reef</name></wpt>"
+            "<trk><name>../../escape</name><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>"));
+    GpxFile::ImportSummary summary;
+    ASSERT_EQ(GpxFile::importFile(path, set, 0, summary), GpxFile::Done);
+    EXPECT_EQ(summary.waypointsAdded, 2); // the first is the Dock already held
+    Waypoint found;
+    EXPECT_EQ(set.getWaypoint(QStringLiteral("Dock 2"), found), WaypointSet::Done);
+    EXPECT_EQ(found.lat, 10000000);
+    EXPECT_EQ(summary.routes, QStringList { ".._.._escape" });
+    EXPECT_TRUE(Route::FileExists(Route::UserRoute, QStringLiteral(".._.._escape")));
+    EXPECT_FALSE(QFile::exists(sandbox.root() + QStringLiteral("/system/escape.cbr")));
+
+    // A second import of the track keeps the first route.
+    ASSERT_EQ(GpxFile::importFile(path, set, 0, summary), GpxFile::Done);
+    EXPECT_EQ(summary.routes.last(), QStringLiteral(".._.._escape 2"));
+
+    QVector<Waypoint> many;
+    for (int i = 0; i < 996; ++i)
+        many << makeWaypoint(QStringLiteral("W%1").arg(i), i);
+    int added = 0;
+    set.addWaypoints(many, added);
+    ASSERT_EQ(set.waypointsCount(), 999);
+    const QString more = writeGpx(QStringLiteral("more.gpx"),
+                                  gpx("<wpt lat=\"3\" lon=\"3\"><name>A</name></wpt>"
+                                      "<wpt lat=\"4\" lon=\"4\"><name>B</name></wpt>"
+                                      "<wpt lat=\"5\" lon=\"5\"><name>C</name></wpt>"));
+    GpxFile::ImportSummary limited;
+    EXPECT_EQ(GpxFile::importFile(more, set, 0, limited), GpxFile::Done);
+    EXPECT_EQ(limited.waypointsAdded, 1);
+    EXPECT_EQ(limited.waypointsLeftOut, 2);
+    EXPECT_EQ(set.waypointsCount(), 1000);
+}
+
+TEST_F(GpxFileTest, CardNamesAndNoCard)
+{
+    struct Case
+    {
+        const char *name;
+        const char *file;
+    };
+    for (const Case &c :
+         { Case { "~ 2021-01-18 15:00:00", "~ 2021-01-18 15-00-00" }, Case { "a/b\\c", "a-b-c" },
+           Case { "..", "route" }, Case { "Lac?*", "Lac--" } })
+        EXPECT_EQ(GpxFile::cardFileName(QString::fromLatin1(c.name)), QString::fromLatin1(c.file));
+
+    WaypointSet set;
+    EXPECT_EQ(GpxFile::exportRoute(QStringLiteral("none"), card, 0), GpxFile::NoSuchRoute);
+    QFile::remove(SystemPaths::resolve(QString::fromLatin1(SDCard::cardDevice) + QLatin1String("p1")));
+    EXPECT_TRUE(GpxFile::cardFolder().isEmpty());
+    EXPECT_EQ(GpxFile::exportWaypoints(set, GpxFile::cardFolder()), GpxFile::NoCard);
+    GpxFile::ImportSummary summary;
+    EXPECT_EQ(GpxFile::importFolder(GpxFile::cardFolder(), set, 0, summary), GpxFile::NoCard);
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "chart/maproutelayer.h"
+#include "chart/routemanager.h"
+#include "chart/waypointicon.h"
+#include "chart/waypointset.h"
+#include "chart/waypointslayer.h"
+#include "chartfixture.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr int imageSize = 200;
+
+// A 0.01° square view over a lake, 200 × 200 pixels, north up, projecting to
+// whole pixels.
+LayerView lakeView()
+{
+    LayerView view;
+    view.lowerLeft = { 45.0, -93.0 };
+    view.upperRight = { 45.01, -92.99 };
+    view.toPixel = [](const GeoLocation &at) {
+        return QPointF(std::round((at.lon + 93.0) / 0.01 * imageSize),
+                       std::round((45.01 - at.lat) / 0.01 * imageSize));
+    };
+    return view;
+}
+
+// The position of a pixel of the lake view.
+GeoPos2D at(int x, int y)
+{
+    return { int32_t(std::lround((45.01 - y * 0.01 / imageSize) * 1e7)),
+             int32_t(std::lround((-93.0 + x * 0.01 / imageSize) * 1e7)) };
+}
+
+QImage blankImage()
+{
+    QImage image(imageSize, imageSize, QImage::Format_RGB16);
+    image.fill(Qt::white);
+    return image;
+}
+
+int pixelsOf(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color;
+    return count;
+}
+
+class LayersTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        manager.initialize();
+        manager.slotGpsFix(GpsProcessor::Autonomous, GpsProcessor::Fix3D, GpsProcessor::GpsFix);
+        tm now {};
+        now.tm_year = 125;
+        now.tm_mday = 1;
+        manager.slotDateTimeUpdated(now, now);
+        layer.setRouteManager(&manager);
+        layer.slotAppState(AppState::ConnectSlots);
+        layer.slotLiveRouteColor(Qt::red);
+        layer.slotSavedRouteColor(Qt::blue);
+        layer.slotGoToWaypointColor(Qt::green);
+    }
+
+    bool render(QImage &image)
+    {
+        QPainter painter(&image);
+        return layer.Render(lakeView(), painter);
+    }
+
+    RouteManager manager;
+    MapRouteLayer layer;
+};
+
+TEST_F(LayersTest, LiveRouteDrawnWhereItsPointsProject)
+{
+    layer.slotShowLiveRoute(true);
+    for (QPoint p : { QPoint(20, 20), QPoint(100, 20), QPoint(100, 150) })
+        manager.slotPositionUpdated(at(p.x(), p.y()));
+    QImage image = blankImage();
+    ASSERT_TRUE(render(image));
+    for (QPoint p :
+         { QPoint(20, 20), QPoint(60, 20), QPoint(100, 20), QPoint(100, 90), QPoint(100, 150) })
+        EXPECT_EQ(image.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
+    EXPECT_EQ(image.pixelColor(60, 90), QColor(Qt::white));
+    EXPECT_EQ(pixelsOf(image, Qt::red), 81 + 130);
+
+    layer.slotShowLiveRoute(false);
+    QImage hidden = blankImage();
+    EXPECT_FALSE(render(hidden));
+    EXPECT_EQ(pixelsOf(hidden, Qt::white), imageSize * imageSize);
+}
+
+TEST_F(LayersTest, SegmentsNotDrawn)
+{
+    layer.slotShowLiveRoute(true);
+    struct Case
+    {
+        const char *what;
+        QVector<GeoPos2D> points;
+    };
+    const Case cases[] = {
+        { "a single point", { at(50, 50) } },
+        { "outside the view", { at(-400, 50), at(-300, 60) } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Route &live = manager.liveRoute();
+        live.initialize(Route::UserRoute, QStringLiteral("scratch"));
+        tm now {};
+        for (const GeoPos2D &p : c.points) {
+            RouteData data;
+            data.setPosition(p);
+            live.logData(data, now);
+        }
+        QImage image = blankImage();
+        EXPECT_FALSE(render(image));
+        EXPECT_EQ(pixelsOf(image, Qt::white), imageSize * imageSize);
+    }
+}
+
+TEST_F(LayersTest, SavedRouteOrTheUserRouteBeingRecorded)
+{
+    layer.slotShowSavedRoute(true);
+    QSignalSpy updates(&layer, &MapRouteLayer::signalUpdateView);
+    layer.setViewerRunning(true);
+    manager.startRecordingUserRoute(QStringLiteral("Bay"));
+    manager.slotPositionUpdated(at(10, 100));
+    manager.slotPositionUpdated(at(190, 100));
+    QImage recording = blankImage();
+    ASSERT_TRUE(render(recording));
+    EXPECT_EQ(recording.pixelColor(100, 100), QColor(Qt::blue));
+    manager.stopRecordingUserRoute();
+
+    // The chosen saved route is loaded on the tenth tick after it changed.
+    layer.slotSavedRouteName(QStringLiteral("Bay"));
+    updates.clear();
+    for (int i = 0; i < MapRouteLayer::ticksPerSavedRouteCheck - 1; ++i)
+        layer.tick();
+    EXPECT_EQ(layer.savedRoute().getNumSegments(), 0);
+    layer.tick();
+    EXPECT_EQ(layer.savedRoute().getNumSegments(), 1);
+    EXPECT_EQ(updates.count(), 1);
+    QImage saved = blankImage();
+    ASSERT_TRUE(render(saved));
+    EXPECT_EQ(saved.pixelColor(100, 100), QColor(Qt::blue));
+}
+
+TEST_F(LayersTest, GoToLineFromTheBoatToTheDestination)
+{
+    layer.setGoToWaypointDestination(at(180, 20));
+    layer.setShowGoToWaypointRoute(true);
+    layer.slotDataLogged(GeoPos2D(), at(20, 180), false);
+    QImage image = blankImage();
+    ASSERT_TRUE(render(image));
+    for (QPoint p : { QPoint(20, 180), QPoint(100, 100), QPoint(179, 21) })
+        EXPECT_EQ(image.pixelColor(p), QColor(Qt::green)) << p.x() << "," << p.y();
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));
+}
+
+TEST_F(LayersTest, RefreshesOnlyWhatTheBoatCrossed)
+{
+    layer.slotShowLiveRoute(true);
+    layer.setViewerRunning(true);
+    QSignalSpy whole(&layer, &MapRouteLayer::signalUpdateView);
+    QSignalSpy area(&layer, &MapRouteLayer::signalUpdateArea);
+    QImage image = blankImage();
+    render(image);
+
+    layer.slotDataLogged(GeoPos2D(), at(50, 50), false);
+    EXPECT_EQ(whole.count(), 1); // the first position redraws the view
+    layer.slotDataLogged(at(50, 50), at(50, 50), false);
+    EXPECT_EQ(area.count(), 0); // same pixel
+    layer.slotDataLogged(at(50, 50), at(60, 40), false);
+    ASSERT_EQ(area.count(), 1);
+    const GeoRect changed = area.last().at(0).value<GeoRect>();
+    EXPECT_EQ(changed.getLL(), GeoPos2D({ at(50, 50).lat, at(50, 50).lon }));
+    EXPECT_EQ(changed.getUR(), GeoPos2D({ at(60, 40).lat, at(60, 40).lon }));
+    layer.slotDataLogged(at(60, 40), at(-500, -500), false);
+    layer.slotDataLogged(at(-500, -500), at(-600, -600), false);
+    EXPECT_EQ(area.count(), 2); // the first of them reaches into the view, the second not
+}
+
+TEST_F(SandboxTest, WaypointBillboardsInsideTheViewOnly)
+{
+    WaypointSet set;
+    QVector<Waypoint> records = {
+        makeWaypoint(QStringLiteral("Inside"), at(50, 50).lon, at(50, 50).lat),
+        makeWaypoint(QStringLiteral("~ 2025-02-01 06:00:00"), at(150, 150).lon, at(150, 150).lat),
+        makeWaypoint(QStringLiteral("Outside"), at(300, 50).lon, at(300, 50).lat),
+        makeWaypoint(QStringLiteral("Deleted"), at(60, 60).lon, at(60, 60).lat),
+    };
+    records[0].shape = BasicShapes::Diamond;
+    records[0].color = BasicColors::Red;
+    int added = 0;
+    set.addWaypoints(records, added);
+    set.deleteWaypoint(QStringLiteral("Deleted"));
+
+    WaypointsLayer layer;
+    EXPECT_TRUE(layer.GetBillboardObjects(lakeView()).isEmpty()); // no set yet
+    layer.slotWaypointListUpdated(&set);
+    layer.slotShowSavedWaypoints(true);
+    const QVector<WaypointBillboard> billboards = layer.GetBillboardObjects(lakeView());
+    ASSERT_EQ(billboards.size(), 2);
+    EXPECT_EQ(billboards[0].label, QStringLiteral("Inside"));
+    EXPECT_EQ(billboards[0].iconKey, BasicColors::Red + 16 * BasicShapes::Diamond);
+    EXPECT_EQ(billboards[0].position, at(50, 50));
+    EXPECT_TRUE(billboards[1].label.isEmpty()); // a time name shows no label
+    EXPECT_EQ(set.waypointsCount(), 3); // the deletion was carried out
+    EXPECT_EQ(layer.GetBillboardImage(billboards[0].iconKey).pixelColor(9, 9), QColor(Qt::red));
+
+    layer.slotShowSavedWaypoints(false);
+    EXPECT_TRUE(layer.GetBillboardObjects(lakeView()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+#include "chart/route.h"
+#include "chartfixture.h"
+#include "platform/systempaths.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+tm localTime(int year, int month, int day, int hour, int minute, int second)
+{
+    tm time {};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+RouteData point(int i)
+{
+    RouteData data;
+    data.lat = 450000000 + i * 100;
+    data.lon = -930000000 - i * 50;
+    data.setSpeed(float(i % 20));
+    return data;
+}
+
+const tm january18 = localTime(2021, 1, 18, 15, 0, 0);
+
+// Logs `count` points, numbered from `first`.
+void logPoints(Route &route, int count, int first = 0)
+{
+    for (int i = first; i < first + count; ++i)
+        ASSERT_EQ(route.logData(point(i), january18), Route::Done) << i;
+}
+
+// A route file of whole segments, each full, the first opened at `start`,
+// the next ones a second apart.
+QByteArray segmentsFile(int count, const tm &start, bool badFirstChecksum = false)
+{
+    QByteArray bytes;
+    for (int s = 0; s < count; ++s) {
+        RouteSegment segment;
+        segment.number = uint16_t(s);
+        segment.setDateTime(start);
+        segment.second = uint8_t((start.tm_sec + s) % 60);
+        segment.setName(QStringLiteral("full"));
+        for (int p = 0; p < RouteSegment::maxNumPositions(); ++p)
+            segment.addPoint(point(p));
+        segment.seal();
+        if (s == 0 && badFirstChecksum)
+            segment.checksum ^= 1;
+        bytes += QByteArray(reinterpret_cast<const char *>(&segment), sizeof segment);
+    }
+    return bytes;
+}
+
+void writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(fileName).path());
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString savedRoutePath(const QString &fileName)
+{
+    return SystemPaths::resolve(Route::SavedRouteFolderName()) + QLatin1Char('/') + fileName;
+}
+
+TEST(RouteSegment, ChecksumAndValidity)
+{
+    EXPECT_EQ(RouteSegment::crc16("123456789", 9), 0x95E3);
+
+    RouteSegment segment;
+    segment.addPoint(point(1));
+    EXPECT_FALSE(segment.isValid()); // open: no key yet
+    segment.seal();
+    EXPECT_TRUE(segment.isValid());
+    EXPECT_EQ(segment.segmentKey, 0x5A94);
+    segment.points[0].lat ^= 1;
+    EXPECT_FALSE(segment.isValid());
+    segment.seal(true);
+    EXPECT_EQ(segment.segmentKey, 0xA549);
+    EXPECT_TRUE(segment.isValid());
+}
+
+TEST(RouteSegment, NameAndTimeFields)
+{
+    RouteSegment segment;
+    // 27 bytes and a two-byte character: the character does not fit and is
+    // not split.
+    segment.setName(QString(27, QLatin1Char('a')) + QStringLiteral("\u00e9t\u00e9"));
+    EXPECT_EQ(segment.getName(), QString(27, QLatin1Char('a')));
+    segment.setName(QStringLiteral("Lac \u00e0 l'\u00e9pinette"));
+    EXPECT_EQ(segment.getName(), QStringLiteral("Lac \u00e0 l'\u00e9pinette"));
+
+    segment.setDateTime(january18);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&segment);
+    EXPECT_EQ(bytes[7], 15); // hour
+    EXPECT_EQ(bytes[8], 18); // day
+    EXPECT_EQ(bytes[9], 0); // January
+    EXPECT_EQ(bytes[10] | bytes[11] << 8, 121);
+    EXPECT_EQ(Route::MakeSavedRouteName(january18), QStringLiteral("~ 2021-01-18 15:00:00.cbr"));
+}
+
+TEST(RouteData, PackedFields)
+{
+    struct Case
+    {
+        float value;
+        float speed; // read back as speed
+        float depth; // and as depth or temperature
+    };
+    const Case cases[] = {
+        { 12.34f, 12.3f, 12.3f },
+        { 12.35f, 12.4f, 12.4f },
+        { 0.05f, 0.1f, 0.1f },
+        { 150.0f, 150.0f, 102.3f },
+        { 500.0f, 204.7f, 102.3f },
+        { -1.0f, 0.0f, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        RouteData data;
+        data.setSpeed(c.value);
+        data.setDepth(c.value);
+        data.setWaterTemperature(c.value);
+        EXPECT_FLOAT_EQ(data.speed(), c.speed);
+        EXPECT_FLOAT_EQ(data.depth(), c.depth);
+        EXPECT_FLOAT_EQ(data.waterTemperature(), c.depth);
+    }
+    RouteData data;
+    data.setSpeed(0.1f);
+    data.setDepth(0.1f);
+    data.setWaterTemperature(0.1f);
+    data.setDifferential(true);
+    EXPECT_EQ(data.packed, 1u | 1u << 11 | 1u << 21 | 1u << 31);
+}
+
+TEST_F(SandboxTest, RouteSegmentsShareAPointAndFillTheFile)
+{
+    Route route;
+    ASSERT_EQ(route.initialize(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+    logPoints(route, 60);
+    ASSERT_EQ(route.getNumSegments(), 1);
+    EXPECT_FALSE(Route::FileExists(Route::UserRoute, QStringLiteral("Bay")));
+
+    logPoints(route, 1, 60); // the 61st
+    ASSERT_EQ(route.getNumSegments(), 2);
+    const RouteSegment *second = route.lockSegment(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->number, 1);
+    EXPECT_EQ(second->numPoints, 2);
+    EXPECT_TRUE(second->points[0] == point(59));
+    EXPECT_TRUE(second->points[1] == point(60));
+    EXPECT_EQ(second->minLat, point(59).lat);
+    EXPECT_EQ(second->maxLat, point(60).lat);
+    EXPECT_EQ(second->minLon, point(60).lon);
+    route.unlockSegment();
+
+    const QByteArray file = fileBytes(Route::FilePathName(Route::UserRoute, QStringLiteral("Bay")));
+    ASSERT_EQ(file.size(), 1024);
+    RouteSegment stored;
+    std::memcpy(&stored, file.constData(), sizeof stored);
+    EXPECT_TRUE(stored.isValid());
+    EXPECT_EQ(stored.numPoints, 60);
+    EXPECT_EQ(stored.getName(), QStringLiteral("Bay"));
+
+    EXPECT_EQ(route.lockSegment(2), nullptr);
+    EXPECT_EQ(route.getNumSegments(), 2); // the mutex was given back
+}
+
+TEST_F(SandboxTest, ReopenedRouteStartsANewSegment)
+{
+    {
+        Route route;
+        route.initialize(Route::UserRoute, QStringLiteral("Bay"));
+        logPoints(route, 3);
+        ASSERT_EQ(route.closeRouteFile(), Route::Done);
+    }
+    Route reopened;
+    ASSERT_EQ(reopened.initialize(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+    ASSERT_EQ(reopened.getNumSegments(), 1);
+    logPoints(reopened, 1, 3);
+    ASSERT_EQ(reopened.getNumSegments(), 2);
+    const RouteSegment *segment = reopened.lockSegment(1);
+    EXPECT_EQ(segment->numPoints, 1); // no copy across the break
+    EXPECT_TRUE(segment->points[0] == point(3));
+    reopened.unlockSegment();
+    ASSERT_EQ(reopened.closeRouteFile(), Route::Done);
+    EXPECT_EQ(fileBytes(Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"))).size(), 2048);
+}
+
+TEST_F(SandboxTest, TrailingPartialSegmentIsDroppedAndAppendsStayAligned)
+{
+    const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    for (int partial : { 1, 512, 1023 }) {
+        SCOPED_TRACE(partial);
+        writeFile(path, segmentsFile(2, january18) + QByteArray(partial, '\x5A'));
+        Route route;
+        ASSERT_EQ(route.initialize(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+        EXPECT_EQ(route.getNumSegments(), 2);
+        logPoints(route, 5);
+        ASSERT_EQ(route.closeRouteFile(), Route::Done);
+
+        const QByteArray file = fileBytes(path);
+        ASSERT_EQ(file.size(), 3 * 1024);
+        for (int s = 0; s < 3; ++s) {
+            RouteSegment segment;
+            std::memcpy(&segment, file.constData() + s * 1024, sizeof segment);
+            EXPECT_TRUE(segment.isValid()) << s;
+        }
+    }
+}
+
+TEST_F(SandboxTest, AppendCutAtAnyPointLosesOnlyThatSegment)
+{
+    const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    for (int cut = 0; cut < 1024; cut += 31) {
+        SCOPED_TRACE(cut);
+        QFile::remove(path);
+        Route route;
+        route.initialize(Route::UserRoute, QStringLiteral("Bay"));
+        logPoints(route, 119); // two full segments, the first written
+        {
+            FileSizeLimit limit { rlim_t(1024 + cut) };
+            route.logData(point(119), january18); // the second is appended now
+        }
+        EXPECT_EQ(fileBytes(path).size(), 1024);
+        Route reloaded;
+        ASSERT_EQ(reloaded.initialize(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+        EXPECT_EQ(reloaded.getNumSegments(), 1);
+    }
+}
+
+TEST_F(SandboxTest, HostileRouteNamesAreRefused)
+{
+    const QString outside = sandbox.root() + QStringLiteral("/escaped");
+    const QString hostile[] = {
+        QString(),
+        QStringLiteral("."),
+        QStringLiteral(".."),
+        QStringLiteral("a/b"),
+        QStringLiteral("../escaped"),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+        QStringLiteral("/tmp/x"),
+    };
+    for (const QString &name : hostile) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(Route::isValidName(name));
+        EXPECT_TRUE(Route::FilePathName(Route::UserRoute, name).isEmpty());
+        Route route;
+        EXPECT_EQ(route.initialize(Route::UserRoute, name), Route::NoRoute);
+        EXPECT_EQ(route.logData(point(1), january18), Route::NoRoute);
+        EXPECT_EQ(route.closeRouteFile(), Route::NoRoute);
+    }
+    EXPECT_FALSE(QFile::exists(outside + QStringLiteral(".cbr")));
+    for (const char *fine : { "..a", "my route", "~ 2021-01-18 15:00:00", "a.b" })
+        EXPECT_TRUE(Route::isValidName(QString::fromLatin1(fine))) << fine;
+}
+
+TEST_F(SandboxTest, FullRouteRefusesPoints)
+{
+    writeFile(Route::FilePathName(Route::UserRoute, QStringLiteral("full")),
+              segmentsFile(Route::maxSegments, january18));
+    EXPECT_TRUE(Route::IsSavedRouteFull(Route::UserRoute, QStringLiteral("full")));
+    Route route;
+    ASSERT_EQ(route.initialize(Route::UserRoute, QStringLiteral("full")), Route::Done);
+    EXPECT_TRUE(route.isFull());
+    EXPECT_EQ(route.logData(point(1), january18), Route::Full);
+}
+
+TEST_F(SandboxTest, ClosingTheLiveRouteSavesItUnderItsStartTime)
+{
+    struct Case
+    {
+        const char *what;
+        bool badChecksum;
+        bool clash;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "first segment's time", false, false, "~ 2021-01-18 15:00:00.cbr" },
+        { "first damaged: the next one's time", true, false, "~ 2021-01-18 15:00:01.cbr" },
+        { "name taken", false, true, "~ 2021-01-18 15:00:00 2.cbr" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox own;
+        const QString live = Route::FilePathName(Route::LiveRoute, Route::LiveRouteName());
+        writeFile(live, segmentsFile(2, january18, c.badChecksum));
+        if (c.clash)
+            writeFile(savedRoutePath(QStringLiteral("~ 2021-01-18 15:00:00.cbr")), "older");
+
+        Route route;
+        ASSERT_EQ(route.initialize(Route::LiveRoute, Route::LiveRouteName()), Route::Done);
+        logPoints(route, 2);
+        EXPECT_EQ(route.closeRouteFile(), Route::Done);
+        EXPECT_FALSE(QFile::exists(live));
+        EXPECT_EQ(fileBytes(savedRoutePath(c.expected)).size(), 3 * 1024);
+    }
+}
+
+TEST_F(SandboxTest, ClosingWithoutARoute)
+{
+    Route none;
+    EXPECT_EQ(none.closeRouteFile(), Route::NoRoute);
+    Route live;
+    live.initialize(Route::LiveRoute, Route::LiveRouteName());
+    EXPECT_EQ(live.closeRouteFile(), Route::NoLiveFile); // nothing logged, no file
+}
+
+TEST_F(SandboxTest, LoggingGivesUpWhileADrawingPassHoldsTheRoute)
+{
+    Route route;
+    route.initialize(Route::UserRoute, QStringLiteral("Bay"));
+    logPoints(route, 1);
+    ASSERT_NE(route.lockSegment(0), nullptr);
+    int logged = 0;
+    int closed = 0;
+    std::thread other([&] {
+        logged = route.logData(point(2), january18);
+        closed = route.closeRouteFile();
+    });
+    other.join();
+    route.unlockSegment();
+    EXPECT_EQ(logged, Route::Busy);
+    EXPECT_EQ(closed, Route::Busy);
+}
+
+} // namespace
