@@ -168,7 +168,7 @@ public:
     bool overlaysDirty = true;
     bool stopping = false;
     bool renderWaiting = false;
-    bool renderFinished = false;  // the render thread made its last callback
+    bool renderFinished = false; // the render thread made its last callback
     bool workerBusy = false;
     std::deque<TileRequest> requests;
     std::vector<TileResult> results;

@@ -68,8 +68,8 @@ int DepthInfoCollectionWidget::SetLogDirectory(const QString &dir)
     size_t total = 0;
     if (!dir.isEmpty()) {
         const QDir logs(dir);
-        for (const QFileInfo &file : logs.entryInfoList({ QStringLiteral("*.csv") }, QDir::Files,
-                                                        QDir::Name)) {
+        for (const QFileInfo &file :
+             logs.entryInfoList({ QStringLiteral("*.csv") }, QDir::Files, QDir::Name)) {
             std::vector<Sounding> soundings;
             if (!readSoundingLog(file.filePath(), soundings)) {
                 ++m_refusedLogs;

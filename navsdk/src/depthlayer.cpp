@@ -15,19 +15,22 @@ namespace {
 // whole world so that neighbouring tiles meet; one more node on each side.
 constexpr int kCells = 32;
 constexpr int kNodes = kCells + 3;
-// A node takes part in contours once soundings near it add up to this
-// weight (a sounding spreads a weight of 1 over its cell's four corners).
-constexpr float kDenseEnough = 0.5f;
+// Each sounding weighs on the nodes within two cells of it, more on the
+// nearer ones (a tent), with a total weight of 1. A node takes part in
+// contours once the soundings near it weigh this much: about one sounding
+// every three cells² (a track of soundings some two cells apart).
+constexpr double kReach = 2.0;
+constexpr float kDenseEnough = 0.3f;
 constexpr int kMaxLevels = 64;
 
 // Shallow warm, deep cold.
 const std::array<QColor, 64> &depthRamp()
 {
     static const std::array<QColor, 64> ramp = [] {
-        const QColor stops[] = { QColor(0xd7, 0x19, 0x1c), QColor(0xfd, 0x8d, 0x3c),
-                                 QColor(0xf7, 0xe0, 0x4b), QColor(0x5c, 0xc8, 0x5c),
-                                 QColor(0x2b, 0xb5, 0xc8), QColor(0x2c, 0x5f, 0xc8),
-                                 QColor(0x4a, 0x1e, 0x8c) };
+        const QColor stops[]
+            = { QColor(0xd7, 0x19, 0x1c), QColor(0xfd, 0x8d, 0x3c), QColor(0xf7, 0xe0, 0x4b),
+                QColor(0x5c, 0xc8, 0x5c), QColor(0x2b, 0xb5, 0xc8), QColor(0x2c, 0x5f, 0xc8),
+                QColor(0x4a, 0x1e, 0x8c) };
         constexpr int last = int(std::size(stops)) - 1;
         std::array<QColor, 64> out;
         for (int i = 0; i < 64; ++i) {
@@ -58,8 +61,8 @@ QPointF crossing(const QPointF &a, const QPointF &b, float va, float vb, float l
 }
 
 // Marching squares over the cells whose four corners are dense enough.
-void drawContours(QPainter &painter, const Grid &grid, double step, double originX,
-                  double originY, double cellPixels)
+void drawContours(QPainter &painter, const Grid &grid, double step, double originX, double originY,
+                  double cellPixels)
 {
     float low = INFINITY, high = -INFINITY;
     for (int j = 0; j < kNodes; ++j)
@@ -82,12 +85,11 @@ void drawContours(QPainter &painter, const Grid &grid, double step, double origi
                 // Corners clockwise from the top left; edges top, right, bottom, left.
                 const float v[4] = { grid.value(i, j), grid.value(i + 1, j),
                                      grid.value(i + 1, j + 1), grid.value(i, j + 1) };
-                const QPointF p[4] = { { originX + i * cellPixels, originY + j * cellPixels },
-                                       { originX + (i + 1) * cellPixels, originY + j * cellPixels },
-                                       { originX + (i + 1) * cellPixels,
-                                         originY + (j + 1) * cellPixels },
-                                       { originX + i * cellPixels,
-                                         originY + (j + 1) * cellPixels } };
+                const QPointF p[4]
+                    = { { originX + i * cellPixels, originY + j * cellPixels },
+                        { originX + (i + 1) * cellPixels, originY + j * cellPixels },
+                        { originX + (i + 1) * cellPixels, originY + (j + 1) * cellPixels },
+                        { originX + i * cellPixels, originY + (j + 1) * cellPixels } };
                 QPointF cross[4];
                 bool crosses[4];
                 int count = 0;
@@ -154,9 +156,10 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     const double gridWest = (std::floor(west / cell + 0.5) - 1) * cell;
     const double gridNorth = (std::floor(north / cell + 0.5) + 1) * cell;
     const double east = west + tileSize, south = north - tileSize;
-    // Soundings up to a cell outside still weigh on the tile's nodes.
-    const double left = gridWest - cell, right = gridWest + (kNodes)*cell;
-    const double top = gridNorth + cell, bottom = gridNorth - (kNodes)*cell;
+    // Soundings near the tile still weigh on its nodes.
+    const double reach = kReach * cell;
+    const double left = gridWest - reach, right = gridWest + (kNodes - 1) * cell + reach;
+    const double top = gridNorth + reach, bottom = gridNorth - (kNodes - 1) * cell - reach;
     const int alpha = 255 - int(style.liveColor >> 24);
     const auto &ramp = depthRamp();
     const double dot = 1.5; // half the side of a sounding's square, pixels
@@ -172,19 +175,18 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         for (const DepthPoint &p : block->points) {
             if (p.x < left || p.x > right || p.y < bottom || p.y > top)
                 continue;
-            // Spread over the four nodes around it.
             const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
-            const int i = int(std::floor(gx)), j = int(std::floor(gy));
-            const float fx = float(gx - i), fy = float(gy - j);
-            const float w[4] = { (1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy };
-            const int di[4] = { 0, 1, 0, 1 }, dj[4] = { 0, 0, 1, 1 };
-            for (int k = 0; k < 4; ++k) {
-                const int ni = i + di[k], nj = j + dj[k];
-                if (ni < 0 || nj < 0 || ni >= kNodes || nj >= kNodes)
-                    continue;
-                grid.sum[nj * kNodes + ni] += w[k] * p.depthM;
-                grid.weight[nj * kNodes + ni] += w[k];
-            }
+            const int i0 = std::max(0, int(std::ceil(gx - kReach)));
+            const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
+            const int j0 = std::max(0, int(std::ceil(gy - kReach)));
+            const int j1 = std::min(kNodes - 1, int(std::floor(gy + kReach)));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) {
+                    const float w = float((1 - std::abs(i - gx) / kReach)
+                                          * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
+                    grid.sum[j * kNodes + i] += w * p.depthM;
+                    grid.weight[j * kNodes + i] += w;
+                }
             if (p.x < west - margin || p.x > east + margin || p.y < south - margin
                 || p.y > north + margin)
                 continue;

@@ -47,8 +47,8 @@ struct DepthStyle
     double contourStepM = 1.0;
     bool operator==(const DepthStyle &o) const
     {
-        return liveState == o.liveState && liveColor == o.liveColor
-            && scaleDepthM == o.scaleDepthM && contourStepM == o.contourStepM;
+        return liveState == o.liveState && liveColor == o.liveColor && scaleDepthM == o.scaleDepthM
+            && contourStepM == o.contourStepM;
     }
 };
 

@@ -375,10 +375,10 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
     // The ramp reaches its deepest colour at the live minimum depth (a 1 m floor
     // keeps it a scale); contours every metre, 5 feet or fathom.
     s.depth.scaleDepthM = std::max(
-            1.0,
-            Converter::ConvertDepth(settings.GetSonarChartLiveMinDepth(), s.depthUnit, eDepthMeters));
-    s.depth.contourStepM = Converter::ConvertDepth(s.depthUnit == eDepthFeet ? 5 : 1, s.depthUnit,
-                                                   eDepthMeters);
+        1.0,
+        Converter::ConvertDepth(settings.GetSonarChartLiveMinDepth(), s.depthUnit, eDepthMeters));
+    s.depth.contourStepM
+        = Converter::ConvertDepth(s.depthUnit == eDepthFeet ? 5 : 1, s.depthUnit, eDepthMeters);
     QString title;
     EMultiLayerMode mode;
     int transparency;
