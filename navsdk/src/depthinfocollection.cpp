@@ -129,6 +129,7 @@ void DepthInfoCollectionWidget::EnableRecording(bool on)
     if (on == m_recording)
         return;
     m_recording = on;
+    m_startLog = on;
     if (!on)
         m_file.close();
 }
@@ -154,9 +155,7 @@ bool DepthInfoCollectionWidget::openLog(const QDateTime &utc)
 void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
                                             const QDateTime &utc, double depthM)
 {
-    // No bottom (0), or a depth the log would refuse, is no sounding.
-    if (!m_recording || m_directory.isEmpty() || !utc.isValid() || !(depthM >= 0.01)
-        || depthM > 11000)
+    if (!m_recording || m_directory.isEmpty() || !utc.isValid())
         return;
     Sounding s;
     s.utcMs = utc.toMSecsSinceEpoch();
@@ -166,16 +165,20 @@ void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
     s.temperatureC = m_temperatureC;
     s.fixQuality = m_fixQuality;
     s.speedKn = m_speedKn;
+    // No bottom (0), no position or a clock not yet set is no sounding.
+    if (!sanitizeSounding(s))
+        return;
 
-    if (!m_file.isOpen()) {
+    if (m_startLog) {
         // A new log: the last one joins the history, the record layer starts empty.
+        m_startLog = false;
         if (!m_tail.empty())
             m_recordBlocks.push_back(DepthBlock::make(std::move(m_tail)));
         m_pastBlocks.insert(m_pastBlocks.end(), m_recordBlocks.begin(), m_recordBlocks.end());
         m_recordBlocks.clear();
         m_tail.clear();
         if (!openLog(utc.toUTC()))
-            ++m_writeErrors;
+            m_file.close(); // its rows count as write errors
     }
     // The row goes to the card before the layer shows it: a power cut loses
     // at most the row being written.

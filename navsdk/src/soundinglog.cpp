@@ -45,6 +45,17 @@ QByteArray optionalText(double value, int decimals)
     return std::isnan(value) ? QByteArray() : QByteArray::number(value, 'f', decimals);
 }
 
+// The ranges a log may hold; the writer and the reader share them.
+constexpr double kMinDepthM = 0.01, kMaxDepthM = 11000;
+constexpr double kMinTemperatureC = -5, kMaxTemperatureC = 50;
+constexpr double kMaxSpeedKn = 100;
+constexpr int kMaxFixQuality = 8;
+
+bool inRange(double v, double low, double high)
+{
+    return v >= low && v <= high; // NaN fails both
+}
+
 bool parseRow(const QByteArray &line, Sounding &s)
 {
     const QList<QByteArray> c = line.split(',');
@@ -56,9 +67,9 @@ bool parseRow(const QByteArray &line, Sounding &s)
     s.utcMs = time.toMSecsSinceEpoch();
     double fix = 0.0;
     if (s.utcMs < kEarliestMs || s.utcMs > kLatestMs || !number(c[0], -180, 180, s.longitude)
-        || !number(c[1], -90, 90, s.latitude) || !number(c[2], 0.01, 11000, s.depthM)
-        || !optional(c[4], -5, 50, s.temperatureC) || !optional(c[5], 0, 8, fix)
-        || !optional(c[6], 0, 100, s.speedKn))
+        || !number(c[1], -90, 90, s.latitude) || !number(c[2], kMinDepthM, kMaxDepthM, s.depthM)
+        || !optional(c[4], kMinTemperatureC, kMaxTemperatureC, s.temperatureC)
+        || !optional(c[5], 0, kMaxFixQuality, fix) || !optional(c[6], 0, kMaxSpeedKn, s.speedKn))
         return false;
     if (std::isnan(fix)) {
         s.fixQuality = -1;
@@ -71,6 +82,22 @@ bool parseRow(const QByteArray &line, Sounding &s)
 }
 
 } // namespace
+
+bool sanitizeSounding(Sounding &s)
+{
+    // Rounded as the row will hold them.
+    const double depth = std::round(s.depthM * 100) / 100;
+    if (!inRange(s.latitude, -90, 90) || !inRange(s.longitude, -180, 180)
+        || !inRange(depth, kMinDepthM, kMaxDepthM) || s.utcMs < kEarliestMs || s.utcMs > kLatestMs)
+        return false;
+    if (!inRange(std::round(s.temperatureC * 10) / 10, kMinTemperatureC, kMaxTemperatureC))
+        s.temperatureC = NAN;
+    if (!inRange(std::round(s.speedKn * 10) / 10, 0, kMaxSpeedKn))
+        s.speedKn = NAN;
+    if (s.fixQuality < 0 || s.fixQuality > kMaxFixQuality)
+        s.fixQuality = -1;
+    return true;
+}
 
 QByteArray formatSounding(const Sounding &s)
 {

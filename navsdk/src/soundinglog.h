@@ -29,6 +29,11 @@ extern const char kSoundingLogHeader[];
 constexpr qint64 kSoundingLogMaxBytes = qint64(64) << 20;
 constexpr int kSoundingLogMaxRows = 1000000;
 
+// Makes a sounding fit to write: optional values the reader would refuse
+// become unknown. False when its position, depth or time is unusable, so
+// that one bad fix never makes a whole log unreadable.
+bool sanitizeSounding(Sounding &s);
+
 // One row, newline included.
 QByteArray formatSounding(const Sounding &s);
 

@@ -135,6 +135,56 @@ TEST_F(DepthLogTest, EachRecordingIsANewLogAndTheHistoryKeepsThemAll)
     EXPECT_EQ(countPoints(later.GetChartData()->depth->record), 0u);
 }
 
+TEST_F(DepthLogTest, FixesALogWouldRefuseAreLeftOutOrCleaned)
+{
+    collection.SetLogDirectory(logDir);
+    collection.EnableRecording(true);
+    fix(46.25, -93.6, 5.0);
+    const struct
+    {
+        const char *what;
+        double lat, lon, depthM;
+        QDateTime utc;
+    } dropped[] = {
+        { "no position", NAN, -93.6, 5.0, kStart.addSecs(100) },
+        { "no depth", 46.25, -93.6, NAN, kStart.addSecs(101) },
+        { "depth rounding to nothing", 46.25, -93.6, 0.004, kStart.addSecs(102) },
+        { "receiver clock not set", 46.25, -93.6, 5.0,
+          QDateTime(QDate(1980, 1, 6), QTime(0, 0), Qt::UTC) },
+    };
+    for (const auto &d : dropped)
+        manager.SetGPSPositionAndTime(GeographicPosition(d.lat, d.lon), d.utc, 0, d.depthM);
+    // Glitches in the optional values: the sounding stays, the value goes.
+    collection.AddPointField(ePointWaterTemperature, 80);
+    collection.AddPointField(ePointSpeed, 300);
+    collection.AddPointField(ePointFixQuality, 12);
+    fix(46.2501, -93.6, 6.0);
+
+    std::vector<Sounding> read;
+    QString error;
+    ASSERT_TRUE(readSoundingLog(collection.GetCurrentLogPath(), read, &error))
+        << error.toStdString();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(std::isnan(read[1].temperatureC));
+    EXPECT_TRUE(std::isnan(read[1].speedKn));
+    EXPECT_EQ(read[1].fixQuality, -1);
+    EXPECT_EQ(countPoints(layer().record), 2u);
+}
+
+TEST_F(DepthLogTest, AnUnwritableCardStillShowsTheSoundings)
+{
+    const QString notADirectory = root.filePath("file");
+    QFile file(notADirectory);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(collection.SetLogDirectory(notADirectory), 0);
+    collection.EnableRecording(true);
+    fix(46.25, -93.6, 5.0);
+    fix(46.26, -93.6, 6.0);
+    EXPECT_EQ(collection.GetWriteErrorCount(), 2);
+    EXPECT_EQ(countPoints(layer().record), 2u);
+}
+
 TEST(SoundingLog, RefusesMalformedLogsWhole)
 {
     const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';

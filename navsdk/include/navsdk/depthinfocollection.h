@@ -53,8 +53,8 @@ public:
     DepthInfoCollectionWidget(const DepthInfoCollectionWidget &) = delete;
     DepthInfoCollectionWidget &operator=(const DepthInfoCollectionWidget &) = delete;
 
-    // Reads the logs in dir (an empty path forgets them and stops recording).
-    // Returns how many logs were refused.
+    // Stops recording and reads the logs in dir (an empty path forgets
+    // them). Returns how many logs were refused.
     int SetLogDirectory(const QString &dir);
     QString GetLogDirectory() const { return m_directory; }
 
@@ -69,8 +69,8 @@ public:
 
     QString GetCurrentLogPath() const { return m_file.fileName(); }
     int GetRefusedLogCount() const { return m_refusedLogs; }
-    // Soundings that could not be written (card full or gone). They still
-    // show on the chart.
+    // Soundings that could not be written (card full, gone or read-only).
+    // They still show on the chart.
     int GetWriteErrorCount() const { return m_writeErrors; }
 
 private:
@@ -83,6 +83,7 @@ private:
     CartridgeManager &m_manager;
     QString m_directory;
     bool m_recording = false;
+    bool m_startLog = false; // the next sounding begins a new log
     QFile m_file;
     QJsonObject m_information;
     double m_temperatureC = NAN;
