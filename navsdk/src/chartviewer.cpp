@@ -126,7 +126,13 @@ public:
             manager->RemoveSystemStateChangeListener(this);
     }
 
-    void OnSystemStateChanged(ESystemState) override { wake(); }
+    void OnSystemStateChanged(ESystemState state) override
+    {
+        // New soundings change nothing on screen while the depth layer is off.
+        if (state == eStateDepthLayerChanged && settings.GetSonarChartLiveState() == eLiveOff)
+            return;
+        wake();
+    }
 
     void wake()
     {

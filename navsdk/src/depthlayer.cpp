@@ -162,8 +162,7 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     const double top = gridNorth + reach, bottom = gridNorth - (kNodes - 1) * cell - reach;
     const int alpha = 255 - int(style.liveColor >> 24);
     const auto &ramp = depthRamp();
-    const double dot = 1.5; // half the side of a sounding's square, pixels
-    const double margin = dot * resolution;
+    const double margin = 3 * resolution; // a sounding's square reaches 2 pixels
 
     Grid grid;
     painter.save();
@@ -193,9 +192,10 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
             const int level = std::clamp(int(p.depthM / style.scaleDepthM * 63), 0, 63);
             QColor color = ramp[level];
             color.setAlpha(alpha);
-            painter.fillRect(QRectF((p.x - west) / resolution - dot,
-                                    (north - p.y) / resolution - dot, 2 * dot, 2 * dot),
-                             color);
+            // Squares of whole pixels: soundings up to four pixels apart
+            // leave no gaps (a 10 m survey grid at zoom 15 is ~3 pixels).
+            painter.fillRect(int(std::floor((p.x - west) / resolution)) - 2,
+                             int(std::floor((north - p.y) / resolution)) - 2, 4, 4, color);
         }
     }
 

@@ -407,4 +407,10 @@ TEST_F(DepthLogTest, RecordedSoundingsShowInTheFrame)
     ASSERT_TRUE(viewer.WaitForIdle(20000));
     c = pixel(0.01, 0.01);
     EXPECT_LE(std::abs(c.red() - water.red()), 8);
+
+    // Recording on with the layer off draws nothing.
+    const unsigned long frames = viewer.GetFrameCount();
+    fix(0.011, 0.011, 5.0);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_EQ(viewer.GetFrameCount(), frames);
 }

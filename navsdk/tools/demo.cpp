@@ -347,10 +347,14 @@ int main(int argc, char **argv)
         settle();
         if (parser.isSet("screenshots")) {
             const QString path = parser.value("screenshots") + "/millelacs-soundings-day.png";
-            script.add([&context, path] {
+            // The next frame is saved: nudge the view to draw one.
+            script.add([&context, &viewer, path] {
                 context.capture(path);
+                viewer.SetPosition(viewer.GetPosition(),
+                                   viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
                 return true;
             });
+            settle();
         } else {
             script.wait(4000);
         }
