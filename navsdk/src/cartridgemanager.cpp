@@ -1,6 +1,9 @@
 #include "navsdk/cartridgemanager.h"
 
 #include "chartdata.h"
+#include "depthlayer.h"
+
+#include "navsdk/depthinfocollection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -192,6 +195,8 @@ int CartridgeManager::GetFeatureAvailability(int feature) const
     case eFeatureWorldMap:
     case eFeatureCartridgeCharts:
     case eFeatureDepthShading:
+    case eFeatureSonarChartLiveRecord:
+    case eFeatureSonarChartLiveHistory:
         return 0;
     default:
         return 1; // not in this engine
@@ -231,6 +236,20 @@ void CartridgeManager::SetGPSPositionAndTime(const GeographicPosition &position,
     m_gpsTime = utc;
     m_gpsCourse = courseDeg;
     m_gpsDepth = depthM;
+    if (m_collection)
+        m_collection->AddSounding(position, utc, depthM);
+}
+
+void CartridgeManager::setDepthLayer(std::shared_ptr<const DepthLayerData> depth)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto data = std::make_shared<ChartData>(*m_data);
+        data->depth = std::move(depth);
+        ++data->depthGeneration;
+        m_data = std::move(data);
+    }
+    notify(eStateDepthLayerChanged);
 }
 
 GeographicPosition CartridgeManager::GetGPSPosition() const

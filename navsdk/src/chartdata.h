@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depthlayer.h"
 #include "tileformat.h"
 
 #include "navsdk/cartridgemanager.h"
@@ -37,7 +38,9 @@ struct Cartridge
 struct ChartData
 {
     std::vector<std::shared_ptr<const Cartridge>> cartridges;
-    uint64_t generation = 0;
+    std::shared_ptr<const DepthLayerData> depth; // soundings of the depth logs, or none
+    uint64_t generation = 0; // bumped when the charts change
+    uint64_t depthGeneration = 0; // bumped when the soundings change
 };
 
 // Mercator rectangle of a latitude/longitude box.

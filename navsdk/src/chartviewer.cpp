@@ -84,6 +84,7 @@ struct CachedTile
 {
     GLuint texture = 0;
     uint64_t lastUsed = 0;
+    uint64_t epoch = 0; // older than the viewer's: shown until its redraw arrives
 };
 
 struct TileRequest
@@ -125,7 +126,13 @@ public:
             manager->RemoveSystemStateChangeListener(this);
     }
 
-    void OnSystemStateChanged(ESystemState) override { wake(); }
+    void OnSystemStateChanged(ESystemState state) override
+    {
+        // New soundings change nothing on screen while the depth layer is off.
+        if (state == eStateDepthLayerChanged && settings.GetSonarChartLiveState() == eLiveOff)
+            return;
+        wake();
+    }
 
     void wake()
     {
@@ -167,7 +174,7 @@ public:
     bool overlaysDirty = true;
     bool stopping = false;
     bool renderWaiting = false;
-    bool renderFinished = false;  // the render thread made its last callback
+    bool renderFinished = false; // the render thread made its last callback
     bool workerBusy = false;
     std::deque<TileRequest> requests;
     std::vector<TileResult> results;
@@ -196,6 +203,7 @@ public:
     uint64_t epoch = 1;
     ChartStyle style;
     uint64_t dataGeneration = ~0ull;
+    uint64_t depthGeneration = 0;
     std::shared_ptr<const ChartData> data;
     int viewWidth = 0;
     int viewHeight = 0;
@@ -434,7 +442,13 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         for (auto &entry : labels)
             gl->glDeleteTextures(1, &entry.second.id);
         labels.clear();
+    } else if (newData->depthGeneration != depthGeneration) {
+        // New soundings: the tiles stay on screen until their redraws come.
+        data = newData;
+        if (style.depth.liveState != eLiveOff)
+            ++epoch;
     }
+    depthGeneration = newData->depthGeneration;
 
     std::vector<TileResult> finished;
     {
@@ -442,9 +456,14 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         finished.swap(results);
     }
     for (TileResult &r : finished) {
-        if (r.epoch != epoch || tiles.count(r.key))
+        if (r.epoch != epoch)
             continue;
-        tiles[r.key] = { uploadImage(r.image).id, frameNumber };
+        auto it = tiles.find(r.key);
+        if (it != tiles.end() && it->second.epoch == epoch)
+            continue;
+        if (it != tiles.end())
+            gl->glDeleteTextures(1, &it->second.texture);
+        tiles[r.key] = { uploadImage(r.image).id, frameNumber, epoch };
     }
 
     ++frameNumber;
@@ -482,7 +501,8 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         auto it = tiles.find(key.wrapped());
         if (it != tiles.end())
             it->second.lastUsed = frameNumber;
-        else if (std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
+        if ((it == tiles.end() || it->second.epoch != epoch)
+            && std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
             missing.push_back(key.wrapped());
     }
     {

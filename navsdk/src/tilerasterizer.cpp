@@ -148,6 +148,12 @@ public:
             collectLandMask(features);
     }
 
+    void drawDepthLayer(const DepthLayerData &data, const TileKey &key)
+    {
+        navsdk::drawDepthLayer(m_painter, data, m_style.depth, m_frame.west, m_frame.north,
+                               m_frame.resolution, key.size());
+    }
+
     void drawGrid()
     {
         if (!m_style.grid || m_style.gridTransparency >= 255)
@@ -396,6 +402,15 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
     s.safetyDepthM = Converter::ConvertDepth(settings.GetSafetyDepth(), s.depthUnit, eDepthMeters);
     s.contourDepthM
         = Converter::ConvertDepth(settings.GetDepthContour(), s.depthUnit, eDepthMeters);
+    s.depth.liveState = settings.GetSonarChartLiveState();
+    s.depth.liveColor = settings.GetSonarChartLiveColor();
+    // The ramp reaches its deepest colour at the live minimum depth (a 1 m floor
+    // keeps it a scale); contours every metre, 5 feet or fathom.
+    s.depth.scaleDepthM = std::max(
+        1.0,
+        Converter::ConvertDepth(settings.GetSonarChartLiveMinDepth(), s.depthUnit, eDepthMeters));
+    s.depth.contourStepM
+        = Converter::ConvertDepth(s.depthUnit == eDepthFeet ? 5 : 1, s.depthUnit, eDepthMeters);
     QString title;
     EMultiLayerMode mode;
     int transparency;
@@ -419,7 +434,7 @@ bool ChartStyle::operator==(const ChartStyle &o) const
         && objects == o.objects && grid == o.grid && shading == o.shading
         && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
         && gridMode == o.gridMode && gridTransparency == o.gridTransparency
-        && depthUnit == o.depthUnit;
+        && depthUnit == o.depthUnit && depth == o.depth;
 }
 
 ChartColors ChartColors::of(EChartPalette palette)
@@ -462,6 +477,8 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
             for (const ChartTile &t : c->tiles)
                 if (t.lod == eLodDetail)
                     painter.draw(t.features, t.bounds, true);
+    if (data.depth && key.z >= kDetailZoom)
+        painter.drawDepthLayer(*data.depth, key);
     painter.drawGrid();
     return image;
 }

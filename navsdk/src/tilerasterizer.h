@@ -60,6 +60,7 @@ struct ChartStyle
     EMultiLayerMode gridMode = eLayerLandAndSea;
     int gridTransparency = 0;
     EDepthUnit depthUnit = eDepthMeters;
+    DepthStyle depth; // the depth layer of the depth logs
 
     static ChartStyle from(const ChartSettings &settings, const GlobalSettings &global);
     bool operator==(const ChartStyle &o) const;

@@ -265,12 +265,22 @@ TEST(CartridgeManager, GlobalSettingsAnnounceOnlyChanges)
 TEST(CartridgeManager, FeaturesOnlyWhatTheEngineDoes)
 {
     CartridgeManager manager;
-    EXPECT_EQ(manager.GetFeatureAvailability(eFeatureWorldMap), 0);
-    EXPECT_EQ(manager.GetFeatureAvailability(eFeatureDepthShading), 0);
-    EXPECT_NE(manager.GetFeatureAvailability(eFeatureSonarChartLiveRecord), 0);
-    EXPECT_NE(manager.GetFeatureAvailability(eFeatureSonarChartLiveHistory), 0);
-    EXPECT_NE(manager.GetFeatureAvailability(eFeatureDepthLogUpload), 0);
-    EXPECT_NE(manager.GetFeatureAvailability(-1), 0);
+    const struct
+    {
+        int feature;
+        bool available;
+    } cases[] = {
+        { eFeatureWorldMap, true },
+        { eFeatureDepthShading, true },
+        // The depth layer of the recorded soundings.
+        { eFeatureSonarChartLiveRecord, true },
+        { eFeatureSonarChartLiveHistory, true },
+        { eFeatureCommunityLayer, false },
+        { eFeatureDepthLogUpload, false },
+        { -1, false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(manager.GetFeatureAvailability(c.feature) == 0, c.available) << c.feature;
 }
 
 TEST_F(CartridgeTest, QuickInfoFindsObjectsWithinTheRadius)

@@ -3,6 +3,7 @@
 // billboards, all through the calls the map system makes.
 //
 //   navsdk-demo [--resources DIR] [--screenshots DIR] [--measure] [--objects DATE]
+//               [--soundings DIR]
 //
 // --screenshots saves the world, the Great Lakes, Mille Lacs, Biscayne Bay,
 // Miami harbour (its stations, sample port and photo) and the Tampa Bay
@@ -11,8 +12,11 @@
 // --objects lists what QuickInfo finds on the Miami and Tampa Bay cartridges
 // for a day (yyyy-MM-dd): stations with their predictions, sun and moon,
 // the sample port, photo and object; then quits.
+// --soundings records a generated survey (sample data, not for navigation)
+// into a depth log in DIR and starts by showing its depth layer.
 #include "navsdk/cartridgemanager.h"
 #include "navsdk/chartviewer.h"
+#include "navsdk/depthinfocollection.h"
 #include "navsdk/tidedatabase.h"
 
 #include <QCommandLineParser>
@@ -27,6 +31,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -331,7 +336,8 @@ int main(int argc, char **argv)
     parser.addOptions({ { "resources", "chart resource directory", "dir", NAVSDK_DEMO_RESOURCES },
                         { "screenshots", "save screenshots into dir and quit", "dir" },
                         { "measure", "print frame rates, CPU use and load times" },
-                        { "objects", "list the chart objects of a day and quit", "date" } });
+                        { "objects", "list the chart objects of a day and quit", "date" },
+                        { "soundings", "record a sample survey into dir and show it", "dir" } });
     parser.process(app);
 
     // Start-up as the map system does it.
@@ -408,6 +414,54 @@ int main(int argc, char **argv)
             return true;
         });
     };
+
+    // A sample survey on Mille Lacs, recorded as the map system does it: lanes
+    // 10 m apart over a made-up bowl, a sounding every second at 1 m/s.
+    DepthInfoCollectionWidget collection(manager);
+    const GeographicPosition survey(46.2445, -93.6535);
+    if (parser.isSet("soundings")) {
+        const QString logs = parser.value("soundings");
+        QDir().mkpath(logs);
+        collection.SetLogDirectory(logs);
+        collection.AddRecordingInformation(eRecordingVessel,
+                                           QStringLiteral("sample data - not for navigation"));
+        collection.AddRecordingInformation(eRecordingFrequency, 200);
+        collection.AddPointField(ePointFixQuality, 1);
+        collection.EnableRecording(true);
+        QDateTime time(QDate(2026, 1, 17), QTime(8, 0), Qt::UTC);
+        const double metresPerDegree = 111320.0;
+        for (int i = 0; i < 10000; ++i, time = time.addSecs(1)) {
+            const int lane = i / 100, step = i % 100;
+            const double east = (lane % 2 ? 99 - step : step) * 10.0 - 500,
+                         north = lane * 10.0 - 500;
+            const double r = std::hypot(east + 120, north - 80) / 650;
+            const double depth = 2 + 14 * std::max(0.0, 1 - r * r) + std::sin(east / 90) * 1.5;
+            manager.SetGPSPositionAndTime(
+                GeographicPosition(survey.GetLatitude() + north / metresPerDegree,
+                                   survey.GetLongitude()
+                                       + east / (metresPerDegree * std::cos(46.24 * M_PI / 180))),
+                time, 0, std::max(0.5, depth));
+        }
+        collection.EnableRecording(false);
+        viewer.GetChartSettings()->SetSonarChartLiveState(eLiveHistory);
+        viewer.GetChartSettings()->SetSonarChartLiveColor(0x20000000);
+        viewer.GetChartSettings()->SetSonarChartLiveMinDepth(20);
+        setView(survey, 2600);
+        settle();
+        if (parser.isSet("screenshots")) {
+            const QString path = parser.value("screenshots") + "/millelacs-soundings-day.png";
+            // The next frame is saved: nudge the view to draw one.
+            script.add([&context, &viewer, path] {
+                context.capture(path);
+                viewer.SetPosition(viewer.GetPosition(),
+                                   viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
+                return true;
+            });
+            settle();
+        } else {
+            script.wait(4000);
+        }
+    }
 
     if (parser.isSet("screenshots")) {
         const QString dir = parser.value("screenshots");

@@ -14,6 +14,8 @@
 namespace navsdk {
 
 struct ChartData;
+struct DepthLayerData;
+class DepthInfoCollectionWidget;
 
 // Results of the cartridge calls: 0 is success.
 enum ECartridgeResult : int {
@@ -41,7 +43,11 @@ enum EFeature : int {
     eFeatureDepthLogUpload = 6,
 };
 
-enum ESystemState : int { eStateChartsChanged = 0, eStateSettingsChanged = 1 };
+enum ESystemState : int {
+    eStateChartsChanged = 0,
+    eStateSettingsChanged = 1,
+    eStateDepthLayerChanged = 2, // a sounding recorded or depth logs read
+};
 
 struct CartridgeInfo
 {
@@ -139,8 +145,8 @@ public:
     void AddSystemStateChangeListener(SystemStateChangeListener *listener);
     void RemoveSystemStateChangeListener(SystemStateChangeListener *listener);
 
-    // The boat's live data. Stored, and returned by the getters; the tide and
-    // depth-logging features that use them come later.
+    // The boat's live data, stored and returned by the getters. While a depth
+    // collection records, each call also logs one sounding (depthM).
     void SetGPSPositionAndTime(const GeographicPosition &position, const QDateTime &utc,
                                double courseDeg, double depthM);
     GeographicPosition GetGPSPosition() const;
@@ -156,7 +162,9 @@ public:
 
 private:
     friend class GlobalSettings;
+    friend class DepthInfoCollectionWidget;
     void notify(ESystemState state);
+    void setDepthLayer(std::shared_ptr<const DepthLayerData> depth);
 
     QString m_resources;
     bool m_initialized = false;
@@ -170,6 +178,7 @@ private:
     QDateTime m_gpsTime;
     double m_gpsCourse = 0.0;
     double m_gpsDepth = 0.0;
+    DepthInfoCollectionWidget *m_collection = nullptr;
 };
 
 } // namespace navsdk

@@ -101,7 +101,8 @@ public:
     void ShowCourseLine(bool on);
     void ShowVesselOnMap(bool on);
     void ShowRangeRing(bool on);
-    // Density of the live sonar chart: stored (the live chart comes later).
+    // Density of the live sonar chart: stored only (the depth layer draws
+    // every sounding).
     void SetSonarChartDensity(EChartDensity density);
 
     bool Is2DChart() const { return m_2d; }
@@ -129,9 +130,13 @@ private:
 // The chart's settings, as one viewer draws them. Depths are whole numbers in
 // the global depth unit (GlobalSettings::SetDepthUnit). Safety depth shades
 // depth areas shallower than it; depth contours deeper than the contour
-// setting are not drawn. Shallow water, the fishing ranges, the sonar chart,
-// easy view, dynamic icons, presentation mode and the live sonar chart have
-// nothing to act on yet: they are stored and returned by their getters.
+// setting are not drawn. The live sonar chart settings draw the depth layer
+// of the recorded soundings (DepthInfoCollectionWidget): the state chooses
+// the current log or all logs, the colour (its top byte the transparency)
+// colours the contours, and the minimum depth is where the soundings' colour
+// ramp reaches its deepest colour. Shallow water, the fishing ranges, the
+// sonar chart, easy view, dynamic icons and presentation mode have nothing
+// to act on yet: they are stored and returned by their getters.
 class ChartSettings : public ChartSettings3D
 {
 public:

@@ -1,0 +1,91 @@
+// The depth layer with a season's worth of soundings: 10 000 on a lake of
+// about a kilometre, as a boat drives lanes over it.
+#include "chartdata.h"
+#include "tilerasterizer.h"
+
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/depthinfocollection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace navsdk;
+
+namespace {
+
+constexpr double kLat = 46.25, kLon = -93.6;
+constexpr int kSoundings = 10000;
+
+// Lanes 10 m apart, a sounding every 1 m along them; a smooth bowl 2 to 20 m.
+DepthPoint lakeSounding(int i)
+{
+    const int lane = i / 100, step = i % 100;
+    const double east = (lane % 2 ? 99 - step : step) * 10.0, north = lane * 10.0;
+    const double r = std::hypot(east - 500, north - 500) / 700;
+    const double metresPerDegree = 111320.0;
+    return { LongitudeToMM(kLon + east / (metresPerDegree * std::cos(kLat * M_PI / 180))),
+             LatitudeToMM(kLat + north / metresPerDegree), float(2 + 18 * (1 - r * r)) };
+}
+
+std::shared_ptr<const DepthLayerData> lake()
+{
+    std::vector<DepthPoint> points;
+    for (int i = 0; i < kSoundings; ++i)
+        points.push_back(lakeSounding(i));
+    auto data = std::make_shared<DepthLayerData>();
+    data->history.push_back(DepthBlock::make(std::move(points)));
+    return data;
+}
+
+TileKey tileAt(int z)
+{
+    const int n = 1 << z;
+    return { z, int((kLon + 180) / 360 * n),
+             int((kMercatorHalfWorld - LatitudeToMM(kLat + 0.004)) / (2 * kMercatorHalfWorld)
+                 * n) };
+}
+
+// One tile over the lake, without and with the layer ("History").
+void BM_DepthLayerTile(benchmark::State &state, int z, bool shown)
+{
+    ChartData data;
+    data.depth = lake();
+    ChartStyle style;
+    style.depth.liveState = shown ? eLiveHistory : eLiveOff;
+    const TileKey key = tileAt(z);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rasterizeTile(data, style, key));
+}
+BENCHMARK_CAPTURE(BM_DepthLayerTile, z14_off, 14, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DepthLayerTile, z14_history, 14, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DepthLayerTile, z16_off, 16, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DepthLayerTile, z16_history, 16, true)->Unit(benchmark::kMillisecond);
+
+// One sounding recorded into a log that already holds 10 000: the row on the
+// card and the layer published to the viewers.
+void BM_RecordSounding(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    CartridgeManager manager;
+    DepthInfoCollectionWidget collection(manager);
+    collection.SetLogDirectory(dir.path());
+    collection.EnableRecording(true);
+    QDateTime time(QDate(2026, 1, 17), QTime(8, 0), Qt::UTC);
+    int i = 0;
+    auto record = [&] {
+        const DepthPoint p = lakeSounding(i++ % kSoundings);
+        manager.SetGPSPositionAndTime(GeographicPosition(MMToLatitude(p.y), MMToLongitude(p.x)),
+                                      time, 0, p.depthM);
+        time = time.addSecs(1);
+    };
+    for (int k = 0; k < kSoundings; ++k)
+        record();
+    for (auto _ : state)
+        record();
+}
+BENCHMARK(BM_RecordSounding)->Unit(benchmark::kMicrosecond);
+
+} // namespace

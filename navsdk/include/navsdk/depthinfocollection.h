@@ -1,0 +1,100 @@
+#pragma once
+
+#include "navsdk/geo.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonObject>
+#include <QString>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace navsdk {
+
+class CartridgeManager;
+struct DepthPoint;
+struct DepthBlock;
+
+// What describes a whole depth log (written beside it as "<log>.json").
+enum ERecordingInformation : int {
+    eRecordingVessel = 0, // text: the vessel or unit
+    eRecordingSoftware = 1, // text: the recording software and its version
+    eRecordingSounder = 2, // text: the sonar
+    eRecordingTransducerOffset = 3, // metres of the transducer below the waterline
+    eRecordingFrequency = 4, // kHz
+    eRecordingBeamAngle = 5, // degrees
+};
+
+// The boat's values written with each sounding.
+enum EPointField : int {
+    ePointWaterTemperature = 0, // degrees C
+    ePointSpeed = 4, // knots
+    ePointFixQuality = 9, // NMEA GGA quality 0..8
+};
+
+// Collects soundings into depth logs on the card and feeds the engine's
+// depth layer. While recording, every position the cartridge manager gets
+// (SetGPSPositionAndTime, with its depth) becomes one row of the current
+// log, with the latest point fields. Logs are CSV files in the columns of
+// crowd-sourced bathymetry (see navsdk/README.md), one per recording, named
+// after its first sounding's UTC time.
+//
+// The log directory is the caller's: the application passes the card's
+// directory through its own path handling. Every log already in it is read
+// for the "History" state; malformed ones are refused whole and counted.
+// Every call is made on the cartridge manager's thread (the GUI thread).
+class DepthInfoCollectionWidget
+{
+public:
+    explicit DepthInfoCollectionWidget(CartridgeManager &manager);
+    virtual ~DepthInfoCollectionWidget();
+    DepthInfoCollectionWidget(const DepthInfoCollectionWidget &) = delete;
+    DepthInfoCollectionWidget &operator=(const DepthInfoCollectionWidget &) = delete;
+
+    // Stops recording and reads the logs in dir (an empty path forgets
+    // them). Returns how many logs were refused.
+    int SetLogDirectory(const QString &dir);
+    QString GetLogDirectory() const { return m_directory; }
+
+    void AddRecordingInformation(int field, const QString &text);
+    void AddRecordingInformation(int field, double value);
+    // An unknown field, or a value that is no number, is ignored.
+    void AddPointField(int field, double value);
+
+    // Turning recording on starts a new log at the next sounding; off closes it.
+    void EnableRecording(bool on);
+    bool IsRecording() const { return m_recording; }
+
+    QString GetCurrentLogPath() const { return m_file.fileName(); }
+    int GetRefusedLogCount() const { return m_refusedLogs; }
+    // Soundings that could not be written (card full, gone or read-only).
+    // They still show on the chart.
+    int GetWriteErrorCount() const { return m_writeErrors; }
+
+private:
+    friend class CartridgeManager;
+    // From SetGPSPositionAndTime.
+    void AddSounding(const GeographicPosition &position, const QDateTime &utc, double depthM);
+    void publish();
+    bool openLog(const QDateTime &utc);
+
+    CartridgeManager &m_manager;
+    QString m_directory;
+    bool m_recording = false;
+    bool m_startLog = false; // the next sounding begins a new log
+    QFile m_file;
+    QJsonObject m_information;
+    double m_temperatureC = NAN;
+    double m_speedKn = NAN;
+    int m_fixQuality = -1;
+    int m_refusedLogs = 0;
+    int m_writeErrors = 0;
+
+    std::vector<std::shared_ptr<const DepthBlock>> m_pastBlocks; // logs read from the card
+    std::vector<std::shared_ptr<const DepthBlock>> m_recordBlocks; // the current log, sealed
+    std::vector<DepthPoint> m_tail; // the current log's newest soundings
+};
+
+} // namespace navsdk

@@ -1,0 +1,211 @@
+#include "depthlayer.h"
+
+#include <QColor>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace navsdk {
+
+namespace {
+
+// Contours are traced on a grid of 32 cells a tile side, aligned on the
+// whole world so that neighbouring tiles meet; one more node on each side.
+constexpr int kCells = 32;
+constexpr int kNodes = kCells + 3;
+// Each sounding weighs on the nodes within two cells of it, more on the
+// nearer ones (a tent), with a total weight of 1. A node takes part in
+// contours once the soundings near it weigh this much: about one sounding
+// every three cells² (a track of soundings some two cells apart).
+constexpr double kReach = 2.0;
+constexpr float kDenseEnough = 0.3f;
+constexpr int kMaxLevels = 64;
+
+// Shallow warm, deep cold.
+const std::array<QColor, 64> &depthRamp()
+{
+    static const std::array<QColor, 64> ramp = [] {
+        const QColor stops[]
+            = { QColor(0xd7, 0x19, 0x1c), QColor(0xfd, 0x8d, 0x3c), QColor(0xf7, 0xe0, 0x4b),
+                QColor(0x5c, 0xc8, 0x5c), QColor(0x2b, 0xb5, 0xc8), QColor(0x2c, 0x5f, 0xc8),
+                QColor(0x4a, 0x1e, 0x8c) };
+        constexpr int last = int(std::size(stops)) - 1;
+        std::array<QColor, 64> out;
+        for (int i = 0; i < 64; ++i) {
+            const double t = i / 63.0 * last;
+            const int k = std::min(int(t), last - 1);
+            const double f = t - k;
+            out[i] = QColor::fromRgbF(stops[k].redF() * (1 - f) + stops[k + 1].redF() * f,
+                                      stops[k].greenF() * (1 - f) + stops[k + 1].greenF() * f,
+                                      stops[k].blueF() * (1 - f) + stops[k + 1].blueF() * f);
+        }
+        return out;
+    }();
+    return ramp;
+}
+
+struct Grid
+{
+    std::array<float, kNodes * kNodes> sum {};
+    std::array<float, kNodes * kNodes> weight {};
+    float value(int i, int j) const { return sum[j * kNodes + i] / weight[j * kNodes + i]; }
+    bool dense(int i, int j) const { return weight[j * kNodes + i] >= kDenseEnough; }
+};
+
+QPointF crossing(const QPointF &a, const QPointF &b, float va, float vb, float level)
+{
+    const double t = (level - va) / (vb - va);
+    return a + (b - a) * t;
+}
+
+// Marching squares over the cells whose four corners are dense enough.
+void drawContours(QPainter &painter, const Grid &grid, double step, double originX, double originY,
+                  double cellPixels)
+{
+    float low = INFINITY, high = -INFINITY;
+    for (int j = 0; j < kNodes; ++j)
+        for (int i = 0; i < kNodes; ++i)
+            if (grid.dense(i, j)) {
+                low = std::min(low, grid.value(i, j));
+                high = std::max(high, grid.value(i, j));
+            }
+    if (!(high > low))
+        return;
+    while ((high - low) / step > kMaxLevels)
+        step *= 2;
+    for (double level = std::ceil(low / step) * step; level <= high; level += step) {
+        const float l = float(level);
+        for (int j = 0; j + 1 < kNodes; ++j)
+            for (int i = 0; i + 1 < kNodes; ++i) {
+                if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
+                    || !grid.dense(i, j + 1))
+                    continue;
+                // Corners clockwise from the top left; edges top, right, bottom, left.
+                const float v[4] = { grid.value(i, j), grid.value(i + 1, j),
+                                     grid.value(i + 1, j + 1), grid.value(i, j + 1) };
+                const QPointF p[4]
+                    = { { originX + i * cellPixels, originY + j * cellPixels },
+                        { originX + (i + 1) * cellPixels, originY + j * cellPixels },
+                        { originX + (i + 1) * cellPixels, originY + (j + 1) * cellPixels },
+                        { originX + i * cellPixels, originY + (j + 1) * cellPixels } };
+                QPointF cross[4];
+                bool crosses[4];
+                int count = 0;
+                for (int e = 0; e < 4; ++e) {
+                    const int f = (e + 1) % 4;
+                    crosses[e] = (v[e] >= l) != (v[f] >= l);
+                    if (crosses[e]) {
+                        cross[e] = crossing(p[e], p[f], v[e], v[f], l);
+                        ++count;
+                    }
+                }
+                if (count == 2) {
+                    QPointF ends[2];
+                    int n = 0;
+                    for (int e = 0; e < 4; ++e)
+                        if (crosses[e])
+                            ends[n++] = cross[e];
+                    painter.drawLine(ends[0], ends[1]);
+                } else if (count == 4) {
+                    // A saddle: the centre decides which corners the lines cut off.
+                    const bool centreWithTopLeft
+                        = ((v[0] + v[1] + v[2] + v[3]) / 4 >= l) == (v[0] >= l);
+                    if (centreWithTopLeft) {
+                        painter.drawLine(cross[0], cross[1]);
+                        painter.drawLine(cross[2], cross[3]);
+                    } else {
+                        painter.drawLine(cross[3], cross[0]);
+                        painter.drawLine(cross[1], cross[2]);
+                    }
+                }
+            }
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> points)
+{
+    auto block = std::make_shared<DepthBlock>();
+    if (!points.empty()) {
+        double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+        for (const DepthPoint &p : points) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        block->bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
+    block->points = std::move(points);
+    return block;
+}
+
+void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
+                    double west, double north, double resolution, double tileSize)
+{
+    if (style.liveState == 0)
+        return;
+    const DepthBlocks &blocks = style.liveState == 1 ? data.record : data.history;
+    if (blocks.empty())
+        return;
+
+    const double cell = tileSize / kCells;
+    const double gridWest = (std::floor(west / cell + 0.5) - 1) * cell;
+    const double gridNorth = (std::floor(north / cell + 0.5) + 1) * cell;
+    const double east = west + tileSize, south = north - tileSize;
+    // Soundings near the tile still weigh on its nodes.
+    const double reach = kReach * cell;
+    const double left = gridWest - reach, right = gridWest + (kNodes - 1) * cell + reach;
+    const double top = gridNorth + reach, bottom = gridNorth - (kNodes - 1) * cell - reach;
+    const int alpha = 255 - int(style.liveColor >> 24);
+    const auto &ramp = depthRamp();
+    const double margin = 3 * resolution; // a sounding's square reaches 2 pixels
+
+    Grid grid;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto &block : blocks) {
+        const QRectF &b = block->bounds;
+        if (b.left() > right || b.right() < left || b.top() > top || b.bottom() < bottom)
+            continue;
+        for (const DepthPoint &p : block->points) {
+            if (p.x < left || p.x > right || p.y < bottom || p.y > top)
+                continue;
+            const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
+            const int i0 = std::max(0, int(std::ceil(gx - kReach)));
+            const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
+            const int j0 = std::max(0, int(std::ceil(gy - kReach)));
+            const int j1 = std::min(kNodes - 1, int(std::floor(gy + kReach)));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) {
+                    const float w = float((1 - std::abs(i - gx) / kReach)
+                                          * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
+                    grid.sum[j * kNodes + i] += w * p.depthM;
+                    grid.weight[j * kNodes + i] += w;
+                }
+            if (p.x < west - margin || p.x > east + margin || p.y < south - margin
+                || p.y > north + margin)
+                continue;
+            const int level = std::clamp(int(p.depthM / style.scaleDepthM * 63), 0, 63);
+            QColor color = ramp[level];
+            color.setAlpha(alpha);
+            // Squares of whole pixels: soundings up to four pixels apart
+            // leave no gaps (a 10 m survey grid at zoom 15 is ~3 pixels).
+            painter.fillRect(int(std::floor((p.x - west) / resolution)) - 2,
+                             int(std::floor((north - p.y) / resolution)) - 2, 4, 4, color);
+        }
+    }
+
+    const QColor contour = QColor::fromRgb(style.liveColor & 0xffffff);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2));
+    const double cellPixels = cell / resolution;
+    drawContours(painter, grid, style.contourStepM, (gridWest - west) / resolution,
+                 (north - gridNorth) / resolution, cellPixels);
+    painter.restore();
+}
+
+} // namespace navsdk

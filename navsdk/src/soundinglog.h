@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+namespace navsdk {
+
+// One sounding of a depth log: where, when and how deep, with what the boat
+// knew then. Optional values are NaN (fixQuality -1) when unknown.
+struct Sounding
+{
+    qint64 utcMs = 0; // milliseconds since 1970, UTC (64-bit: the board's time_t is not)
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double depthM = 0.0; // below the transducer
+    double temperatureC = NAN;
+    int fixQuality = -1; // NMEA GGA quality, 0..8
+    double speedKn = NAN;
+};
+
+// The first line of every log: the columns of crowd-sourced bathymetry
+// (longitude, latitude, depth, time) followed by ours.
+extern const char kSoundingLogHeader[];
+
+// Limits that keep a log on a card from filling the memory.
+constexpr qint64 kSoundingLogMaxBytes = qint64(64) << 20;
+constexpr int kSoundingLogMaxRows = 1000000;
+
+// Makes a sounding fit to write: optional values the reader would refuse
+// become unknown. False when its position, depth or time is unusable, so
+// that one bad fix never makes a whole log unreadable.
+bool sanitizeSounding(Sounding &s);
+
+// One row, newline included.
+QByteArray formatSounding(const Sounding &s);
+
+// Reads a whole log. Anything malformed (header, column count, a number that
+// does not parse or is absurd, a last line without its newline) refuses the
+// whole log: out is left as it was and error says where.
+bool parseSoundingLog(const QByteArray &bytes, std::vector<Sounding> &out,
+                      QString *error = nullptr);
+bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *error = nullptr);
+
+} // namespace navsdk

@@ -1,0 +1,416 @@
+#include "chartdata.h"
+#include "depthlayer.h"
+#include "offscreencontext.h"
+#include "soundinglog.h"
+#include "tilerasterizer.h"
+
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/chartsettings.h"
+#include "navsdk/chartviewer.h"
+#include "navsdk/depthinfocollection.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace navsdk;
+using namespace navsdk::testing;
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 1, 17), QTime(8, 0), Qt::UTC);
+
+// A colour as the RGB565 tiles hold it.
+QColor in565(const QColor &c)
+{
+    QImage pixel(1, 1, QImage::Format_RGB16);
+    pixel.fill(c);
+    return pixel.pixelColor(0, 0);
+}
+
+size_t countPoints(const DepthBlocks &blocks)
+{
+    size_t n = 0;
+    for (const auto &b : blocks)
+        n += b->points.size();
+    return n;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class DepthLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        logDir = root.filePath("logs");
+        ASSERT_TRUE(QDir().mkpath(logDir));
+    }
+    // One GPS fix with the sonar's depth, a second after the last one.
+    void fix(double lat, double lon, double depthM)
+    {
+        manager.SetGPSPositionAndTime(GeographicPosition(lat, lon), kStart.addSecs(seconds++), 0,
+                                      depthM);
+    }
+    const DepthLayerData &layer() const { return *manager.GetChartData()->depth; }
+
+    QTemporaryDir root;
+    QString logDir;
+    CartridgeManager manager;
+    DepthInfoCollectionWidget collection { manager };
+    int seconds = 0;
+};
+
+} // namespace
+
+TEST_F(DepthLogTest, RecordsEachFixWithItsFieldsAndReadsItBack)
+{
+    EXPECT_EQ(collection.SetLogDirectory(logDir), 0);
+    collection.AddRecordingInformation(eRecordingVessel, QStringLiteral("Ordo GPS"));
+    collection.AddRecordingInformation(eRecordingFrequency, 200);
+    collection.AddRecordingInformation(eRecordingTransducerOffset, 0.3);
+    collection.AddPointField(ePointFixQuality, 2);
+    collection.AddPointField(ePointSpeed, 1.5);
+
+    fix(46.25, -93.6, 7.3); // not recording yet
+    collection.EnableRecording(true);
+    fix(46.2500012, -93.6000034, 7.35);
+    fix(46.2501, -93.6001, 0.0); // no bottom: no sounding
+    collection.AddPointField(ePointWaterTemperature, 3.8);
+    collection.AddPointField(ePointSpeed, NAN); // ignored: the last speed stays
+    fix(46.2502, -93.6002, 8.0);
+    collection.EnableRecording(false);
+    fix(46.2503, -93.6003, 9.0); // stopped
+
+    const QString path = collection.GetCurrentLogPath();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("20260117-080001.csv"));
+    std::vector<Sounding> read;
+    QString error;
+    ASSERT_TRUE(readSoundingLog(path, read, &error)) << error.toStdString();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].utcMs, kStart.addSecs(1).toMSecsSinceEpoch());
+    EXPECT_NEAR(read[0].latitude, 46.2500012, 1e-7);
+    EXPECT_NEAR(read[0].longitude, -93.6000034, 1e-7);
+    EXPECT_DOUBLE_EQ(read[0].depthM, 7.35);
+    EXPECT_TRUE(std::isnan(read[0].temperatureC));
+    EXPECT_EQ(read[0].fixQuality, 2);
+    EXPECT_DOUBLE_EQ(read[0].speedKn, 1.5);
+    EXPECT_DOUBLE_EQ(read[1].temperatureC, 3.8);
+    EXPECT_DOUBLE_EQ(read[1].speedKn, 1.5);
+    EXPECT_EQ(countPoints(layer().record), 2u);
+
+    const QJsonObject info
+        = QJsonDocument::fromJson(readAll(logDir + "/20260117-080001.json")).object();
+    EXPECT_EQ(info.value("vessel").toString(), QStringLiteral("Ordo GPS"));
+    EXPECT_DOUBLE_EQ(info.value("frequencyKHz").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(info.value("transducerOffsetM").toDouble(), 0.3);
+}
+
+TEST_F(DepthLogTest, EachRecordingIsANewLogAndTheHistoryKeepsThemAll)
+{
+    collection.SetLogDirectory(logDir);
+    collection.EnableRecording(true);
+    fix(46.25, -93.6, 5);
+    fix(46.26, -93.6, 6);
+    collection.EnableRecording(false);
+    collection.EnableRecording(true);
+    fix(46.27, -93.6, 7);
+    EXPECT_EQ(countPoints(layer().record), 1u);
+    EXPECT_EQ(countPoints(layer().history), 3u);
+    EXPECT_EQ(QDir(logDir).entryList({ "*.csv" }).size(), 2);
+
+    // A unit started later reads both logs for its history.
+    CartridgeManager later;
+    DepthInfoCollectionWidget reader(later);
+    EXPECT_EQ(reader.SetLogDirectory(logDir), 0);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->history), 3u);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->record), 0u);
+}
+
+TEST_F(DepthLogTest, FixesALogWouldRefuseAreLeftOutOrCleaned)
+{
+    collection.SetLogDirectory(logDir);
+    collection.EnableRecording(true);
+    fix(46.25, -93.6, 5.0);
+    const struct
+    {
+        const char *what;
+        double lat, lon, depthM;
+        QDateTime utc;
+    } dropped[] = {
+        { "no position", NAN, -93.6, 5.0, kStart.addSecs(100) },
+        { "no depth", 46.25, -93.6, NAN, kStart.addSecs(101) },
+        { "depth rounding to nothing", 46.25, -93.6, 0.004, kStart.addSecs(102) },
+        { "receiver clock not set", 46.25, -93.6, 5.0,
+          QDateTime(QDate(1980, 1, 6), QTime(0, 0), Qt::UTC) },
+    };
+    for (const auto &d : dropped)
+        manager.SetGPSPositionAndTime(GeographicPosition(d.lat, d.lon), d.utc, 0, d.depthM);
+    // Glitches in the optional values: the sounding stays, the value goes.
+    collection.AddPointField(ePointWaterTemperature, 80);
+    collection.AddPointField(ePointSpeed, 300);
+    collection.AddPointField(ePointFixQuality, 12);
+    fix(46.2501, -93.6, 6.0);
+
+    std::vector<Sounding> read;
+    QString error;
+    ASSERT_TRUE(readSoundingLog(collection.GetCurrentLogPath(), read, &error))
+        << error.toStdString();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(std::isnan(read[1].temperatureC));
+    EXPECT_TRUE(std::isnan(read[1].speedKn));
+    EXPECT_EQ(read[1].fixQuality, -1);
+    EXPECT_EQ(countPoints(layer().record), 2u);
+}
+
+TEST_F(DepthLogTest, AnUnwritableCardStillShowsTheSoundings)
+{
+    const QString notADirectory = root.filePath("file");
+    QFile file(notADirectory);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(collection.SetLogDirectory(notADirectory), 0);
+    collection.EnableRecording(true);
+    fix(46.25, -93.6, 5.0);
+    fix(46.26, -93.6, 6.0);
+    EXPECT_EQ(collection.GetWriteErrorCount(), 2);
+    EXPECT_EQ(countPoints(layer().record), 2u);
+}
+
+TEST(SoundingLog, RefusesMalformedLogsWhole)
+{
+    const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
+    const QByteArray good = "-93.6000000,46.2500000,7.35,2026-01-17T08:00:01.000Z,3.8,2,1.5\n";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty", "" },
+        { "other header", "LAT,LON,DEPTH,TIME\n" + good },
+        { "no newline at the end", header + good.chopped(1) },
+        { "line cut short", header + good + "-93.6000000,46.25\n" },
+        { "a column more", header + good.chopped(1) + ",1\n" },
+        { "a column less", header + "-93.6,46.25,7.35,2026-01-17T08:00:01.000Z,3.8,2\n" },
+        { "latitude beyond the pole", header + "-93.6,91,7.35,2026-01-17T08:00:01.000Z,,,\n" },
+        { "longitude beyond 180", header + "-181,46.25,7.35,2026-01-17T08:00:01.000Z,,,\n" },
+        { "no depth", header + "-93.6,46.25,0,2026-01-17T08:00:01.000Z,,,\n" },
+        { "depth deeper than the sea", header + "-93.6,46.25,20000,2026-01-17T08:00:01.000Z,,,\n" },
+        { "depth not a number", header + "-93.6,46.25,nan,2026-01-17T08:00:01.000Z,,,\n" },
+        { "local time", header + "-93.6,46.25,7,2026-01-17T08:00:01.000,,,\n" },
+        { "time from 1970", header + "-93.6,46.25,7,1970-01-01T00:00:00.000Z,,,\n" },
+        { "time garbage", header + "-93.6,46.25,7,yesterday,,,\n" },
+        { "boiling water", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,99,,\n" },
+        { "fix quality 9", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,9,\n" },
+        { "fix quality not whole", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,1.5,\n" },
+        { "speed negative", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,-1\n" },
+        { "binary", header + QByteArray("\0\xff,\x01\n", 5) },
+    };
+    for (const auto &c : cases) {
+        std::vector<Sounding> out(1);
+        EXPECT_FALSE(parseSoundingLog(c.bytes, out)) << c.what;
+        EXPECT_EQ(out.size(), 1u) << c.what << ": half loaded";
+    }
+
+    // Windows line ends and unknown optional values are fine.
+    std::vector<Sounding> out;
+    ASSERT_TRUE(
+        parseSoundingLog(header + good + "-93.6,46.25,7,2026-01-17T08:00:02.000Z,,,\r\n", out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].fixQuality, -1);
+    EXPECT_TRUE(std::isnan(out[1].speedKn));
+}
+
+TEST_F(DepthLogTest, ACorruptLogOnTheCardIsRefusedAndTheOthersShown)
+{
+    const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
+    QFile good(logDir + "/a.csv"), bad(logDir + "/b.csv");
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly) && bad.open(QIODevice::WriteOnly));
+    good.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n"
+               + "-93.6,46.26,8,2026-01-17T08:00:02.000Z,,,\n");
+    bad.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n-93.6,46.2");
+    good.close();
+    bad.close();
+    EXPECT_EQ(collection.SetLogDirectory(logDir), 1);
+    EXPECT_EQ(collection.GetRefusedLogCount(), 1);
+    EXPECT_EQ(countPoints(layer().history), 2u);
+}
+
+namespace {
+
+// Soundings drawn into the zoom-16 tile at (0.01, 0.01): 2.4 m a pixel.
+class DepthLayerTileTest : public ::testing::Test
+{
+protected:
+    DepthLayerTileTest()
+    {
+        const double size = 2 * kMercatorHalfWorld / (1 << 16);
+        key = { 16, int(std::floor((LongitudeToMM(0.01) + kMercatorHalfWorld) / size)),
+                int(std::floor((kMercatorHalfWorld - LatitudeToMM(0.01)) / size)) };
+        style.depth.liveState = eLiveHistory;
+        style.depth.liveColor = 0x00000000; // opaque black contours
+        style.depth.scaleDepthM = 20;
+    }
+    // A sounding at pixel (px, py) of the tile.
+    DepthPoint at(double px, double py, float depthM) const
+    {
+        const double res = key.size() / kTilePixels;
+        return { key.west() + px * res, key.north() - py * res, depthM };
+    }
+    QImage draw(std::vector<DepthPoint> record, std::vector<DepthPoint> past = {})
+    {
+        auto layer = std::make_shared<DepthLayerData>();
+        layer->record.push_back(DepthBlock::make(std::move(record)));
+        layer->history = layer->record;
+        layer->history.push_back(DepthBlock::make(std::move(past)));
+        ChartData data;
+        data.depth = layer;
+        return rasterizeTile(data, style, key);
+    }
+    // Black, or black blended over a sounding or the water.
+    static bool isContour(const QColor &c)
+    {
+        return std::max({ c.red(), c.green(), c.blue() }) < 120;
+    }
+    static int countContourPixels(const QImage &tile)
+    {
+        int n = 0;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x) {
+                n += isContour(tile.pixelColor(x, y));
+            }
+        return n;
+    }
+
+    TileKey key;
+    ChartStyle style;
+};
+
+} // namespace
+
+TEST_F(DepthLayerTileTest, SoundingsColouredByDepthInTheChosenState)
+{
+    const std::vector<DepthPoint> record { at(50, 50, 1.0f), at(150, 150, 19.0f) };
+    const std::vector<DepthPoint> past { at(200, 60, 1.0f) };
+    const QColor water = in565(ChartColors::of(ePaletteDay).water);
+
+    QImage tile = draw(record, past);
+    const QColor shallow = tile.pixelColor(50, 50), deep = tile.pixelColor(150, 150);
+    EXPECT_GT(shallow.red(), shallow.blue() + 100) << "shallow soundings are warm";
+    EXPECT_GT(deep.blue(), deep.red() + 50) << "deep soundings are cold";
+    EXPECT_NE(tile.pixelColor(200, 60), water) << "history shows the older logs";
+    EXPECT_EQ(tile.pixelColor(100, 100), water);
+
+    style.depth.liveState = eLiveRecord;
+    tile = draw(record, past);
+    EXPECT_NE(tile.pixelColor(50, 50), water);
+    EXPECT_EQ(tile.pixelColor(200, 60), water) << "record shows the current log only";
+
+    style.depth.liveState = eLiveOff;
+    EXPECT_EQ(draw(record, past).pixelColor(50, 50), water);
+
+    // Fully transparent: the layer is there but not seen.
+    style.depth.liveState = eLiveHistory;
+    style.depth.liveColor = 0xff000000;
+    EXPECT_EQ(draw(record, past).pixelColor(50, 50), water);
+}
+
+TEST_F(DepthLayerTileTest, ContoursWhereSoundingsAreDenseOnly)
+{
+    // A slope from 2 to 12 m across 200 pixels: contours every metre.
+    auto slope = [&](double spacing) {
+        std::vector<DepthPoint> points;
+        for (double y = 28; y <= 228; y += spacing)
+            for (double x = 28; x <= 228; x += spacing)
+                points.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+        return points;
+    };
+    const QImage dense = draw(slope(3));
+    // Each whole metre from 3 to 11 m crosses the rows where the slope says.
+    for (int metres = 3; metres <= 11; ++metres) {
+        const int x = 28 + (metres - 2) * 20;
+        for (int y : { 60, 128, 200 }) {
+            int dark = 0;
+            for (int dx = -2; dx <= 2; ++dx) {
+                dark += isContour(dense.pixelColor(x + dx, y));
+            }
+            EXPECT_GE(dark, 1) << metres << " m contour at row " << y;
+        }
+    }
+    for (int x = 33; x <= 43; ++x)
+        EXPECT_FALSE(isContour(dense.pixelColor(x, 128))) << "no contour between 2 and 3 m";
+
+    // Five cells apart, no cell has soundings at all four corners.
+    EXPECT_EQ(countContourPixels(draw(slope(40))), 0);
+}
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
+
+class QuietViewer : public ChartViewer
+{
+public:
+    using ChartViewer::ChartViewer;
+    ~QuietViewer() override { StopViewer(false); }
+};
+
+} // namespace
+
+// The whole path: fixes recorded by the collection, drawn by the viewer's
+// render thread, read back from the frame.
+TEST_F(DepthLogTest, RecordedSoundingsShowInTheFrame)
+{
+    OffscreenContext context(kWidth, kHeight);
+    ASSERT_TRUE(context.ok()) << "no OpenGL: run under xvfb-run";
+    ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+    QuietViewer viewer(&manager);
+    ASSERT_TRUE(viewer.InitContext(&context));
+    viewer.Resize(kWidth, kHeight);
+    viewer.SetPosition(GeographicPosition(0.01, 0.01), 1400, 0, 0); // about 2.4 m a pixel
+    ChartSettings &settings = *viewer.GetChartSettings();
+    settings.SetSonarChartLiveState(eLiveRecord);
+    settings.SetSonarChartLiveColor(0x00000000);
+    settings.SetSonarChartLiveMinDepth(20);
+    ASSERT_TRUE(viewer.StartViewer(32 * kWidth * kHeight, nullptr, 0));
+
+    collection.SetLogDirectory(logDir);
+    collection.EnableRecording(true);
+    fix(0.01, 0.01, 1.0);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    auto pixel = [&](double lat, double lon) {
+        double x, y;
+        viewer.GetMapContext().ConvertLatLonToPixel(lat, lon, x, y);
+        return context.lastFrame().pixelColor(int(x), int(y));
+    };
+    const QColor water = ChartColors::of(ePaletteDay).water;
+    QColor c = pixel(0.01, 0.01);
+    EXPECT_GT(c.red(), c.blue() + 100) << "a shallow sounding";
+
+    // A new sounding redraws the tiles it lies on.
+    EXPECT_TRUE(std::abs(pixel(0.0105, 0.0105).blue() - water.blue()) <= 8);
+    fix(0.0105, 0.0105, 19.0);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    c = pixel(0.0105, 0.0105);
+    EXPECT_GT(c.blue(), c.red() + 50) << "a deep sounding";
+
+    settings.SetSonarChartLiveState(eLiveOff);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    c = pixel(0.01, 0.01);
+    EXPECT_LE(std::abs(c.red() - water.red()), 8);
+
+    // Recording on with the layer off draws nothing.
+    const unsigned long frames = viewer.GetFrameCount();
+    fix(0.011, 0.011, 5.0);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_EQ(viewer.GetFrameCount(), frames);
+}
