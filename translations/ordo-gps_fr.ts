@@ -369,7 +369,7 @@
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="19"/>
         <source>Depth Units</source>
-        <translation>Unité de profondeur</translation>
+        <translation>Unité prof.</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="24"/>
@@ -384,7 +384,7 @@
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="29"/>
         <source>Temperature Units</source>
-        <translation>Unité de température</translation>
+        <translation>Unité temp.</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="34"/>
@@ -419,7 +419,7 @@
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="50"/>
         <source>Coordinate Format</source>
-        <translation>Format des coordonnées</translation>
+        <translation>Format coord.</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="55"/>

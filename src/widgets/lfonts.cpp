@@ -5,12 +5,13 @@
 
 void LFonts::installSubstitutions()
 {
-    // A humanist sans of wide coverage for the menus (fonts-dejavu-core), and
-    // the metric twin of the box family (fonts-liberation), so that texts
-    // keep the widths the forms were laid out for.
+    // The menu family falls to a sans of about its widths (fonts-liberation;
+    // DejaVu Sans runs wider and clips the forms' captions), and the box
+    // family to its metric twin, so texts keep the widths the forms were laid
+    // out for.
     QFont::insertSubstitutions(
         QLatin1String(menuFamily),
-        { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
+        { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
     QFont::insertSubstitutions(
         QLatin1String(boxFamily),
         { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });

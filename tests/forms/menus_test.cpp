@@ -461,3 +461,22 @@ TEST_F(MenuTest, LayoutFallbackTicksTheFlasherBoxOfTheMenu)
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(toggled.count(), 0); // set with its signals blocked
 }
+
+TEST_F(MenuTest, EveryCaptionFitsItsLabelInBothLanguages)
+{
+    MainMenu *menu = _MainMenu();
+    for (Language::Languages language : { Language::English, Language::French }) {
+        _userSettings.setLanguage(language);
+        QCoreApplication::processEvents();
+        for (const QLabel *label : menu->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+                continue;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(needed, label->contentsRect().width())
+                << label->objectName().toStdString() << " \"" << label->text().toStdString()
+                << "\" in language " << language;
+        }
+    }
+    _userSettings.setLanguage(Language::English);
+    QCoreApplication::processEvents();
+}
