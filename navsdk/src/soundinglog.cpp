@@ -112,12 +112,13 @@ QByteArray formatSounding(const Sounding &s)
     return row;
 }
 
-bool parseSoundingLog(const QByteArray &bytes, std::vector<Sounding> &out, QString *error)
+bool parseSoundingLog(const QByteArray &whole, std::vector<Sounding> &out, QString *error)
 {
-    if (bytes.size() > kSoundingLogMaxBytes)
+    if (whole.size() > kSoundingLogMaxBytes)
         return fail(error, 0, "log too large");
-    if (!bytes.endsWith('\n'))
-        return fail(error, bytes.count('\n') + 1, "truncated line");
+    // Rows are flushed one at a time, so a power cut can leave only the last
+    // row cut short: drop it and keep the recording.
+    const QByteArray bytes = whole.left(whole.lastIndexOf('\n') + 1);
     std::vector<Sounding> rows;
     int lineNumber = 0;
     int start = 0;

@@ -196,7 +196,6 @@ TEST(SoundingLog, RefusesMalformedLogsWhole)
     } cases[] = {
         { "empty", "" },
         { "other header", "LAT,LON,DEPTH,TIME\n" + good },
-        { "no newline at the end", header + good.chopped(1) },
         { "line cut short", header + good + "-93.6000000,46.25\n" },
         { "a column more", header + good.chopped(1) + ",1\n" },
         { "a column less", header + "-93.6,46.25,7.35,2026-01-17T08:00:01.000Z,3.8,2\n" },
@@ -220,6 +219,12 @@ TEST(SoundingLog, RefusesMalformedLogsWhole)
         EXPECT_EQ(out.size(), 1u) << c.what << ": half loaded";
     }
 
+    // A last row cut short by a power cut is dropped; the rest is kept.
+    std::vector<Sounding> kept;
+    ASSERT_TRUE(parseSoundingLog(header + good + good.left(30), kept));
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(parseSoundingLog(header.left(10), kept));
+
     // Windows line ends and unknown optional values are fine.
     std::vector<Sounding> out;
     ASSERT_TRUE(
@@ -236,7 +241,7 @@ TEST_F(DepthLogTest, ACorruptLogOnTheCardIsRefusedAndTheOthersShown)
     ASSERT_TRUE(good.open(QIODevice::WriteOnly) && bad.open(QIODevice::WriteOnly));
     good.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n"
                + "-93.6,46.26,8,2026-01-17T08:00:02.000Z,,,\n");
-    bad.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n-93.6,46.2");
+    bad.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n-93.6,46.2\n");
     good.close();
     bad.close();
     EXPECT_EQ(collection.SetLogDirectory(logDir), 1);
