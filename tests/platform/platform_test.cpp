@@ -19,8 +19,10 @@ TEST_F(Platform, PathsStayInsideTheSandbox)
     EXPECT_EQ(SystemPaths::resolve(QStringLiteral("relative/x")), root + "/relative/x");
 }
 
-TEST_F(Platform, HostRunnerRecordsAndExecutesNothing)
+// Holds in the board's build too: test programs switch the runner to recording.
+TEST_F(Platform, TestRunnerRecordsAndExecutesNothing)
 {
+    ASSERT_TRUE(ShellRunner::recordsOnly());
     const QString marker = sandbox.root() + "/marker";
     EXPECT_EQ(ShellRunner::run("touch " + marker), 0);
     EXPECT_FALSE(QFile::exists(marker));
