@@ -44,7 +44,8 @@ int main(int argc, char *argv[])
 
     MainWindow *mainWindow = _mainWindow();
     _Overlay()->hide();
-    QObject::connect(&app, &QApplication::focusChanged, mainWindow, &MainWindow::slotFocusChanged);
+    const QMetaObject::Connection focusFollower = QObject::connect(
+        &app, &QApplication::focusChanged, mainWindow, &MainWindow::slotFocusChanged);
 
     _AppState.setAppState(AppState::ConnectSlots);
     _AppState.setAppState(AppState::LoadData);
@@ -60,5 +61,10 @@ int main(int argc, char *argv[])
     QFile::remove(SystemPaths::resolve(QString::fromLatin1(SDCard::ipAddressFile)));
     SDCard::removeUpdateDirectory();
 
-    return app.exec();
+    const int status = app.exec();
+    // The application object tears the windows down one by one while it walks
+    // the list of all widgets; the focus moves then, and the main window's
+    // answer (closing every dialog) would delete widgets from under that walk.
+    QObject::disconnect(focusFollower);
+    return status;
 }
