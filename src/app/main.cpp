@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/overlay.h"
 #include "hardware/sdcard.h"
+#include "platform/stopsignals.h"
 #include "platform/systempaths.h"
 #include "settings/lcolors.h"
 
@@ -37,6 +38,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
     QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+
+    // Stopped from outside, the unit saves what powering off saves; a signal
+    // that arrives during start-up waits in the pipe until the event loop runs.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::signalStopRequested, &_AppState,
+                     &AppState::slotStopRequested);
 
     _AppState.setAppState(AppState::Booting);
     QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());

@@ -4,6 +4,7 @@
 #include "platform/shellrunner.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTimerEvent>
@@ -127,5 +128,52 @@ TEST_F(AppStateTest, PowerOffTimerDoesNothingOnceTheStateHasChanged)
     state.setAppState(AppState::Booting);
     ShellRunner::clearRecorded();
     firePowerOffTimer(state, timer);
+    EXPECT_TRUE(ShellRunner::recorded().isEmpty());
+}
+
+namespace {
+// Runs the event loop; true when something had queued its end (a stuck loop
+// is ended after 10 s).
+bool quitsAtOnce()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    return QCoreApplication::exec() == 0;
+}
+} // namespace
+
+TEST_F(AppStateTest, StopRequestSavesWhatPowerOffSavesThenQuitsWithoutSwitchingOff)
+{
+    const QString autoFile = sandbox.root() + QStringLiteral("/config/Fenwold/Ordo_GPS_Auto.conf");
+    sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1/.ipaddr"), "10.0.0.2");
+    state.setAppState(AppState::Running);
+    ShellRunner::clearRecorded();
+    QSignalSpy spy(&state, &AppState::signalAppState);
+
+    state.slotStopRequested();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<AppState::RunState>(), AppState::PoweringOff)
+        << "services that save at power-off hear it";
+    EXPECT_TRUE(QFile::exists(autoFile)) << "the automatic settings are saved";
+    EXPECT_FALSE(QFile::exists(sandbox.path(QStringLiteral("/run/media/mmcblk0p1/.ipaddr"))));
+    EXPECT_EQ(state.powerOffTimerId(), -1) << "no power-off delay is left";
+    EXPECT_TRUE(quitsAtOnce());
+    EXPECT_TRUE(ShellRunner::recorded().isEmpty()) << "neither poweroff nor the backlight";
+}
+
+TEST_F(AppStateTest, StopRequestWhilePoweringOffQuitsWithoutSavingAgain)
+{
+    state.setAppState(AppState::PoweringOff);
+    const QString autoFile = sandbox.root() + QStringLiteral("/config/Fenwold/Ordo_GPS_Auto.conf");
+    ASSERT_TRUE(QFile::remove(autoFile));
+    QSignalSpy spy(&state, &AppState::signalAppState);
+
+    state.slotStopRequested();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(QFile::exists(autoFile));
+    EXPECT_EQ(state.powerOffTimerId(), -1);
+    EXPECT_TRUE(quitsAtOnce());
     EXPECT_TRUE(ShellRunner::recorded().isEmpty());
 }
