@@ -6,9 +6,10 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# install_packages [LIST]: the Debian packages of a list (default: the host's).
 install_packages() {
-    local missing
-    missing=$(grep -v '^#' "$ROOT/tools/debian-packages.txt" | while read -r pkg; do
+    local list=${1:-$ROOT/tools/debian-packages.txt} missing
+    missing=$(grep -v '^#' "$list" | while read -r pkg; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || echo "$pkg"
     done)
     if [ -n "$missing" ]; then

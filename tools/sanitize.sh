@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/) and runs the whole suite under the virtual X server; any
+# finding (memory error, leak, undefined behaviour) fails the run.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages
+unset QT_QPA_PLATFORM
+
+configure "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDO_SANITIZE=address,undefined \
+    -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined -DORDO_BUILD_BENCH=OFF
+nice -n 10 cmake --build "$ROOT/build-asan"
+export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+export LSAN_OPTIONS=suppressions=$ROOT/tools/lsan-suppressions.txt:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+xvfb-run -a -s "-screen 0 800x480x24" \
+    ctest --test-dir "$ROOT/build-asan" --output-on-failure --timeout 900 -j2
