@@ -12,6 +12,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Runs the event loop; true when something had queued its end. A stuck loop
+// is ended after 10 s by a guard that dies with the call, so that it can
+// never end a later test's loop.
+bool quitsAtOnce()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    return QCoreApplication::exec() == 0;
+}
+
 class AppStateTest : public SandboxTest
 {
 protected:
@@ -112,12 +124,11 @@ TEST_F(AppStateTest, PoweringOffShowsTheBoxThenRecordsPoweroffAndQuits)
     EXPECT_TRUE(ShellRunner::recorded().isEmpty());
 
     // The host build quits the application instead of switching the machine off.
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
     firePowerOffTimer(state, state.powerOffTimerId());
     EXPECT_EQ(ShellRunner::recorded(),
               QStringList({QStringLiteral("echo 0 > /sys/class/backlight/backlight/brightness"),
                            QStringLiteral("poweroff")}));
-    EXPECT_EQ(QCoreApplication::exec(), 0) << "poweroff quits the application";
+    EXPECT_TRUE(quitsAtOnce()) << "poweroff quits the application";
     EXPECT_EQ(state.powerOffTimerId(), -1);
 }
 
@@ -130,19 +141,6 @@ TEST_F(AppStateTest, PowerOffTimerDoesNothingOnceTheStateHasChanged)
     firePowerOffTimer(state, timer);
     EXPECT_TRUE(ShellRunner::recorded().isEmpty());
 }
-
-namespace {
-// Runs the event loop; true when something had queued its end (a stuck loop
-// is ended after 10 s).
-bool quitsAtOnce()
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(10000);
-    return QCoreApplication::exec() == 0;
-}
-} // namespace
 
 TEST_F(AppStateTest, StopRequestSavesWhatPowerOffSavesThenQuitsWithoutSwitchingOff)
 {
