@@ -12,7 +12,7 @@ install_packages "$ROOT/tools/debian-packages-fuzz.txt"
 configure "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORDO_FUZZ=ON -DORDO_BUILD_TESTS=OFF -DORDO_BUILD_BENCH=OFF
 mapfile -t targets < <(cmake --build "$ROOT/build-fuzz" --target help \
-    | sed -n 's/^\(fuzz_[a-z0-9_]*\):.*/\1/p' | grep -v '_autogen$' | sort -u)
+    | sed -n 's/^\(fuzz_[a-z0-9_]*\):.*/\1/p' | grep -v '_autogen' | sort -u)
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 1; }
 nice -n 10 cmake --build "$ROOT/build-fuzz" --target "${targets[@]}"
 
