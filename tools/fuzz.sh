@@ -20,11 +20,13 @@ for target in "${targets[@]}"; do
     name=${target#fuzz_}
     seeds=$ROOT/tests/fuzz/corpus/$name
     corpus=$ROOT/build-fuzz/corpus/$name
-    mkdir -p "$corpus" "$seeds"
+    mkdir -p "$corpus"
+    inputs=("$corpus")
+    [ -d "$seeds" ] && inputs+=("$seeds")
     log=$ROOT/build-fuzz/$target.log
     status=0
     (cd "$ROOT/build-fuzz" && nice -n 10 "tests/fuzz/$target" -max_total_time="$seconds" \
-        -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1) || status=$?
+        -print_final_stats=1 "${inputs[@]}" >"$log" 2>&1) || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$target: ${runs:-0} executions in $seconds s, corpus $(ls "$corpus" | wc -l) inputs"
     if [ $status -ne 0 ]; then
