@@ -52,6 +52,9 @@ if [ $quick -eq 1 ]; then
     done
     ctest --test-dir "$ROOT/build-armhf" --output-on-failure -R '^translations\.'
 else
-    run ctest --test-dir "$ROOT/build-armhf" --output-on-failure --timeout 1800 -j2
+    # Two programs at a time, but the end-to-end tests alone: they read the
+    # screen's pixels and send keys, which another test's window would take.
+    run bash -c "ctest --test-dir '$ROOT/build-armhf' --output-on-failure --timeout 1800 -j2 -E '^e2e\\.' \
+        && ctest --test-dir '$ROOT/build-armhf' --output-on-failure --timeout 1800 -R '^e2e\\.'"
 fi
 echo "armhf suite under qemu-arm: $(( $(seconds) - start )) s"

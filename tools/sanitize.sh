@@ -9,7 +9,8 @@ unset QT_QPA_PLATFORM
 configure "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDO_SANITIZE=address,undefined \
     -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined -DORDO_BUILD_BENCH=OFF
 nice -n 10 cmake --build "$ROOT/build-asan"
-export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+# Full stacks, so that the suppressions match frames inside the libraries.
+export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$ROOT/tools/lsan-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 xvfb-run -a -s "-screen 0 800x480x24" \
