@@ -16,8 +16,9 @@ suite() {
     xvfb-run -a -s "-screen 0 800x480x24" \
         ctest --test-dir "$ROOT/build-asan" --output-on-failure --timeout 900 "$@"
 }
-suite -j2 -E '^e2e\.'
-# The real executable's leak check runs after Qt and Mesa have unloaded
-# their plugins and drivers, so what they keep cannot be attributed (it shows
-# as unknown frames); memory errors and undefined behaviour stay fatal.
-ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -R '^e2e\.'
+suite -j2 -LE '^(display|e2e)$'
+# GL programs: at exit Mesa's driver is already unloaded, so the little it
+# keeps shows as leaks from an unknown module that no suppression can name.
+# Memory errors and undefined behaviour stay fatal there.
+ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -j2 -L '^display$'
+ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -L '^e2e$'
