@@ -43,7 +43,7 @@ echo "armhf builds: $(( $(seconds) - start )) s"
 # Under emulation Mesa's llvmpipe draws textured quads black; the softpipe
 # rasteriser draws them correctly (and no test measures speed).
 export GALLIUM_DRIVER=softpipe
-run() { "${NICE[@]}" xvfb-run -a -s "-screen 0 800x480x24" "$@"; }
+run() { virtual_display "${NICE[@]}" "$@"; }
 start=$(seconds)
 if [ $quick -eq 1 ]; then
     for program in "${programs[@]}"; do

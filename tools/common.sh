@@ -25,3 +25,10 @@ configure() {
     local dir=$1; shift
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
+
+# virtual_display COMMAND...: runs a command under its own virtual X server.
+# The server number starts at a random point: "-a" alone races with other
+# virtual servers started at the same moment on a shared machine.
+virtual_display() {
+    xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 800x480x24" "$@"
+}

@@ -13,8 +13,7 @@ export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_in
 export LSAN_OPTIONS=suppressions=$ROOT/tools/lsan-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 suite() {
-    xvfb-run -a -s "-screen 0 800x480x24" \
-        ctest --test-dir "$ROOT/build-asan" --output-on-failure --timeout 900 "$@"
+    virtual_display ctest --test-dir "$ROOT/build-asan" --output-on-failure --timeout 900 "$@"
 }
 suite -j2 -LE '^(display|e2e)$'
 # GL programs: at exit Mesa's driver is already unloaded, so the little it
