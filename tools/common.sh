@@ -6,9 +6,10 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# install_packages [LIST]: the Debian packages of a list (default: the host's).
 install_packages() {
-    local missing
-    missing=$(grep -v '^#' "$ROOT/tools/debian-packages.txt" | while read -r pkg; do
+    local list=${1:-$ROOT/tools/debian-packages.txt} missing
+    missing=$(grep -v '^#' "$list" | while read -r pkg; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || echo "$pkg"
     done)
     if [ -n "$missing" ]; then
@@ -23,4 +24,11 @@ install_packages() {
 configure() {
     local dir=$1; shift
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# virtual_display COMMAND...: runs a command under its own virtual X server.
+# The server number starts at a random point: "-a" alone races with other
+# virtual servers started at the same moment on a shared machine.
+virtual_display() {
+    xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 800x480x24" "$@"
 }

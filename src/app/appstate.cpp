@@ -10,6 +10,7 @@
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimerEvent>
 
@@ -72,6 +73,19 @@ void AppState::timerEvent(QTimerEvent *event)
     }
     killTimer(m_powerOffTimerId);
     m_powerOffTimerId = -1;
+}
+
+void AppState::slotStopRequested()
+{
+    // Already powering off: everything is saved; only the switch-off is left.
+    if (m_appState != PoweringOff)
+        setAppState(PoweringOff);
+    if (m_powerOffTimerId != -1) {
+        killTimer(m_powerOffTimerId);
+        m_powerOffTimerId = -1;
+    }
+    // Queued, so that it also ends an event loop that has yet to start.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
 }
 
 void AppState::slotBatteryCutoff(float voltage)

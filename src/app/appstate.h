@@ -42,6 +42,10 @@ signals:
 public slots:
     void slotBatteryCutoff(float voltage);
     void slotBatteryVoltageUpdated(float voltage);
+    // The application is being stopped from outside (SIGTERM, SIGINT): goes
+    // through PoweringOff, so everything that power-off saves is saved, then
+    // quits at once instead of switching the unit off.
+    void slotStopRequested();
 
 protected:
     void timerEvent(QTimerEvent *event) override;

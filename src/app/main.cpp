@@ -6,6 +6,7 @@
 #ifndef ORDO_DEVICE_BUILD
 #include "hardware/hostconverter.h"
 #endif
+#include "platform/stopsignals.h"
 #include "platform/systempaths.h"
 #include "settings/lcolors.h"
 
@@ -46,13 +47,20 @@ int main(int argc, char *argv[])
     converter.start();
 #endif
 
+    // Stopped from outside, the unit saves what powering off saves; a signal
+    // that arrives during start-up waits in the pipe until the event loop runs.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::signalStopRequested, &_AppState,
+                     &AppState::slotStopRequested);
+
     _AppState.setAppState(AppState::Booting);
     QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
     _systemColors.slotSystemColors(LColors::Light);
 
     MainWindow *mainWindow = _mainWindow();
     _Overlay()->hide();
-    QObject::connect(&app, &QApplication::focusChanged, mainWindow, &MainWindow::slotFocusChanged);
+    const QMetaObject::Connection focusFollower = QObject::connect(
+        &app, &QApplication::focusChanged, mainWindow, &MainWindow::slotFocusChanged);
 
     _AppState.setAppState(AppState::ConnectSlots);
     _AppState.setAppState(AppState::LoadData);
@@ -68,5 +76,10 @@ int main(int argc, char *argv[])
     QFile::remove(SystemPaths::resolve(QString::fromLatin1(SDCard::ipAddressFile)));
     SDCard::removeUpdateDirectory();
 
-    return app.exec();
+    const int status = app.exec();
+    // The application object tears the windows down one by one while it walks
+    // the list of all widgets; the focus moves then, and the main window's
+    // answer (closing every dialog) would delete widgets from under that walk.
+    QObject::disconnect(focusFollower);
+    return status;
 }

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QMetaObject>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-
 #include <mutex>
 
 namespace {
@@ -24,29 +24,38 @@ Record &record()
     return r;
 }
 
-// Only the host build records: the board runs commands for the life of the
-// unit and must not grow a list of them.
-[[maybe_unused]] void remember(const QString &command)
+#ifdef ORDO_DEVICE_BUILD
+// Constant-initialised, so it holds before any global object is constructed.
+std::atomic<bool> recording { false };
+#else
+std::atomic<bool> recording { true };
+#endif
+
+void remember(const QString &command)
 {
     Record &r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.commands.append(command);
 }
 
-#ifndef ORDO_DEVICE_BUILD
 // Commands the application would have run, one a line, for tests that watch
 // the real executable from outside.
 void appendToLog(const QString &command)
 {
-    QFile log(SystemPaths::root() + QStringLiteral("/shell-commands.log"));
+    const QString root = SystemPaths::root();
+    if (root == QLatin1String("/"))
+        return; // a board's test program without a sandbox: no file on the board itself
+    QFile log(root + QStringLiteral("/shell-commands.log"));
     if (log.open(QIODevice::WriteOnly | QIODevice::Append))
         log.write(command.toLocal8Bit() + '\n');
 }
 
 // The desktop equivalents. Powering off quits the application; reading a
 // system file reads its sandboxed copy. Everything else does nothing here.
-int hostRun(const QString &command)
+int recordedRun(const QString &command)
 {
+    remember(command);
+    appendToLog(command);
     if (command.trimmed() == QLatin1String("poweroff")) {
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
@@ -54,8 +63,9 @@ int hostRun(const QString &command)
     return 0;
 }
 
-QString hostOutput(const QString &command)
+QString recordedOutput(const QString &command)
 {
+    remember(command);
     static const QLatin1String cat("cat ");
     if (command.startsWith(cat)) {
         QFile file(SystemPaths::resolve(command.mid(cat.size()).trimmed()));
@@ -65,25 +75,31 @@ QString hostOutput(const QString &command)
     }
     return QString();
 }
-#endif
 } // namespace
+
+void ShellRunner::recordOnly()
+{
+    recording = true;
+}
+
+bool ShellRunner::recordsOnly()
+{
+    return recording;
+}
 
 int ShellRunner::run(const QString &command)
 {
-#ifdef ORDO_DEVICE_BUILD
+    if (recording)
+        return recordedRun(command);
     return std::system(command.toLocal8Bit().constData());
-#else
-    remember(command);
-    appendToLog(command);
-    return hostRun(command);
-#endif
 }
 
 QString ShellRunner::output(const QString &command, bool *started)
 {
     if (started)
         *started = true;
-#ifdef ORDO_DEVICE_BUILD
+    if (recording)
+        return recordedOutput(command);
     QByteArray result;
     FILE *pipe = ::popen((command + QStringLiteral(" 2>&1")).toLocal8Bit().constData(), "r");
     if (!pipe) {
@@ -97,10 +113,6 @@ QString ShellRunner::output(const QString &command, bool *started)
         result.append(chunk, int(n));
     ::pclose(pipe);
     return QString::fromLocal8Bit(result);
-#else
-    remember(command);
-    return hostOutput(command);
-#endif
 }
 
 QStringList ShellRunner::recorded()

@@ -9,6 +9,13 @@
 class ShellRunner
 {
 public:
+    // From now on every command is recorded and never run, in every build,
+    // exactly as the host build does. Test programs call it first thing, so
+    // no test can switch off, mount on or rewrite the machine running it.
+    // There is no way back.
+    static void recordOnly();
+    static bool recordsOnly();
+
     // Runs a command and waits for it; the exit status is returned but the
     // system carries on whatever it is. The host build also appends the
     // command to "shell-commands.log" in the sandbox root.
@@ -19,8 +26,8 @@ public:
     // not be started.
     static QString output(const QString &command, bool *started = nullptr);
 
-    // Host build: the commands asked for so far, oldest first (empty on the
-    // board, which keeps no record).
+    // The commands recorded so far, oldest first (empty on the board unless
+    // it records only).
     static QStringList recorded();
     static void clearRecorded();
 };

@@ -20,24 +20,29 @@ Sandbox &sandbox()
     static Sandbox s;
     return s;
 }
-} // namespace
 
-QString SystemPaths::root()
+// The root paths are resolved under; empty on the board unless a test set one.
+QString sandboxRoot()
 {
-#ifdef ORDO_DEVICE_BUILD
-    return QStringLiteral("/");
-#else
     Sandbox &s = sandbox();
     std::lock_guard<std::mutex> lock(s.mutex);
+#ifndef ORDO_DEVICE_BUILD
     if (s.root.isEmpty()) {
         s.root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                 + QStringLiteral("/ordo-gps/sandbox");
+            + QStringLiteral("/ordo-gps/sandbox");
         // A desktop run starts with an empty unit; failing to create it only
         // means every device is missing.
         QDir().mkpath(s.root);
     }
-    return s.root;
 #endif
+    return s.root;
+}
+} // namespace
+
+QString SystemPaths::root()
+{
+    const QString root = sandboxRoot();
+    return root.isEmpty() ? QStringLiteral("/") : root;
 }
 
 void SystemPaths::setRoot(const QString &root)
@@ -49,13 +54,11 @@ void SystemPaths::setRoot(const QString &root)
 
 QString SystemPaths::resolve(const QString &systemPath)
 {
-#ifdef ORDO_DEVICE_BUILD
-    return systemPath;
-#else
+    const QString root = sandboxRoot();
+    if (root.isEmpty())
+        return systemPath;
     // Clean first so that ".." can never climb out of the sandbox.
-    const QString clean = QDir::cleanPath(QStringLiteral("/") + systemPath);
-    return root() + clean;
-#endif
+    return root + QDir::cleanPath(QStringLiteral("/") + systemPath);
 }
 
 QByteArray SystemPaths::resolveLocal8Bit(const char *systemPath)

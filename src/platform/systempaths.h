@@ -14,8 +14,9 @@ public:
     static QString resolve(const QString &systemPath);
     static QByteArray resolveLocal8Bit(const char *systemPath);
 
-    // Host build: the sandbox root (by default "ordo-gps/sandbox" in the
-    // user's data directory). Tests point it at a temporary directory.
+    // The sandbox root: on the host by default "ordo-gps/sandbox" in the
+    // user's data directory, on the board "/" (paths are themselves). Tests
+    // point it at a temporary directory, in every build.
     static QString root();
     static void setRoot(const QString &root);
 };

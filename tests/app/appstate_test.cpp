@@ -4,6 +4,7 @@
 #include "platform/shellrunner.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTimerEvent>
@@ -11,6 +12,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Runs the event loop; true when something had queued its end. A stuck loop
+// is ended after 10 s by a guard that dies with the call, so that it can
+// never end a later test's loop.
+bool quitsAtOnce()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    return QCoreApplication::exec() == 0;
+}
+
 class AppStateTest : public SandboxTest
 {
 protected:
@@ -111,12 +124,11 @@ TEST_F(AppStateTest, PoweringOffShowsTheBoxThenRecordsPoweroffAndQuits)
     EXPECT_TRUE(ShellRunner::recorded().isEmpty());
 
     // The host build quits the application instead of switching the machine off.
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
     firePowerOffTimer(state, state.powerOffTimerId());
     EXPECT_EQ(ShellRunner::recorded(),
               QStringList({QStringLiteral("echo 0 > /sys/class/backlight/backlight/brightness"),
                            QStringLiteral("poweroff")}));
-    EXPECT_EQ(QCoreApplication::exec(), 0) << "poweroff quits the application";
+    EXPECT_TRUE(quitsAtOnce()) << "poweroff quits the application";
     EXPECT_EQ(state.powerOffTimerId(), -1);
 }
 
@@ -127,5 +139,39 @@ TEST_F(AppStateTest, PowerOffTimerDoesNothingOnceTheStateHasChanged)
     state.setAppState(AppState::Booting);
     ShellRunner::clearRecorded();
     firePowerOffTimer(state, timer);
+    EXPECT_TRUE(ShellRunner::recorded().isEmpty());
+}
+
+TEST_F(AppStateTest, StopRequestSavesWhatPowerOffSavesThenQuitsWithoutSwitchingOff)
+{
+    const QString autoFile = sandbox.root() + QStringLiteral("/config/Fenwold/Ordo_GPS_Auto.conf");
+    sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1/.ipaddr"), "10.0.0.2");
+    state.setAppState(AppState::Running);
+    ShellRunner::clearRecorded();
+    QSignalSpy spy(&state, &AppState::signalAppState);
+
+    state.slotStopRequested();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<AppState::RunState>(), AppState::PoweringOff)
+        << "services that save at power-off hear it";
+    EXPECT_TRUE(QFile::exists(autoFile)) << "the automatic settings are saved";
+    EXPECT_FALSE(QFile::exists(sandbox.path(QStringLiteral("/run/media/mmcblk0p1/.ipaddr"))));
+    EXPECT_EQ(state.powerOffTimerId(), -1) << "no power-off delay is left";
+    EXPECT_TRUE(quitsAtOnce());
+    EXPECT_TRUE(ShellRunner::recorded().isEmpty()) << "neither poweroff nor the backlight";
+}
+
+TEST_F(AppStateTest, StopRequestWhilePoweringOffQuitsWithoutSavingAgain)
+{
+    state.setAppState(AppState::PoweringOff);
+    const QString autoFile = sandbox.root() + QStringLiteral("/config/Fenwold/Ordo_GPS_Auto.conf");
+    ASSERT_TRUE(QFile::remove(autoFile));
+    QSignalSpy spy(&state, &AppState::signalAppState);
+
+    state.slotStopRequested();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(QFile::exists(autoFile));
+    EXPECT_EQ(state.powerOffTimerId(), -1);
+    EXPECT_TRUE(quitsAtOnce());
     EXPECT_TRUE(ShellRunner::recorded().isEmpty());
 }

@@ -22,7 +22,9 @@ TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
     SonarGLWindow window;
     window.resize(520, 480);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 5; }, 10000))
+    // A limit, not a speed goal: under an emulator with software GL a frame
+    // takes seconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 5; }, 60000))
         << "frames painted: " << window.framesPainted();
     // The flasher's lens shows at its initial place (scene x 0.21, y 0.16).
     const QImage image = window.grabFramebuffer();

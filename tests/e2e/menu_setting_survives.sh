@@ -3,45 +3,20 @@
 # the menu on "Sensitivity" with F7, raises it with F6 three times, closes the
 # menu with F10 and holds the power key. The automatic settings file must then
 # hold the new value, and the next start must begin from it.
-set -u
-APP=$1
-fail() { echo "FAIL: $*"; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "needs an X display (run the suite under xvfb-run)"
-command -v xdotool >/dev/null || fail "xdotool is missing"
-command -v import >/dev/null || fail "imagemagick is missing"
-
-tmp=$(mktemp -d)
-app=
-trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$tmp"' EXIT
-export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-log=$XDG_DATA_HOME/ordo-gps/sandbox/shell-commands.log
-settings=$XDG_CONFIG_HOME/Fenwold/Ordo_GPS_Auto.conf
-
-pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
-        | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-wait_for() {
-    local limit=$(( $1 * 10 )); shift
-    for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
-agreement_gone() { ! agreement_shown; }
+source "$(dirname "$0")/common.sh"
 runs() { [ "$(grep -c "^systemctl stop serial-getty@ttyS3.service$" "$log" 2>/dev/null)" -ge "$1" ]; }
 # The menu's frame line (the pane border) at its left edge.
 menu_shown() { [ "$(pixel 20 300)" = "127,167,201" ]; }
 menu_gone() { ! menu_shown; }
 powering_off_box() { [ "$(pixel 250 224)" = "32,40,48" ]; }
-exited() { ! kill -0 $app 2>/dev/null; }
-stored_sensitivity() { sed -n 's/^sensitivity=//p' "$settings" 2>/dev/null; }
+stored_sensitivity() { sed -n 's/^sensitivity=//p' "$auto_settings" 2>/dev/null; }
 
 # One power cycle: accept, F7, F6 presses, F10, hold the power key.
 cycle() {
     local run=$1 raises=$2
-    "$APP" &
+    "${APP[@]}" &
     app=$!
-    wait_for 30 agreement_shown || fail "the agreement screen did not appear (start $run)"
+    wait_for 120 agreement_shown || fail "the agreement screen did not appear (start $run)"
     xdotool mousemove 400 240
     xdotool key F12
     wait_for 10 agreement_gone || fail "F12 did not accept the agreement"

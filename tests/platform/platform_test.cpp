@@ -1,11 +1,15 @@
 #include "hardware/lcd.h"
 #include "hardware/sdcard.h"
 #include "platform/shellrunner.h"
+#include "platform/stopsignals.h"
 #include "platform/systempaths.h"
 #include "support/sandbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +23,10 @@ TEST_F(Platform, PathsStayInsideTheSandbox)
     EXPECT_EQ(SystemPaths::resolve(QStringLiteral("relative/x")), root + "/relative/x");
 }
 
-TEST_F(Platform, HostRunnerRecordsAndExecutesNothing)
+// Holds in the board's build too: test programs switch the runner to recording.
+TEST_F(Platform, TestRunnerRecordsAndExecutesNothing)
 {
+    ASSERT_TRUE(ShellRunner::recordsOnly());
     const QString marker = sandbox.root() + "/marker";
     EXPECT_EQ(ShellRunner::run("touch " + marker), 0);
     EXPECT_FALSE(QFile::exists(marker));
@@ -91,4 +97,24 @@ TEST(PlatformUnwritable, AnUnwritableSandboxOnlyMeansMissingDevices)
     EXPECT_EQ(ShellRunner::run(QStringLiteral("poweroff -n")), 0);
     EXPECT_EQ(Lcd::backlightBrightness(), 1);
     EXPECT_FALSE(SDCard::removeUpdateDirectory());
+}
+
+TEST(StopSignalsTest, TermAndIntArriveAsQtSignalsAndDefaultsComeBack)
+{
+    for (int signalNumber : { SIGTERM, SIGINT }) {
+        {
+            StopSignals watcher;
+            ASSERT_TRUE(watcher.isWatching());
+            QSignalSpy spy(&watcher, &StopSignals::signalStopRequested);
+            ASSERT_EQ(::raise(signalNumber), 0);
+            ::raise(signalNumber); // a second one while the first is pending
+            ASSERT_TRUE(spy.wait(5000)) << signalNumber;
+            QCoreApplication::processEvents();
+            ASSERT_EQ(spy.count(), 2);
+            EXPECT_EQ(spy.at(0).at(0).toInt(), signalNumber);
+        }
+        struct sigaction current = {};
+        ::sigaction(signalNumber, nullptr, &current);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signalNumber;
+    }
 }

@@ -1,3 +1,6 @@
+#include "platform/shellrunner.h"
+#include "support/sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,8 +9,16 @@
 // widgets, timers and queued signals behave as in the application.
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Before anything else, in every build (the board's too): commands are
+    // only recorded, and system paths and settings lie in a temporary
+    // directory, also for tests without a sandbox of their own.
+    ShellRunner::recordOnly();
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest's discovery) needs no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    QApplication app(argc, argv);
+    Sandbox programSandbox;
     return RUN_ALL_TESTS();
 }
 

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target of tests/fuzz with clang (build-fuzz/) and runs
+# each for the given time, starting from its committed seed corpus
+# (tests/fuzz/corpus/<target>/). New inputs go to build-fuzz/corpus/<target>/;
+# a crash leaves its input in build-fuzz/ and fails the run.
+#   tools/fuzz.sh [SECONDS per target, default 60]
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+seconds=${1:-60}
+install_packages
+install_packages "$ROOT/tools/debian-packages-fuzz.txt"
+
+configure "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORDO_FUZZ=ON -DORDO_BUILD_TESTS=OFF -DORDO_BUILD_BENCH=OFF
+mapfile -t targets < <(cmake --build "$ROOT/build-fuzz" --target help \
+    | sed -n 's/^\(fuzz_[a-z0-9_]*\):.*/\1/p' | grep -v '_autogen' | sort -u)
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 1; }
+nice -n 10 cmake --build "$ROOT/build-fuzz" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+    name=${target#fuzz_}
+    seeds=$ROOT/tests/fuzz/corpus/$name
+    corpus=$ROOT/build-fuzz/corpus/$name
+    mkdir -p "$corpus"
+    inputs=("$corpus")
+    [ -d "$seeds" ] && inputs+=("$seeds")
+    log=$ROOT/build-fuzz/$target.log
+    status=0
+    (cd "$ROOT/build-fuzz" && nice -n 10 "tests/fuzz/$target" -max_total_time="$seconds" \
+        -print_final_stats=1 "${inputs[@]}" >"$log" 2>&1) || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "$target: ${runs:-0} executions in $seconds s, corpus $(ls "$corpus" | wc -l) inputs"
+    if [ $status -ne 0 ]; then
+        grep -E '^(==|SUMMARY|artifact_prefix)|ERROR|runtime error' "$log" | head -40
+        echo "$target failed (full log: $log)"
+        exit 1
+    fi
+done
