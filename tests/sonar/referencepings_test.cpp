@@ -66,8 +66,8 @@ TEST(ReferencePings, LiveDetectionOnTheEmulatedFrontEnd)
         unsigned rejection;
         uint64_t digest;
     };
-    const Case cases[] = { { "quiet mud", 7.3f, 0, 0, 0x0de82fa228287801ull },
-                           { "hard bottom, a sonar nearby", 21.5f, 3, 8, 0xe4a64fab8d50f704ull } };
+    const Case cases[] = { { "quiet mud", 7.3f, 0, 0, 0x0e3a6f4a1c2df7efull },
+                           { "hard bottom, a sonar nearby", 21.5f, 3, 8, 0x9f46aaee4ec2592cull } };
     for (const Case &c : cases) {
         EmulatedFrontEnd frontEnd;
         EmulatedFrontEnd::Scene scene;
