@@ -5,6 +5,7 @@
 #include "gps/gpsprocessor.h"
 #include "gps/nmea.h"
 #include "platform/systempaths.h"
+#include "support/nmeaparse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,46 +43,6 @@ std::vector<Line> captureSentences()
     return lines;
 }
 
-bool parse(const char *s)
-{
-    switch (Nmea::getSentenceId(s, false)) {
-    case Nmea::RMC: {
-        Nmea::RMC_Data f;
-        return Nmea::parseRMC(&f, s);
-    }
-    case Nmea::GGA: {
-        Nmea::GGA_Data f;
-        return Nmea::parseGGA(&f, s);
-    }
-    case Nmea::GSA: {
-        Nmea::GSA_Data f;
-        return Nmea::parseGSA(&f, s);
-    }
-    case Nmea::GLL: {
-        Nmea::GLL_Data f;
-        return Nmea::parseGLL(&f, s);
-    }
-    case Nmea::GST: {
-        Nmea::GST_Data f;
-        return Nmea::parseGST(&f, s);
-    }
-    case Nmea::GSV: {
-        Nmea::GSV_Data f;
-        return Nmea::parseGSV(&f, s);
-    }
-    case Nmea::VTG: {
-        Nmea::VTG_Data f;
-        return Nmea::parseVTG(&f, s);
-    }
-    case Nmea::ZDA: {
-        Nmea::ZDA_Data f;
-        return Nmea::parseZDA(&f, s);
-    }
-    default:
-        return false;
-    }
-}
-
 void BM_ParseCaptures(benchmark::State &state)
 {
     const std::vector<Line> lines = captureSentences();
@@ -89,7 +50,7 @@ void BM_ParseCaptures(benchmark::State &state)
     const long before = benchalloc::count.load();
     for (auto _ : state) {
         for (const Line &line : lines)
-            parsed += parse(line.data());
+            parsed += parseWithItsParser(line.data(), Nmea::getSentenceId(line.data(), false));
     }
     const double sentences = double(state.iterations()) * double(lines.size());
     state.counters["allocs/sentence"] = double(benchalloc::count.load() - before) / sentences;

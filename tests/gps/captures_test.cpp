@@ -4,6 +4,7 @@
 #include "gps/gpsprocessor.h"
 #include "gps/nmea.h"
 #include "ptylink.h"
+#include "support/nmeaparse.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -78,46 +79,6 @@ qint64 referenceSeconds(const QJsonObject &report)
     return t.toSecsSinceEpoch();
 }
 
-bool parseById(const char *s, Nmea::MsgId id)
-{
-    switch (id) {
-    case Nmea::RMC: {
-        Nmea::RMC_Data f;
-        return Nmea::parseRMC(&f, s);
-    }
-    case Nmea::GGA: {
-        Nmea::GGA_Data f;
-        return Nmea::parseGGA(&f, s);
-    }
-    case Nmea::GSA: {
-        Nmea::GSA_Data f;
-        return Nmea::parseGSA(&f, s);
-    }
-    case Nmea::GLL: {
-        Nmea::GLL_Data f;
-        return Nmea::parseGLL(&f, s);
-    }
-    case Nmea::GST: {
-        Nmea::GST_Data f;
-        return Nmea::parseGST(&f, s);
-    }
-    case Nmea::GSV: {
-        Nmea::GSV_Data f;
-        return Nmea::parseGSV(&f, s);
-    }
-    case Nmea::VTG: {
-        Nmea::VTG_Data f;
-        return Nmea::parseVTG(&f, s);
-    }
-    case Nmea::ZDA: {
-        Nmea::ZDA_Data f;
-        return Nmea::parseZDA(&f, s);
-    }
-    default:
-        return true;
-    }
-}
-
 class Capture : public SandboxTest, public ::testing::WithParamInterface<const char *>
 {
 protected:
@@ -158,7 +119,7 @@ TEST_P(Capture, EverySentencePassesTheLineAssemblerAndItsParser)
         const Nmea::MsgId id = Nmea::getSentenceId(sentence.constData(), false);
         if (id <= Nmea::Other)
             continue;
-        EXPECT_TRUE(parseById(sentence.constData(), id)) << sentence.constData();
+        EXPECT_TRUE(parseWithItsParser(sentence.constData(), id)) << sentence.constData();
     }
 }
 
