@@ -564,4 +564,85 @@
         <translation>Réglages par défaut chargés</translation>
     </message>
 </context>
+<context>
+    <name>StationView</name>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Maintenant</translation>
+    </message>
+    <message>
+        <source>Sunrise</source>
+        <translation>Lever du soleil</translation>
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation>Coucher du soleil</translation>
+    </message>
+    <message>
+        <source>Moonrise</source>
+        <translation>Lever de la lune</translation>
+    </message>
+    <message>
+        <source>Moonset</source>
+        <translation>Coucher de la lune</translation>
+    </message>
+</context>
+<context>
+    <name>TideView</name>
+    <message>
+        <source>ft</source>
+        <translation>pi</translation>
+    </message>
+    <message>
+        <source>fa</source>
+        <translation>br</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>Tide</source>
+        <translation>Marée</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Haute</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Basse</translation>
+    </message>
+</context>
+<context>
+    <name>CurrentView</name>
+    <message>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>mph</source>
+        <translation>mi/h</translation>
+    </message>
+    <message>
+        <source>kn</source>
+        <translation>nd</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Courant</translation>
+    </message>
+    <message>
+        <source>Flood</source>
+        <translation>Flot</translation>
+    </message>
+    <message>
+        <source>Ebb</source>
+        <translation>Jusant</translation>
+    </message>
+</context>
 </TS>
