@@ -645,4 +645,94 @@
         <translation>Jusant</translation>
     </message>
 </context>
+<context>
+    <name>PhotoView</name>
+    <message>
+        <source> viewed from</source>
+        <translation> vue depuis le</translation>
+    </message>
+    <message>
+        <source> unknown.</source>
+        <translation> inconnu.</translation>
+    </message>
+    <message>
+        <source> N</source>
+        <translation> N</translation>
+    </message>
+    <message>
+        <source> NE</source>
+        <translation> NE</translation>
+    </message>
+    <message>
+        <source> E</source>
+        <translation> E</translation>
+    </message>
+    <message>
+        <source> SE</source>
+        <translation> SE</translation>
+    </message>
+    <message>
+        <source> S</source>
+        <translation> S</translation>
+    </message>
+    <message>
+        <source> SW</source>
+        <translation> SO</translation>
+    </message>
+    <message>
+        <source> W</source>
+        <translation> O</translation>
+    </message>
+    <message>
+        <source> NW</source>
+        <translation> NO</translation>
+    </message>
+</context>
+<context>
+    <name>PilotBookView</name>
+    <message>
+        <source>Pilot Book of</source>
+        <translation>Instructions nautiques de</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+</context>
+<context>
+    <name>PortView</name>
+    <message>
+        <source>Services</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>Dockage</source>
+        <translation>Amarrage</translation>
+    </message>
+    <message>
+        <source>Pilot Books</source>
+        <translation>Instructions nautiques</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Photos</translation>
+    </message>
+</context>
+<context>
+    <name>InfoView</name>
+    <message>
+        <source>Predictions need the date from the GPS.
+Please wait for a fix.</source>
+        <translation>Les prévisions ont besoin de la date du GPS.
+Veuillez attendre la position.</translation>
+    </message>
+    <message>
+        <source>No predictions for this date.</source>
+        <translation>Aucune prévision pour cette date.</translation>
+    </message>
+</context>
 </TS>

@@ -181,13 +181,16 @@ void NavDayGraphView::moveCursor(int delta)
 
 void NavDayGraphView::keyPressEvent(QKeyEvent *event)
 {
+    // F3 and F4 are the unit's own left and right keys.
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_4:
+    case Qt::Key_F3:
         moveCursor(-1);
         break;
     case Qt::Key_Right:
     case Qt::Key_6:
+    case Qt::Key_F4:
         moveCursor(1);
         break;
     case Qt::Key_Escape:

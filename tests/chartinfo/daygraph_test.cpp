@@ -170,13 +170,13 @@ TEST(NavDayGraphView, CursorPicksTheNearestSampleAndStaysInside)
     {
         int key;
         int index;
-    } steps[] = { { Qt::Key_Right, 3 }, { Qt::Key_6, 3 },    { Qt::Key_Left, 2 },
-                  { Qt::Key_4, 1 },     { Qt::Key_Left, 0 }, { Qt::Key_4, 0 } };
+    } steps[] = { { Qt::Key_Right, 3 }, { Qt::Key_6, 3 }, { Qt::Key_Left, 2 }, { Qt::Key_4, 1 },
+                  { Qt::Key_Left, 0 },  { Qt::Key_4, 0 }, { Qt::Key_F4, 1 },   { Qt::Key_F3, 0 } };
     for (const auto &step : steps) {
         QTest::keyClick(&graph, Qt::Key(step.key));
         EXPECT_EQ(graph.cursorIndex(), step.index) << "after key " << step.key;
     }
-    ASSERT_EQ(moved.size(), 7);
+    ASSERT_EQ(moved.size(), 9);
     EXPECT_EQ(moved.last().at(0).toInt(), 0);
 
     // New samples keep the cursor where it was in x.

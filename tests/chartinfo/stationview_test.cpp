@@ -11,7 +11,7 @@
 #include <QTableWidget>
 
 // Readable failures.
-void PrintTo(const QString &text, std::ostream *out)
+static void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
