@@ -648,8 +648,12 @@
 <context>
     <name>PhotoView</name>
     <message>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
         <source> viewed from</source>
-        <translation> vue depuis le</translation>
+        <translation> prise depuis :</translation>
     </message>
     <message>
         <source> unknown.</source>

@@ -16,6 +16,12 @@ QString axisLabel(double value)
     return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
 }
 
+// A blue that stands out from the grid on light and on dark backgrounds.
+QColor curveColor(const QColor &background)
+{
+    return background.lightness() > 128 ? QColor(20, 90, 220) : QColor(100, 190, 255);
+}
+
 } // namespace
 
 NavDayGraphView::NavDayGraphView(QWidget *parent)
@@ -207,7 +213,9 @@ void NavDayGraphView::RefreshPixmap()
     if (width() <= 0 || height() <= 0)
         return;
     m_pixmap = QPixmap(size());
-    m_pixmap.fill(palette().color(backgroundRole()));
+    QColor background = palette().color(backgroundRole());
+    background.setAlpha(255);
+    m_pixmap.fill(background);
     QPainter painter(&m_pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect area = GraphRect();
@@ -248,7 +256,7 @@ void NavDayGraphView::RefreshPixmap()
     curve.reserve(m_samples.size());
     for (const QPointF &sample : qAsConst(m_samples))
         curve << toWidget(sample);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setPen(QPen(curveColor(palette().color(backgroundRole())), 2));
     painter.drawPolyline(curve);
 }
 
@@ -263,7 +271,7 @@ void NavDayGraphView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
     painter.drawLine(QPointF(at.x(), area.top()), QPointF(at.x(), area.bottom()));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(palette().color(QPalette::Highlight));
+    painter.setBrush(curveColor(palette().color(backgroundRole())));
     painter.drawEllipse(at, 4, 4);
 }
 

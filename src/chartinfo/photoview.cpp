@@ -18,11 +18,15 @@ PhotoView::PhotoView(const navsdk::ChartObject &photo, QWidget *parent)
     m_image->setMinimumSize(640, 330);
     m_caption->setObjectName(QStringLiteral("labelCaption"));
     m_caption->setWordWrap(true);
-    m_caption->setText(photo.GetDescription() + directionText(photo.GetViewDirection()));
+    m_caption->setText(tr("Photo") + directionText(photo.GetViewDirection()));
+    auto *description = new QLabel(photo.GetDescription());
+    description->setObjectName(QStringLiteral("labelDescription"));
+    description->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->addWidget(m_image, 1);
+    layout->addWidget(description);
     layout->addWidget(m_caption);
     setFocusPolicy(Qt::StrongFocus);
     resize(700, 440);

@@ -20,6 +20,7 @@ public:
     static QString directionText(int degrees);
 
     LImage *image() const { return m_image; }
+    // "Photo viewed from" and where from.
     QString caption() const;
 
 private:

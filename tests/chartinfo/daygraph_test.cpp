@@ -205,7 +205,6 @@ TEST(NavDayGraphView, PaintsTheCurveHighestAtTheHighTide)
     QPalette palette = graph.palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Highlight, QColor(0, 0, 255));
     graph.setPalette(palette);
     graph.SetSamples(samples, -1, -1, false, {});
     graph.SetCursorPos(-1.0); // keep the cursor's dot away from the peak

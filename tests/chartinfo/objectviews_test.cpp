@@ -134,7 +134,7 @@ TEST(PhotoView, ScalesThePictureToFit)
     const QRectF target = view.image()->targetRect();
     EXPECT_NEAR(target.width(), view.image()->width(), 1.0);
     EXPECT_LE(target.height(), view.image()->height());
-    EXPECT_EQ(view.caption(), QStringLiteral("The entrance viewed from unknown."));
+    EXPECT_EQ(view.caption(), QStringLiteral("Photo viewed from unknown."));
 }
 
 TEST(PilotBookView, ButtonsFollowTheSectionStatus)
@@ -281,5 +281,5 @@ TEST_F(ObjectViewTest, PortShowsItsTreeAndOpensBooksAndPhotos)
     QTest::keyClick(tree, Qt::Key_F12);
     const auto *photo = shown<PhotoView>("InfoPhotoView");
     ASSERT_NE(photo, nullptr);
-    EXPECT_EQ(photo->caption(), QStringLiteral("The entrance viewed from E"));
+    EXPECT_EQ(photo->caption(), QStringLiteral("Photo viewed from E"));
 }
