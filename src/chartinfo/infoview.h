@@ -22,6 +22,7 @@ public:
     explicit InfoView(const navsdk::CartridgeManager &charts, QWidget *parent = nullptr);
 
     void populateWithMapObjects(const std::vector<navsdk::MapObject> &objects);
+    // Sizes the view to its entries and places it; show it at pos().
     void recalculateSize();
     LListWidget *list() const { return m_list; }
 
