@@ -116,15 +116,21 @@ void InfoView::showPort(const navsdk::MapObject &object)
     showView(new PortView(object.object));
 }
 
-QDateTime InfoView::stationTime()
+QDateTime InfoView::gpsUtc()
 {
     tm utc {};
-    if (!_gpsProcessor.getUtcDateTime(utc)) {
-        showInformation(tr("Predictions need the date from the GPS.\nPlease wait for a fix."));
+    if (!_gpsProcessor.getUtcDateTime(utc))
         return {};
-    }
     return QDateTime(QDate(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday),
                      QTime(utc.tm_hour, utc.tm_min, utc.tm_sec), Qt::UTC);
+}
+
+QDateTime InfoView::stationTime()
+{
+    const QDateTime now = m_utcSource();
+    if (!now.isValid())
+        showInformation(tr("Predictions need the date from the GPS.\nPlease wait for a fix."));
+    return now;
 }
 
 void InfoView::showTide(const navsdk::MapObject &object)

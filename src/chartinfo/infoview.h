@@ -4,6 +4,7 @@
 
 #include <navsdk/chartviewer.h>
 
+#include <functional>
 #include <vector>
 
 class LListWidget;
@@ -25,6 +26,10 @@ public:
     // Sizes the view to its entries and places it; show it at pos().
     void recalculateSize();
     LListWidget *list() const { return m_list; }
+    // Where the station views take the present UTC time from: the GPS, or a
+    // test's fixed clock. An invalid time means the date is not known yet.
+    void setUtcSource(std::function<QDateTime()> source) { m_utcSource = std::move(source); }
+    static QDateTime gpsUtc();
 
     static constexpr int minimumWidth = 400;
     static constexpr int maximumWidth = 600;
@@ -43,8 +48,8 @@ private:
     void showCurrent(const navsdk::MapObject &object);
     void showPhoto(const navsdk::MapObject &object);
     void showObjectInfo(const navsdk::MapObject &object);
-    // The GPS's UTC time, or an invalid one (and a box saying so) before the
-    // GPS knows the date.
+    // The present UTC time, or an invalid one (and a box saying so) before
+    // the GPS knows the date.
     QDateTime stationTime();
     void showView(LDialog *view);
     void showInformation(const QString &message);
@@ -52,4 +57,5 @@ private:
     const navsdk::CartridgeManager &m_charts;
     LListWidget *m_list;
     std::vector<navsdk::MapObject> m_objects;
+    std::function<QDateTime()> m_utcSource = gpsUtc;
 };

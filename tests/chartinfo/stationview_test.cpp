@@ -1,6 +1,11 @@
+#include "app/overlay.h"
 #include "chartinfo/currentview.h"
+#include "chartinfo/infoview.h"
 #include "chartinfo/navdaygraphview.h"
 #include "chartinfo/tideview.h"
+#include "forms/infobox.h"
+#include "settings/usersettings.h"
+#include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +14,7 @@
 
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 
 // Readable failures.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -37,15 +43,20 @@ protected:
         manager = nullptr;
     }
 
-    static navsdk::StationObject stationAt(double lat, double lon)
+    static navsdk::MapObject objectAt(double lat, double lon)
     {
         navsdk::ChartViewer viewer(manager);
         viewer.Resize(800, 480);
         viewer.SetPosition(navsdk::GeographicPosition(lat, lon), 2000.0, 0.0, 0.0);
         std::vector<navsdk::MapObject> found;
-        if (!viewer.QuickInfo(400, 240, 5, found) || found.empty() || !found[0].object)
+        if (!viewer.QuickInfo(400, 240, 5, found) || found.empty())
             return {};
-        return found[0].object->GetStationObject();
+        return found[0];
+    }
+    static navsdk::StationObject stationAt(double lat, double lon)
+    {
+        const navsdk::MapObject found = objectAt(lat, lon);
+        return found.object ? found.object->GetStationObject() : navsdk::StationObject();
     }
 
     static QStringList rows(const StationView &view)
@@ -207,4 +218,45 @@ TEST_F(StationViewTest, NothingIsFilledWithoutPredictions)
     EXPECT_FALSE(view.setStation(cut, QDateTime(QDate(1700, 1, 1), QTime(12, 0), Qt::UTC), 0));
     EXPECT_EQ(label(view, "labelDate"), QStringLiteral("--:--"));
     EXPECT_FALSE(view.graph()->hasSamples());
+}
+
+TEST_F(StationViewTest, ListOpensStationsWithTheUserUnitsAndTheEngineOffset)
+{
+    Sandbox sandbox;
+    _userSettings.setLengthUnits(Units::Meters);
+    _userSettings.setSpeedUnits(Speed::KilometersPerHour);
+    manager->GetGlobalSettings().SetTimeOffset(-300);
+    const struct
+    {
+        navsdk::MapObject object;
+        QDateTime now;
+        const char *shown;
+        const char *present;
+    } cases[] = {
+        { objectAt(25.7633, -80.1300), noon, "TideView", "0.58 m" },
+        { objectAt(27.6043, -82.7603), noon, "CurrentView", "1.11 km/h" },
+        { objectAt(25.7633, -80.1300), QDateTime(QDate(1700, 1, 1), QTime(12, 0), Qt::UTC),
+          "InfoBox", nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto *list = new InfoView(*manager);
+        list->setUtcSource([&c] { return c.now; });
+        list->populateWithMapObjects({ c.object });
+        _Overlay()->showDialog(list, list->pos(), nullptr);
+        QTest::keyClick(list, Qt::Key_F12);
+        QWidget *shown = _Overlay()->dialogLayer()->findChild<QWidget *>(QLatin1String(c.shown));
+        ASSERT_NE(shown, nullptr);
+        if (c.present) {
+            EXPECT_EQ(label(*shown, "labelDate"), QStringLiteral("2024/03/01"));
+            EXPECT_EQ(label(*shown, "labelPresent"), QLatin1String(c.present));
+        } else {
+            EXPECT_EQ(static_cast<InfoBox *>(shown)->message(),
+                      QStringLiteral("No predictions for this date."));
+        }
+        _Overlay()->hideAll();
+    }
+    manager->GetGlobalSettings().SetTimeOffset(0);
+    _userSettings.setLengthUnits(Units::Feet);
+    _userSettings.setSpeedUnits(Speed::MilesPerHour);
 }
