@@ -564,4 +564,179 @@
         <translation>Réglages par défaut chargés</translation>
     </message>
 </context>
+<context>
+    <name>StationView</name>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Maintenant</translation>
+    </message>
+    <message>
+        <source>Sunrise</source>
+        <translation>Lever du soleil</translation>
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation>Coucher du soleil</translation>
+    </message>
+    <message>
+        <source>Moonrise</source>
+        <translation>Lever de la lune</translation>
+    </message>
+    <message>
+        <source>Moonset</source>
+        <translation>Coucher de la lune</translation>
+    </message>
+</context>
+<context>
+    <name>TideView</name>
+    <message>
+        <source>ft</source>
+        <translation>pi</translation>
+    </message>
+    <message>
+        <source>fa</source>
+        <translation>br</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>Tide</source>
+        <translation>Marée</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Haute</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Basse</translation>
+    </message>
+</context>
+<context>
+    <name>CurrentView</name>
+    <message>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>mph</source>
+        <translation>mi/h</translation>
+    </message>
+    <message>
+        <source>kn</source>
+        <translation>nd</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Courant</translation>
+    </message>
+    <message>
+        <source>Flood</source>
+        <translation>Flot</translation>
+    </message>
+    <message>
+        <source>Ebb</source>
+        <translation>Jusant</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoView</name>
+    <message>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source> viewed from</source>
+        <translation> prise depuis :</translation>
+    </message>
+    <message>
+        <source> unknown.</source>
+        <translation> inconnu.</translation>
+    </message>
+    <message>
+        <source> N</source>
+        <translation> N</translation>
+    </message>
+    <message>
+        <source> NE</source>
+        <translation> NE</translation>
+    </message>
+    <message>
+        <source> E</source>
+        <translation> E</translation>
+    </message>
+    <message>
+        <source> SE</source>
+        <translation> SE</translation>
+    </message>
+    <message>
+        <source> S</source>
+        <translation> S</translation>
+    </message>
+    <message>
+        <source> SW</source>
+        <translation> SO</translation>
+    </message>
+    <message>
+        <source> W</source>
+        <translation> O</translation>
+    </message>
+    <message>
+        <source> NW</source>
+        <translation> NO</translation>
+    </message>
+</context>
+<context>
+    <name>PilotBookView</name>
+    <message>
+        <source>Pilot Book of</source>
+        <translation>Instructions nautiques de</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+</context>
+<context>
+    <name>PortView</name>
+    <message>
+        <source>Services</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>Dockage</source>
+        <translation>Amarrage</translation>
+    </message>
+    <message>
+        <source>Pilot Books</source>
+        <translation>Instructions nautiques</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Photos</translation>
+    </message>
+</context>
+<context>
+    <name>InfoView</name>
+    <message>
+        <source>Predictions need the date from the GPS.
+Please wait for a fix.</source>
+        <translation>Les prévisions ont besoin de la date du GPS.
+Veuillez attendre la position.</translation>
+    </message>
+    <message>
+        <source>No predictions for this date.</source>
+        <translation>Aucune prévision pour cette date.</translation>
+    </message>
+</context>
 </TS>

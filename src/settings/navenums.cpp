@@ -30,6 +30,11 @@ int fromText(Table table, const QString &text)
     return table.begin()->value;
 }
 
+const Table objectTypes = { { eObjectGeneric, "Generic" },
+                            { eObjectPort, "Port" },
+                            { eObjectTide, "Tide" },
+                            { eObjectCurrent, "Current" },
+                            { eObjectPhoto, "Photo" } };
 const Table palettes = { { ePaletteDay, "DayPalette" },
                          { ePaletteNight, "NightPalette" },
                          { ePaletteBright, "BrightPalette" } };
@@ -126,6 +131,11 @@ QString NavEnums::eChartPhotoOverlayToString(EChartPhotoOverlay overlay)
 EChartPhotoOverlay NavEnums::stringToEChartPhotoOverlay(const QString &text)
 {
     return EChartPhotoOverlay(fromText(photoOverlays, text));
+}
+
+QString NavEnums::eObjectTypeToString(EObjectType type)
+{
+    return toText(objectTypes, type);
 }
 
 QString NavEnums::eDepthUnitToString(EDepthUnit unit)

@@ -26,6 +26,8 @@ public:
     static navsdk::ESonarChartLiveState stringToESonarChartLiveState(const QString &text);
     static QString eChartPhotoOverlayToString(navsdk::EChartPhotoOverlay overlay);
     static navsdk::EChartPhotoOverlay stringToEChartPhotoOverlay(const QString &text);
+    // Unknown kinds read as "Generic".
+    static QString eObjectTypeToString(navsdk::EObjectType type);
     static QString eDepthUnitToString(navsdk::EDepthUnit unit);
     static navsdk::EDepthUnit stringToEDepthUnit(const QString &text);
     // Language codes: "FR", "DE", "IT", "ES", "RU", "ZH"; any other is "EN".

@@ -1,0 +1,36 @@
+#include "mapobjectview.h"
+
+#include "chartinfo/viewframe.h"
+#include "widgets/llistwidget.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+MapObjectView::MapObjectView(const QString &name, const QString &description,
+                             const QStringList &attributes, QWidget *parent)
+    : LDialog(QStringLiteral("MapObjectView"), parent)
+    , m_attributes(new LListWidget)
+{
+    applyViewFrame(this);
+    auto *title = new QLabel(name);
+    title->setObjectName(QStringLiteral("labelTitle"));
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSize(14);
+    title->setFont(bold);
+    title->setWordWrap(true);
+    auto *text = new QLabel(description);
+    text->setObjectName(QStringLiteral("labelDescription"));
+    text->setWordWrap(true);
+    m_attributes->setObjectName(QStringLiteral("listAttributes"));
+    m_attributes->addItems(attributes);
+    m_attributes->setCurrentRow(0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->addWidget(title);
+    layout->addWidget(text);
+    layout->addWidget(m_attributes, 1);
+    setFocusProxy(m_attributes);
+    resize(600, 360);
+}
