@@ -20,8 +20,12 @@ install_packages "$ROOT/tools/debian-packages-armhf.txt"
 unset QT_QPA_PLATFORM
 
 NICE=(nice -n 15)
+# The tide station converter's library is not multi-arch: the cross builds
+# take the station file from the host build's converter.
+configure "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"${NICE[@]}" cmake --build "$ROOT/build" --target tcdconvert
 CROSS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-armhf.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-       -DORDO_BUILD_BENCH=OFF)
+       -DORDO_BUILD_BENCH=OFF -DNAVSDK_TCDCONVERT="$ROOT/build/navsdk/tides/tcdconvert")
 seconds() { date +%s; }
 
 start=$(seconds)
