@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target of tests/fuzz with clang (build-fuzz/) and runs
+# Builds every libFuzzer target (tests/fuzz, navsdk) with clang (build-fuzz/) and runs
 # each for the given time, starting from its committed seed corpus
 # (tests/fuzz/corpus/<target>/). New inputs go to build-fuzz/corpus/<target>/;
 # a crash leaves its input in build-fuzz/ and fails the run.
@@ -25,7 +25,8 @@ for target in "${targets[@]}"; do
     [ -d "$seeds" ] && inputs+=("$seeds")
     log=$ROOT/build-fuzz/$target.log
     status=0
-    (cd "$ROOT/build-fuzz" && nice -n 10 "tests/fuzz/$target" -max_total_time="$seconds" \
+    program=$(find "$ROOT/build-fuzz" -type f -perm -u+x -name "$target" | head -1)
+    (cd "$ROOT/build-fuzz" && nice -n 10 "$program" -max_total_time="$seconds" \
         -print_final_stats=1 "${inputs[@]}" >"$log" 2>&1) || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$target: ${runs:-0} executions in $seconds s, corpus $(ls "$corpus" | wc -l) inputs"
