@@ -17,6 +17,33 @@ LCartridgeManager::LCartridgeManager()
     connect(&_AppState, &AppState::signalAppState, this, &LCartridgeManager::slotAppState);
 }
 
+navsdk::ESonarChartLiveState
+LCartridgeManager::validateSonarChartLiveState(const LCartridgeManager *manager,
+                                               navsdk::ESonarChartLiveState state)
+{
+    if (!manager || !_userChartSettings.sonarLogRecord() || manager->mapStatus() != ChartsMounted)
+        return navsdk::eLiveOff;
+    if (state == navsdk::eLiveRecord
+        && manager->GetFeatureAvailability(navsdk::eFeatureSonarChartLiveRecord) == 0)
+        return navsdk::eLiveRecord;
+    if (state == navsdk::eLiveHistory
+        && manager->GetFeatureAvailability(navsdk::eFeatureSonarChartLiveHistory) == 0)
+        return navsdk::eLiveHistory;
+    return navsdk::eLiveOff;
+}
+
+LCartridgeManager::LiveAvailabilities
+LCartridgeManager::getSonarChartLiveAvailabilities(const LCartridgeManager *manager)
+{
+    LiveAvailabilities available;
+    if (!manager)
+        return available;
+    available.record = manager->GetFeatureAvailability(navsdk::eFeatureSonarChartLiveRecord) == 0;
+    available.history = manager->GetFeatureAvailability(navsdk::eFeatureSonarChartLiveHistory) == 0;
+    available.depthLogUpload = manager->GetFeatureAvailability(navsdk::eFeatureDepthLogUpload) == 0;
+    return available;
+}
+
 navsdk::ELanguage LCartridgeManager::sdkLanguage(Language::Languages language)
 {
     return language == Language::French ? navsdk::eLanguageFrench : navsdk::eLanguageEnglish;

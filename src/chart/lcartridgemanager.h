@@ -37,6 +37,19 @@ public:
     // One step of the card monitor.
     void tick();
 
+    // Which parts of the live sonar chart the engine offers (0 = available).
+    struct LiveAvailabilities
+    {
+        bool record = false;
+        bool history = false;
+        bool depthLogUpload = false;
+    };
+    // The live state that can work now: off unless the sonar log is on, the
+    // card's charts are mounted and the engine offers the feature.
+    static navsdk::ESonarChartLiveState validateSonarChartLiveState(const LCartridgeManager *manager,
+                                                                    navsdk::ESonarChartLiveState state);
+    static LiveAvailabilities getSonarChartLiveAvailabilities(const LCartridgeManager *manager);
+
     static navsdk::ELanguage sdkLanguage(Language::Languages language);
     static navsdk::EDepthUnit sdkDepthUnit(Units::Length units);
     static navsdk::ESpeedUnit sdkSpeedUnit(Speed::Units units);

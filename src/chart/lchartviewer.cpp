@@ -1,5 +1,6 @@
 #include "lchartviewer.h"
 
+#include "chartsettingsmanager.h"
 #include "lcartridgemanager.h"
 #include "lchartviewcamera.h"
 #include "lgraphiccontext3d.h"
@@ -27,6 +28,7 @@ LChartViewer::LChartViewer(LCartridgeManager *cartridgeManager, MapLayerManager 
     hide();
     initialGl();
     createViewerBuffer();
+    m_settingsManager = new ChartSettingsManager(cartridgeManager, this);
     m_camera = std::make_unique<LChartViewCamera>(this);
     connect(&_AppState, &AppState::signalAppState, this, &LChartViewer::slotAppState);
 }

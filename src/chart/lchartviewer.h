@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class ChartSettingsManager;
 class LCartridgeManager;
 class LChartViewCamera;
 class LGraphicContext3D;
@@ -42,6 +43,7 @@ public:
     QWindow *glWindow() const { return m_glWindow; }
     QWidget *glContainer() const { return m_container; }
     LChartViewCamera *camera() const { return m_camera.get(); }
+    ChartSettingsManager *settingsManager() const { return m_settingsManager; }
     size_t viewerBufferSize() const { return m_bufferSize; }
 
 signals:
@@ -87,5 +89,6 @@ private:
     bool m_startScheduled = false;
     int m_width = -1;
     bool m_startPending = false;
+    ChartSettingsManager *m_settingsManager; // a child
     std::unique_ptr<LChartViewCamera> m_camera;
 };
