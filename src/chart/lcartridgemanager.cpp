@@ -2,6 +2,7 @@
 
 #include "gps/gpsprocessor.h"
 #include "hardware/sdcard.h"
+#include "platform/systempaths.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
@@ -14,6 +15,8 @@
 
 LCartridgeManager::LCartridgeManager()
 {
+    qRegisterMetaType<LCartridgeManager::MapStatus>("LCartridgeManager::MapStatus");
+    qRegisterMetaType<navsdk::EDepthUnit>("navsdk::EDepthUnit");
     connect(&_AppState, &AppState::signalAppState, this, &LCartridgeManager::slotAppState);
 }
 
@@ -130,7 +133,7 @@ void LCartridgeManager::tick()
         std::vector<std::string> mounts;
         SDCard::GetMountDirectories(mounts);
         for (const std::string &mount : mounts) {
-            const QString path = QString::fromStdString(mount);
+            const QString path = SystemPaths::resolve(QString::fromStdString(mount));
             if (AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')))
                 == navsdk::eCartridgeOk) {
                 m_cardPath = path;
