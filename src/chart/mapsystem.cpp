@@ -2,7 +2,9 @@
 
 #include "lcartridgemanager.h"
 #include "lchartviewer.h"
+#include "ldepthinfocollection.h"
 #include "maplayermanager.h"
+#include "multilayerinterface.h"
 #include "platform/systempaths.h"
 
 #include <QDir>
@@ -25,9 +27,11 @@ MapSystem::~MapSystem()
         s_mapSystem = nullptr;
     // The render thread calls into the layers and the cartridges: the viewer
     // goes first, and with it the thread.
+    m_multilayer.reset();
     delete m_chartViewer;
     m_chartViewer = nullptr;
     m_layerManager.reset();
+    m_depthInfoCollection.reset();
     m_cartridgeManager.reset();
 }
 
@@ -65,8 +69,10 @@ void MapSystem::initialize(QWidget *parentWindow)
                                              QStringLiteral("Korvane"));
     m_cartridgeManager->SetSystemMode(0);
 
+    m_depthInfoCollection = std::make_unique<LDepthInfoCollection>(m_cartridgeManager.get());
     m_layerManager = std::make_unique<MapLayerManager>();
     m_chartViewer = new LChartViewer(m_cartridgeManager.get(), m_layerManager.get(), parentWindow);
+    m_multilayer = std::make_unique<MultilayerInterface>(m_chartViewer);
 
     m_routeLayer.setRouteManager(&m_routeManager);
     MapLayerManager::Layer route;

@@ -12,6 +12,8 @@
 #include <memory>
 
 class LCartridgeManager;
+class LDepthInfoCollection;
+class MultilayerInterface;
 class LChartViewer;
 class MapLayerManager;
 class QWidget;
@@ -39,8 +41,10 @@ public:
     WaypointSet *waypointManager() { return &m_waypointSet; }
     WaypointsLayer *waypointsLayer() { return &m_waypointsLayer; }
     LCartridgeManager *cartridgeManager() const { return m_cartridgeManager.get(); }
+    LDepthInfoCollection *depthInfoCollection() const { return m_depthInfoCollection.get(); }
     MapLayerManager *layerManager() const { return m_layerManager.get(); }
     LChartViewer *chartViewer() const { return m_chartViewer; }
+    MultilayerInterface *chartViewMultiLayer() const { return m_multilayer.get(); }
     navsdk::GeographicPosition cursorLocation() const { return m_cursorLocation; }
     void setCursorLocation(const navsdk::GeographicPosition &pos) { m_cursorLocation = pos; }
 
@@ -55,7 +59,9 @@ private:
     WaypointSet m_waypointSet;
     WaypointsLayer m_waypointsLayer;
     std::unique_ptr<LCartridgeManager> m_cartridgeManager;
+    std::unique_ptr<LDepthInfoCollection> m_depthInfoCollection;
     std::unique_ptr<MapLayerManager> m_layerManager;
     LChartViewer *m_chartViewer = nullptr; // a child of the main window
+    std::unique_ptr<MultilayerInterface> m_multilayer;
     navsdk::GeographicPosition m_cursorLocation;
 };

@@ -2,7 +2,9 @@
 #include "chart/lcartridgemanager.h"
 #include "chart/lchartviewcamera.h"
 #include "chart/lchartviewer.h"
+#include "chart/ldepthinfocollection.h"
 #include "chart/maplayermanager.h"
+#include "chart/multilayerinterface.h"
 #include "display/layoutmanager.h"
 #include "platform/shellrunner.h"
 #include "settings/userchartsettings.h"
@@ -356,4 +358,63 @@ TEST_F(CartridgeManagerTest, LiveSonarChartStaysOffWhereItCannotWork)
         EXPECT_EQ(LCartridgeManager::validateSonarChartLiveState(&manager, state), navsdk::eLiveOff);
     EXPECT_EQ(LCartridgeManager::validateSonarChartLiveState(nullptr, navsdk::eLiveRecord),
               navsdk::eLiveOff);
+}
+
+TEST_F(CartridgeManagerTest, SonarLogRecordsOnlyOntoAMountedCardAndStopsAtPowerOff)
+{
+    LDepthInfoCollection collection(&manager);
+    QObject::connect(&manager, &LCartridgeManager::signalMapStatus, &collection,
+                     &LDepthInfoCollection::slotMapStatus);
+    collection.slotSonarLogRecord(true);
+    EXPECT_FALSE(collection.IsRecording()) << "no card";
+
+    card.insert();
+    for (int i = 0; i < 5; ++i)
+        manager.tick();
+    ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
+    EXPECT_TRUE(collection.IsRecording()) << "the switch was on: the card is used at once";
+
+    tm utc {};
+    utc.tm_year = 126;
+    utc.tm_mday = 17;
+    manager.slotDateTimeUpdated(utc, utc);
+    manager.slotDepthUpdated(6.0f);
+    manager.slotPositionUpdated({ 462000000, -936000000 });
+    manager.slotPositionUpdated({ 462001000, -936000000 });
+    const QString log = collection.GetCurrentLogPath();
+    EXPECT_TRUE(log.startsWith(manager.cardPath() + LDepthInfoCollection::logFolder)) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(log));
+
+    collection.slotAppState(AppState::PoweringOff);
+    EXPECT_FALSE(collection.IsRecording());
+
+    collection.slotSonarLogRecord(true);
+    card.pull();
+    manager.tick();
+    EXPECT_FALSE(collection.IsRecording()) << "the card is gone";
+}
+
+TEST_F(ViewerTest, MultiLayerNameShowsTheLayerOrNone)
+{
+    MultilayerInterface layers(&viewer);
+    EXPECT_TRUE(layers.GetLayersList().contains(QStringLiteral("Grid")));
+    navsdk::MultiLayerController &controller = viewer.GetChartSettings()->GetMultiLayerController();
+    for (const char *name : { "Grid", "No such layer", "Grid", "None", "Grid", "" }) {
+        SCOPED_TRACE(name);
+        _userChartSettings.setMultiLayerName(QString::fromLatin1(name));
+        layers.slotMultiLayerName();
+        const bool grid = QLatin1String(name) == QLatin1String("Grid");
+        ASSERT_EQ(controller.GetActiveLayer() != nullptr, grid);
+        if (grid)
+            EXPECT_EQ(controller.GetActiveLayer()->GetTransparency(),
+                      _userChartSettings.multiLayerTransparency());
+    }
+}
+
+TEST_F(ViewerTest, PowerOffLeavesLiveChartAndSonarLogOff)
+{
+    _userChartSettings.setSonarLogRecord(true);
+    viewer.settingsManager()->slotAppState(AppState::PoweringOff);
+    EXPECT_FALSE(_userChartSettings.sonarLogRecord());
+    EXPECT_EQ(_userChartSettings.sonarChartLiveState(), navsdk::eLiveOff);
 }
