@@ -60,7 +60,8 @@ void MainWindow::connectSlots()
     connect(&_userSettings, &UserSettings::signalLanguage, this, &MainWindow::slotLanguage);
     LChartViewCamera *camera = m_mapSystem->chartViewer()->camera();
     connect(this, &MainWindow::signalKeyPressEvent, camera, &LChartViewCamera::slotKeyPressEvent);
-    connect(this, &MainWindow::signalKeyReleaseEvent, camera, &LChartViewCamera::slotKeyReleaseEvent);
+    connect(this, &MainWindow::signalKeyReleaseEvent, camera,
+            &LChartViewCamera::slotKeyReleaseEvent);
     connect(this, &MainWindow::signalLanguageChanged, m_mapSystem->cartridgeManager(),
             &LCartridgeManager::slotLanguage);
 }
@@ -82,7 +83,8 @@ void MainWindow::slotAppState(AppState::RunState state)
 void MainWindow::switchTranslator(QTranslator &translator, const QString &file)
 {
     QCoreApplication::removeTranslator(&translator);
-    if (translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/languages/") + file))
+    if (translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/languages/")
+                        + file))
         QCoreApplication::installTranslator(&translator);
 }
 

@@ -11,7 +11,8 @@
 
 #include <cmath>
 
-ChartSettingsManager::ChartSettingsManager(LCartridgeManager *cartridgeManager, LChartViewer *viewer)
+ChartSettingsManager::ChartSettingsManager(LCartridgeManager *cartridgeManager,
+                                           LChartViewer *viewer)
     : QObject(viewer)
     , m_cartridgeManager(cartridgeManager)
     , m_viewer(viewer)
@@ -27,7 +28,8 @@ navsdk::ChartSettings *ChartSettingsManager::getChartSettings() const
 
 int ChartSettingsManager::convertDepth(float meters, navsdk::EDepthUnit unit)
 {
-    return int(std::floor(navsdk::Converter::ConvertDepth(meters, navsdk::eDepthMeters, unit) + 0.5));
+    return int(
+        std::floor(navsdk::Converter::ConvertDepth(meters, navsdk::eDepthMeters, unit) + 0.5));
 }
 
 std::optional<uint32_t> ChartSettingsManager::packLiveColor(BasicColors color, int transparency)

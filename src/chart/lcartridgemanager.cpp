@@ -91,9 +91,12 @@ void LCartridgeManager::slotAppState(AppState::RunState state)
 
 void LCartridgeManager::connectSlots()
 {
-    connect(&_userSettings, &UserSettings::signalLengthUnits, this, &LCartridgeManager::slotLengthUnits);
-    connect(&_userSettings, &UserSettings::signalSpeedUnits, this, &LCartridgeManager::slotSpeedUnits);
-    connect(&_userSettings, &UserSettings::signalNightMode, this, &LCartridgeManager::slotNightMode);
+    connect(&_userSettings, &UserSettings::signalLengthUnits, this,
+            &LCartridgeManager::slotLengthUnits);
+    connect(&_userSettings, &UserSettings::signalSpeedUnits, this,
+            &LCartridgeManager::slotSpeedUnits);
+    connect(&_userSettings, &UserSettings::signalNightMode, this,
+            &LCartridgeManager::slotNightMode);
     connect(&_userChartSettings, &UserChartSettings::signalLocalTimeOffset, this,
             &LCartridgeManager::slotTimeOffset);
     connect(&_userChartSettings, &UserChartSettings::signalChartPalette, this,
@@ -104,10 +107,12 @@ void LCartridgeManager::connectSlots()
             &LCartridgeManager::slotTideCorrection);
     connect(&_gpsProcessor, &GpsProcessor::signalPositionUpdated, this,
             &LCartridgeManager::slotPositionUpdated);
-    connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, this, &LCartridgeManager::slotCourseUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, this,
+            &LCartridgeManager::slotCourseUpdated);
     connect(&_gpsProcessor, &GpsProcessor::signalDateTimeUpdated, this,
             &LCartridgeManager::slotDateTimeUpdated);
-    connect(&_sonarSystem, &SonarProcess::signalDepthUpdated, this, &LCartridgeManager::slotDepthUpdated);
+    connect(&_sonarSystem, &SonarProcess::signalDepthUpdated, this,
+            &LCartridgeManager::slotDepthUpdated);
 }
 
 void LCartridgeManager::timerEvent(QTimerEvent *event)
@@ -190,8 +195,8 @@ void LCartridgeManager::slotSpeedUnits(const Speed &units)
 
 void LCartridgeManager::applyPalette()
 {
-    GetGlobalSettings().SetChartPalette(_userSettings.nightMode() ? navsdk::ePaletteNight
-                                                                  : _userChartSettings.chartPalette());
+    GetGlobalSettings().SetChartPalette(
+        _userSettings.nightMode() ? navsdk::ePaletteNight : _userChartSettings.chartPalette());
 }
 
 void LCartridgeManager::slotNightMode(bool)

@@ -46,8 +46,9 @@ public:
     };
     // The live state that can work now: off unless the sonar log is on, the
     // card's charts are mounted and the engine offers the feature.
-    static navsdk::ESonarChartLiveState validateSonarChartLiveState(const LCartridgeManager *manager,
-                                                                    navsdk::ESonarChartLiveState state);
+    static navsdk::ESonarChartLiveState
+    validateSonarChartLiveState(const LCartridgeManager *manager,
+                                navsdk::ESonarChartLiveState state);
     static LiveAvailabilities getSonarChartLiveAvailabilities(const LCartridgeManager *manager);
 
     static navsdk::ELanguage sdkLanguage(Language::Languages language);

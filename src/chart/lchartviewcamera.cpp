@@ -33,7 +33,8 @@ void LChartViewCamera::connectSlots()
             &LChartViewCamera::slotCourseUpdated);
     connect(&_userChartSettings, &UserChartSettings::signalAltitude, this,
             &LChartViewCamera::slotElevation);
-    connect(&_userChartSettings, &UserChartSettings::signalPitch, this, &LChartViewCamera::slotPitch);
+    connect(&_userChartSettings, &UserChartSettings::signalPitch, this,
+            &LChartViewCamera::slotPitch);
     connect(&_userChartSettings, &UserChartSettings::signalViewRotationMode, this,
             &LChartViewCamera::slotViewRotationMode);
 }
@@ -120,7 +121,8 @@ void LChartViewCamera::updateView(const std::optional<navsdk::GeographicPosition
 
 void LChartViewCamera::slotKeyPressEvent(QKeyEvent *event)
 {
-    if (!m_keysEnabled || event->modifiers() != Qt::NoModifier || !m_viewer || event->isAutoRepeat())
+    if (!m_keysEnabled || event->modifiers() != Qt::NoModifier || !m_viewer
+        || event->isAutoRepeat())
         return;
     switch (event->key()) {
     case Qt::Key_I:

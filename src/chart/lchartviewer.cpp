@@ -180,7 +180,8 @@ void LChartViewer::AnimationFinished()
 }
 
 bool LChartViewer::RenderExternalLayerGroup(navsdk::EExtLayerGroup group,
-                                            const navsdk::MapContext &context, navsdk::NavImage &image)
+                                            const navsdk::MapContext &context,
+                                            navsdk::NavImage &image)
 {
     return m_layerManager && m_layerManager->RenderExternalLayerGroup(group, context, image);
 }

@@ -66,7 +66,8 @@ protected:
     bool GetOemBillboards(const navsdk::MapContext &context,
                           std::vector<navsdk::OemBillboard> &out) override;
     navsdk::NavImage GetOemBillboardImage(const navsdk::OemBillboardKey &key) override;
-    bool GetDrawingObjects(const navsdk::MapContext &, std::vector<navsdk::DrawingObject> &) override
+    bool GetDrawingObjects(const navsdk::MapContext &,
+                           std::vector<navsdk::DrawingObject> &) override
     {
         return false;
     }

@@ -33,7 +33,8 @@ void LDepthInfoCollection::slotAppState(AppState::RunState state)
 void LDepthInfoCollection::connectSlots()
 {
     using D = LDepthInfoCollection;
-    connect(&_userChartSettings, &UserChartSettings::signalSonarLogRecord, this, &D::slotSonarLogRecord);
+    connect(&_userChartSettings, &UserChartSettings::signalSonarLogRecord, this,
+            &D::slotSonarLogRecord);
     connect(m_manager, &LCartridgeManager::signalMapStatus, this, &D::slotMapStatus);
     connect(&_gpsProcessor, &GpsProcessor::signalGpsFix, this, &D::slotGpsFix);
     connect(&_gpsProcessor, &GpsProcessor::signalSpeedUpdated, this, &D::slotSpeedUpdated);
@@ -81,14 +82,15 @@ void LDepthInfoCollection::slotMapStatus(LCartridgeManager::MapStatus status)
 void LDepthInfoCollection::update()
 {
     const bool record = m_switchOn && m_manager->mapStatus() == LCartridgeManager::ChartsMounted
-                        && !GetLogDirectory().isEmpty();
+        && !GetLogDirectory().isEmpty();
     if (record == m_recording)
         return;
     m_recording = record;
     if (record) {
         AddRecordingInformation(navsdk::eRecordingSounder, QStringLiteral("Ordo GPS sonar"));
         AddRecordingInformation(navsdk::eRecordingSoftware,
-                                QStringLiteral("Ordo GPS ") + QCoreApplication::applicationVersion());
+                                QStringLiteral("Ordo GPS ")
+                                    + QCoreApplication::applicationVersion());
         AddRecordingInformation(navsdk::eRecordingVessel, QStringLiteral("Ordo GPS"));
         AddRecordingInformation(navsdk::eRecordingFrequency, frequencyKHz);
         AddRecordingInformation(navsdk::eRecordingTransducerOffset,

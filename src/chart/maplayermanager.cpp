@@ -33,13 +33,14 @@ bool MapLayerManager::RenderExternalLayerGroup(navsdk::EExtLayerGroup group,
                                                const navsdk::MapContext &context,
                                                navsdk::NavImage &image)
 {
-    std::unique_lock<std::timed_mutex> lock(m_renderMutex, std::chrono::milliseconds(renderLockTimeoutMs));
+    std::unique_lock<std::timed_mutex> lock(m_renderMutex,
+                                            std::chrono::milliseconds(renderLockTimeoutMs));
     if (!lock.owns_lock())
         return false;
     // The routes go in the first group; no layer draws in the others.
     const auto it = m_layers.find(group == navsdk::eExtLayerGroupBelowChart ? RouteLayer : 0);
-    if (it == m_layers.end() || !it->second.render
-        || image.GetFormat() != navsdk::eImageRGB565 || image.IsEmpty())
+    if (it == m_layers.end() || !it->second.render || image.GetFormat() != navsdk::eImageRGB565
+        || image.IsEmpty())
         return false;
     QImage target(static_cast<uchar *>(image.GetPixels()), image.GetWidth(), image.GetHeight(),
                   image.GetBytesPerLine(), QImage::Format_RGB16);

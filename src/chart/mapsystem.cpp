@@ -37,8 +37,9 @@ MapSystem::~MapSystem()
 
 int MapSystem::getMapStatus()
 {
-    return s_mapSystem && s_mapSystem->m_cartridgeManager ? s_mapSystem->m_cartridgeManager->mapStatus()
-                                                          : LCartridgeManager::NoCard;
+    return s_mapSystem && s_mapSystem->m_cartridgeManager
+        ? s_mapSystem->m_cartridgeManager->mapStatus()
+        : LCartridgeManager::NoCard;
 }
 
 QString MapSystem::resourceDirectory()
@@ -81,20 +82,21 @@ void MapSystem::initialize(QWidget *parentWindow)
     };
     m_layerManager->AddLayer(MapLayerManager::RouteLayer, route);
     MapLayerManager::Layer waypoints;
-    waypoints.billboards = [this](const LayerView &view) {
-        return m_waypointsLayer.GetBillboardObjects(view);
-    };
+    waypoints.billboards
+        = [this](const LayerView &view) { return m_waypointsLayer.GetBillboardObjects(view); };
     waypoints.image = [this](int key) { return m_waypointsLayer.GetBillboardImage(key); };
     m_layerManager->AddLayer(MapLayerManager::WaypointLayer, waypoints);
 
     connect(&m_waypointSet, &WaypointSet::signalWaypointListUpdated, &m_waypointsLayer,
             &WaypointsLayer::slotWaypointListUpdated);
-    connect(m_chartViewer, &LChartViewer::viewerState, &m_routeLayer, &MapRouteLayer::setViewerRunning);
+    connect(m_chartViewer, &LChartViewer::viewerState, &m_routeLayer,
+            &MapRouteLayer::setViewerRunning);
     connect(m_chartViewer, &LChartViewer::viewerState, &m_waypointsLayer,
             &WaypointsLayer::setViewerRunning);
     LChartViewer *viewer = m_chartViewer;
     const auto refreshAll = [viewer] {
-        viewer->RefreshExternalLayerGroup(navsdk::eExtLayerGroupBelowChart, navsdk::GeographicRect());
+        viewer->RefreshExternalLayerGroup(navsdk::eExtLayerGroupBelowChart,
+                                          navsdk::GeographicRect());
     };
     connect(&m_routeLayer, &MapRouteLayer::signalUpdateView, viewer, refreshAll);
     connect(&m_waypointsLayer, &WaypointsLayer::signalUpdateView, viewer, refreshAll);

@@ -18,10 +18,12 @@ void MultilayerInterface::slotAppState(AppState::RunState state)
 void MultilayerInterface::connectSlots()
 {
     using M = MultilayerInterface;
-    connect(&_userChartSettings, &UserChartSettings::signalMultiLayerName, this, &M::slotMultiLayerName);
+    connect(&_userChartSettings, &UserChartSettings::signalMultiLayerName, this,
+            &M::slotMultiLayerName);
     connect(&_userChartSettings, &UserChartSettings::signalMultiLayerTransparency, this,
             &M::slotMultiLayerTransparency);
-    connect(&_userChartSettings, &UserChartSettings::signalMultiLayerMode, this, &M::slotMultiLayerMode);
+    connect(&_userChartSettings, &UserChartSettings::signalMultiLayerMode, this,
+            &M::slotMultiLayerMode);
     connect(static_cast<LCartridgeManager *>(m_viewer->GetCartridgeManager()),
             &LCartridgeManager::signalMapStatus, this, &M::slotMapStatus);
 }
@@ -47,8 +49,8 @@ navsdk::Layer *MultilayerInterface::GetLayerByName(const QString &name) const
 void MultilayerInterface::slotMultiLayerName()
 {
     const QString name = _userChartSettings.multiLayerName();
-    navsdk::Layer *layer = name.isEmpty() || name == QLatin1String("None") ? nullptr
-                                                                           : GetLayerByName(name);
+    navsdk::Layer *layer
+        = name.isEmpty() || name == QLatin1String("None") ? nullptr : GetLayerByName(name);
     if (!layer) {
         controller().HideLayer();
         return;

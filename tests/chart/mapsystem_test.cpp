@@ -212,14 +212,8 @@ namespace {
 class ViewerTest : public CartridgeManagerTest
 {
 protected:
-    ViewerTest()
-    {
-        viewer.settingsManager()->slotAppState(AppState::ConnectSlots);
-    }
-    ~ViewerTest() override
-    {
-        _userSettings.setLengthUnits(Units::Feet);
-    }
+    ViewerTest() { viewer.settingsManager()->slotAppState(AppState::ConnectSlots); }
+    ~ViewerTest() override { _userSettings.setLengthUnits(Units::Feet); }
     void startViewer(const QRect &rect = QRect(400, 0, 400, 480))
     {
         viewer.showMap(rect);
@@ -355,7 +349,8 @@ TEST_F(CartridgeManagerTest, LiveSonarChartStaysOffWhereItCannotWork)
 {
     _userChartSettings.setSonarLogRecord(true);
     for (auto state : { navsdk::eLiveOff, navsdk::eLiveRecord, navsdk::eLiveHistory })
-        EXPECT_EQ(LCartridgeManager::validateSonarChartLiveState(&manager, state), navsdk::eLiveOff);
+        EXPECT_EQ(LCartridgeManager::validateSonarChartLiveState(&manager, state),
+                  navsdk::eLiveOff);
     EXPECT_EQ(LCartridgeManager::validateSonarChartLiveState(nullptr, navsdk::eLiveRecord),
               navsdk::eLiveOff);
 }
@@ -382,7 +377,8 @@ TEST_F(CartridgeManagerTest, SonarLogRecordsOnlyOntoAMountedCardAndStopsAtPowerO
     manager.slotPositionUpdated({ 462000000, -936000000 });
     manager.slotPositionUpdated({ 462001000, -936000000 });
     const QString log = collection.GetCurrentLogPath();
-    EXPECT_TRUE(log.startsWith(manager.cardPath() + LDepthInfoCollection::logFolder)) << log.toStdString();
+    EXPECT_TRUE(log.startsWith(manager.cardPath() + LDepthInfoCollection::logFolder))
+        << log.toStdString();
     EXPECT_TRUE(QFile::exists(log));
 
     collection.slotAppState(AppState::PoweringOff);
