@@ -3,6 +3,21 @@
 #include <QPainter>
 
 #include <chrono>
+#include <thread>
+
+namespace {
+// Polls try_lock rather than a timed lock, which ThreadSanitizer cannot see.
+bool lockWithin(std::mutex &mutex, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!mutex.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+} // namespace
 
 bool MapLayerManager::AddLayer(LayerType type, const Layer &layer)
 {
@@ -33,10 +48,9 @@ bool MapLayerManager::RenderExternalLayerGroup(navsdk::EExtLayerGroup group,
                                                const navsdk::MapContext &context,
                                                navsdk::NavImage &image)
 {
-    std::unique_lock<std::timed_mutex> lock(m_renderMutex,
-                                            std::chrono::milliseconds(renderLockTimeoutMs));
-    if (!lock.owns_lock())
+    if (!lockWithin(m_renderMutex, renderLockTimeoutMs))
         return false;
+    std::lock_guard<std::mutex> lock(m_renderMutex, std::adopt_lock);
     // The routes go in the first group; no layer draws in the others.
     const auto it = m_layers.find(group == navsdk::eExtLayerGroupBelowChart ? RouteLayer : 0);
     if (it == m_layers.end() || !it->second.render || image.GetFormat() != navsdk::eImageRGB565

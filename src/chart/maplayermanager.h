@@ -46,7 +46,7 @@ private:
     static navsdk::NavImage imageView(QImage &image);
 
     std::map<int, Layer> m_layers; // filled on the GUI thread before the viewer starts
-    std::timed_mutex m_renderMutex;
+    std::mutex m_renderMutex;
     std::mutex m_billboardMutex;
     std::mutex m_imageMutex;
     // The engine keeps a view of the pixels, so icons live as long as we do.
