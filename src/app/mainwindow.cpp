@@ -2,6 +2,10 @@
 
 #include "app/appstate.h"
 #include "app/overlay.h"
+#include "chart/lcartridgemanager.h"
+#include "chart/lchartviewcamera.h"
+#include "chart/lchartviewer.h"
+#include "chart/mapsystem.h"
 #include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
 #include "forms/mainmenu.h"
@@ -25,6 +29,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
     , m_sonarGLWindow(new SonarGLWindow)
     , m_sonarWidget(QWidget::createWindowContainer(m_sonarGLWindow, this))
+    , m_mapSystem(new MapSystem(this))
 {
     setObjectName(QStringLiteral("Main Window"));
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
@@ -33,18 +38,32 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     m_sonarWidget->setGeometry(QRect(QPoint(0, 0), Lcd::size()));
     // Keys stay with the main window; the sonar window only draws.
     m_sonarWidget->setFocusPolicy(Qt::NoFocus);
+    m_mapSystem->initialize(this);
+    LChartViewer *chart = m_mapSystem->chartViewer();
     SonarGLWindow *sonar = m_sonarGLWindow;
     LayoutManager::SplitTargets targets;
     targets.sonarContainer = m_sonarWidget;
     targets.setSonarLayoutDirty = [sonar] { sonar->setLayoutDirty(); };
+    targets.showMap = [chart](const QRect &rect) { chart->showMap(rect); };
     _layout.setSplitTargets(targets);
     setFocusPolicy(Qt::StrongFocus);
     connect(&_AppState, &AppState::signalAppState, this, &MainWindow::slotAppState);
+    // The chart's render thread must end before the application does.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        delete m_mapSystem;
+        m_mapSystem = nullptr;
+    });
 }
 
 void MainWindow::connectSlots()
 {
     connect(&_userSettings, &UserSettings::signalLanguage, this, &MainWindow::slotLanguage);
+    LChartViewCamera *camera = m_mapSystem->chartViewer()->camera();
+    connect(this, &MainWindow::signalKeyPressEvent, camera, &LChartViewCamera::slotKeyPressEvent);
+    connect(this, &MainWindow::signalKeyReleaseEvent, camera,
+            &LChartViewCamera::slotKeyReleaseEvent);
+    connect(this, &MainWindow::signalLanguageChanged, m_mapSystem->cartridgeManager(),
+            &LCartridgeManager::slotLanguage);
 }
 
 void MainWindow::slotAppState(AppState::RunState state)
@@ -64,7 +83,8 @@ void MainWindow::slotAppState(AppState::RunState state)
 void MainWindow::switchTranslator(QTranslator &translator, const QString &file)
 {
     QCoreApplication::removeTranslator(&translator);
-    if (translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/languages/") + file))
+    if (translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/languages/")
+                        + file))
         QCoreApplication::installTranslator(&translator);
 }
 

@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+class MapSystem;
 class SonarGLWindow;
 
 // The full-screen window behind everything: it hosts the sonar window and
@@ -30,6 +31,8 @@ public:
     // The container of the sonar window ("sonar_window") and the window.
     QWidget *sonarWindow() const { return m_sonarWidget; }
     SonarGLWindow *glWindow() const { return m_sonarGLWindow; }
+    // The chart plotter; null once the application quits.
+    MapSystem *mapSystem() const { return m_mapSystem; }
 
     int language() const { return m_language; }
     int powerKeyRepeats() const { return m_powerKeyRepeats; }
@@ -60,6 +63,7 @@ private:
 
     SonarGLWindow *m_sonarGLWindow;
     QWidget *m_sonarWidget;
+    MapSystem *m_mapSystem;
     int m_language = -1;
     QTranslator m_translator;
     QTranslator m_qtTranslator;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "maproutelayer.h"
+#include "routemanager.h"
+#include "waypointset.h"
+#include "waypointslayer.h"
+
+#include <navsdk/geo.h>
+
+#include <QObject>
+
+#include <memory>
+
+class LCartridgeManager;
+class LDepthInfoCollection;
+class MultilayerInterface;
+class LChartViewer;
+class MapLayerManager;
+class QWidget;
+
+// Everything of the chart plotter: the cartridges and the card monitor, the
+// chart viewer with its camera, the overlay layers, the route manager and the
+// waypoints. The main window makes one and reaches its parts through it.
+class MapSystem : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *resourcesPath = "/home/root/NavResources";
+    static constexpr const char *worldMapFolder = "/WorldMap";
+    static constexpr const char *chartletsFolder = "/Chartlets";
+
+    explicit MapSystem(QObject *parent = nullptr);
+    ~MapSystem() override;
+
+    // Builds the chart side with parentWindow (the main window) as the
+    // viewer's parent.
+    void initialize(QWidget *parentWindow);
+
+    MapRouteLayer *routeLayer() { return &m_routeLayer; }
+    RouteManager *routeManager() { return &m_routeManager; }
+    WaypointSet *waypointManager() { return &m_waypointSet; }
+    WaypointsLayer *waypointsLayer() { return &m_waypointsLayer; }
+    LCartridgeManager *cartridgeManager() const { return m_cartridgeManager.get(); }
+    LDepthInfoCollection *depthInfoCollection() const { return m_depthInfoCollection.get(); }
+    MapLayerManager *layerManager() const { return m_layerManager.get(); }
+    LChartViewer *chartViewer() const { return m_chartViewer; }
+    MultilayerInterface *chartViewMultiLayer() const { return m_multilayer.get(); }
+    navsdk::GeographicPosition cursorLocation() const { return m_cursorLocation; }
+    void setCursorLocation(const navsdk::GeographicPosition &pos) { m_cursorLocation = pos; }
+
+    // The card state of the map system, 0 (no card) when there is none.
+    static int getMapStatus();
+
+private:
+    static QString resourceDirectory();
+
+    RouteManager m_routeManager;
+    MapRouteLayer m_routeLayer;
+    WaypointSet m_waypointSet;
+    WaypointsLayer m_waypointsLayer;
+    std::unique_ptr<LCartridgeManager> m_cartridgeManager;
+    std::unique_ptr<LDepthInfoCollection> m_depthInfoCollection;
+    std::unique_ptr<MapLayerManager> m_layerManager;
+    LChartViewer *m_chartViewer = nullptr; // a child of the main window
+    std::unique_ptr<MultilayerInterface> m_multilayer;
+    navsdk::GeographicPosition m_cursorLocation;
+};
