@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPointer>
 
 MainWindow *_mainWindow()
 {
@@ -39,12 +40,20 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     // Keys stay with the main window; the sonar window only draws.
     m_sonarWidget->setFocusPolicy(Qt::NoFocus);
     m_mapSystem->initialize(this);
-    LChartViewer *chart = m_mapSystem->chartViewer();
-    SonarGLWindow *sonar = m_sonarGLWindow;
+    // The layout manager outlives this window (tests build several): it holds
+    // guarded pointers only.
+    QPointer<LChartViewer> chart = m_mapSystem->chartViewer();
+    QPointer<SonarGLWindow> sonar = m_sonarGLWindow;
     LayoutManager::SplitTargets targets;
     targets.sonarContainer = m_sonarWidget;
-    targets.setSonarLayoutDirty = [sonar] { sonar->setLayoutDirty(); };
-    targets.showMap = [chart](const QRect &rect) { chart->showMap(rect); };
+    targets.setSonarLayoutDirty = [sonar] {
+        if (sonar)
+            sonar->setLayoutDirty();
+    };
+    targets.showMap = [chart](const QRect &rect) {
+        if (chart)
+            chart->showMap(rect);
+    };
     _layout.setSplitTargets(targets);
     setFocusPolicy(Qt::StrongFocus);
     connect(&_AppState, &AppState::signalAppState, this, &MainWindow::slotAppState);
