@@ -22,11 +22,13 @@ int main(int argc, char **argv)
     return RUN_ALL_TESTS();
 }
 
-// Qt and GLib are not built with ThreadSanitizer: their mutexes wait on
-// futexes the sanitizer cannot see, so every queued signal from another thread
-// and Qt's own X event thread would look like races inside them. Ignore the
-// memory calls made from inside those libraries; the accesses of our own code
-// stay checked.
+// Qt, GLib and Mesa's software GL driver are not built with ThreadSanitizer:
+// their mutexes wait on futexes the sanitizer cannot see, so every queued
+// signal from another thread, Qt's own X event thread and the driver's
+// rasteriser threads would look like races inside them. Ignore the
+// memory calls made from inside those libraries (races through the driver,
+// which is unloaded with its context, by their stack); the accesses of our
+// own code stay checked.
 #if defined(__SANITIZE_THREAD__)
 extern "C" const char *__tsan_default_suppressions()
 {
@@ -35,6 +37,7 @@ extern "C" const char *__tsan_default_suppressions()
            "called_from_lib:libglib-2.0.so.0\n"
            "race_top:libQt5XcbQpa.so.5\n"
            "race_top:libglib-2.0.so.0\n"
+           "race:swrast_dri.so\n"
            "mutex:libxcb.so.1\n";
 }
 #endif
