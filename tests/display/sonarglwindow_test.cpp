@@ -52,7 +52,8 @@ TEST(SonarGLWindow, NextFrameWaitsOutThePanelsFramePeriod)
     QElapsedTimer clock;
     clock.start();
     const unsigned long long first = window.framesPainted();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= first + 20; }, 10000));
+    // Generous: under emulation a frame takes seconds; only the lower bound is the test.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= first + 20; }, 120000));
     EXPECT_GE(clock.elapsed(), 20 * 15) << "20 frames take at least 20 panel periods";
 }
 
