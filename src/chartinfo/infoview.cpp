@@ -140,14 +140,7 @@ void InfoView::showTide(const navsdk::MapObject &object)
         return;
     const auto unit
         = _userSettings.lengthUnits() == Units::Meters ? navsdk::eDepthMeters : navsdk::eDepthFeet;
-    auto *view = new TideView(unit);
-    if (!view->setStation(object.object->GetStationObject(), now,
-                          m_charts.GetGlobalSettings().GetTimeOffset())) {
-        delete view;
-        showInformation(tr("No predictions for this date."));
-        return;
-    }
-    showView(view);
+    showStation(new TideView(unit), object, now);
 }
 
 void InfoView::showCurrent(const navsdk::MapObject &object)
@@ -156,7 +149,13 @@ void InfoView::showCurrent(const navsdk::MapObject &object)
     if (!now.isValid())
         return;
     // The settings store the speed unit with the engine's numbering.
-    auto *view = new CurrentView(navsdk::ESpeedUnit(_userSettings.speedUnits().units()));
+    showStation(new CurrentView(navsdk::ESpeedUnit(_userSettings.speedUnits().units())), object,
+                now);
+}
+
+void InfoView::showStation(StationView *view, const navsdk::MapObject &object,
+                           const QDateTime &now)
+{
     if (!view->setStation(object.object->GetStationObject(), now,
                           m_charts.GetGlobalSettings().GetTimeOffset())) {
         delete view;

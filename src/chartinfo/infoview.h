@@ -8,6 +8,7 @@
 #include <vector>
 
 class LListWidget;
+class StationView;
 
 namespace navsdk {
 class CartridgeManager;
@@ -46,6 +47,8 @@ private:
     void showPort(const navsdk::MapObject &object);
     void showTide(const navsdk::MapObject &object);
     void showCurrent(const navsdk::MapObject &object);
+    // Opens a tide or current view on the station, or says why there is none.
+    void showStation(StationView *view, const navsdk::MapObject &object, const QDateTime &now);
     void showPhoto(const navsdk::MapObject &object);
     void showObjectInfo(const navsdk::MapObject &object);
     // The present UTC time, or an invalid one (and a box saying so) before
