@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/overlay.h"
 #include "forms/displaymenuform.h"
+#include "forms/gpsstatusform.h"
 #include "forms/mapmenu.h"
 #include "forms/sonarmenuform.h"
 #include "forms/systemmenuform.h"
@@ -79,6 +80,7 @@ void MainMenu::slotAppState(AppState::RunState state)
     connect(&_userSettings, &UserSettings::signalSystemColors, this, &MainMenu::slotSystemColors);
     connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
             &MainMenu::slotLanguageChanged);
+    m_map->buildMenus();
 }
 
 void MainMenu::slotSystemColors(LColors::Colors colors)
@@ -119,7 +121,7 @@ void MainMenu::addGpsStatusTab(LKeyNavWidget *statusPage)
         return;
     }
     if (!statusPage)
-        statusPage = new LKeyNavWidget(QStringLiteral("GpsStatusForm"));
+        statusPage = new GpsStatusForm;
     m_gpsStatus = statusPage;
     statusPage->setTitle(tr("GPS Status"));
     const bool darkScheme = _userSettings.systemColors() == LColors::DarkMode;

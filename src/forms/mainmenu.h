@@ -31,10 +31,11 @@ public:
     QWidget *getWidget(const QString &name) const;
     LTabWidget *mainTabWidget() { return this; }
     LTabWidget *mapTabWidget() const;
+    MapMenu *mapMenu() const { return m_map; }
     LKeyNavWidget *currentMenuPage() const;
     LKeyNavWidget *currentMapMenuPage() const;
-    // Adds the "GPS Status" tab, once, holding statusPage; without one, an
-    // empty page "GpsStatusForm" until the GPS status form fills it.
+    // Adds the "GPS Status" tab, once, holding statusPage; without one, a
+    // new GPS status page.
     void addGpsStatusTab(LKeyNavWidget *statusPage = nullptr);
 
     SonarMenuForm *sonarMenu() const { return m_sonar; }

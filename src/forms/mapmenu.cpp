@@ -1,5 +1,11 @@
 #include "mapmenu.h"
 
+#include "app/mainwindow.h"
+#include "chart/mapsystem.h"
+#include "forms/advancedmapform.h"
+#include "forms/gpsstatusform.h"
+#include "forms/mapmenuform.h"
+
 MapMenu::MapMenu(QWidget *parent)
     : LTabWidget(parent)
 {
@@ -7,10 +13,41 @@ MapMenu::MapMenu(QWidget *parent)
     setIndex(1);
     setLightIcon(QIcon(QStringLiteral(":/images/GPS-16x16-rgb224.png")));
     setDarkIcon(QIcon(QStringLiteral(":/images/GPS-16x16-rgb32.png")));
+    setStyleSheet(QStringLiteral("QTabWidget { background:none; }"));
+    setIconSize(QSize(16, 16));
     retranslate();
+}
+
+void MapMenu::buildMenus()
+{
+    buildMenus(_mainWindow()->mapSystem());
+}
+
+void MapMenu::buildMenus(MapSystem *mapSystem)
+{
+    if (m_settings || !mapSystem || !mapSystem->cartridgeManager() || !mapSystem->chartViewer())
+        return;
+    m_settings = new MapMenuForm(mapSystem, this);
+    addTab(m_settings, m_settings->title());
+    m_advanced = new AdvancedMapForm(mapSystem);
+    addTab(m_advanced, m_advanced->title());
+    // The "Waypoints && Routes" page goes here, between "Advanced" and "Satellites".
+    m_satellites = new GpsStatusForm;
+    addTab(m_satellites, m_satellites->title());
+    // Inserts "Details" at index 1 when the details type is "User".
+    m_settings->slotChartDetailsType(m_settings->chartDetailsType());
+    updateTabs();
 }
 
 void MapMenu::retranslate()
 {
     setTitle(tr("GPS Map"));
+}
+
+void MapMenu::updateTabsAround(QWidget *page)
+{
+    // A tab page's parent is the tab widget's stack.
+    QWidget *stack = page->parentWidget();
+    if (auto *tabs = qobject_cast<LTabWidget *>(stack ? stack->parentWidget() : nullptr))
+        tabs->updateTabs();
 }
