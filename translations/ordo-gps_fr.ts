@@ -739,4 +739,413 @@ Veuillez attendre la position.</translation>
         <translation>Aucune prévision pour cette date.</translation>
     </message>
 </context>
+<context>
+    <name>MapMenuForm</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Vue</translation>
+    </message>
+    <message>
+        <source>2D</source>
+        <translation>2D</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>3D Pitch</source>
+        <translation>Inclinaison 3D</translation>
+    </message>
+    <message>
+        <source>2D Shading</source>
+        <translation>Ombrage 2D</translation>
+    </message>
+    <message>
+        <source>Easy View</source>
+        <translation>Vue simplifiée</translation>
+    </message>
+    <message>
+        <source>Community Edits</source>
+        <translation>Éditions communauté</translation>
+    </message>
+    <message>
+        <source>SonarCharts</source>
+        <translation>SonarCharts</translation>
+    </message>
+    <message>
+        <source>Dynamic Icons</source>
+        <translation>Icônes dynamiques</translation>
+    </message>
+    <message>
+        <source>Presentation US</source>
+        <translation>Présentation US</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Tout</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Couleurs</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Jour</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Nuit</translation>
+    </message>
+    <message>
+        <source>Bright</source>
+        <translation>Lumineux</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>North-Up</source>
+        <translation>Nord en haut</translation>
+    </message>
+    <message>
+        <source>Track-Up</source>
+        <translation>Route en haut</translation>
+    </message>
+    <message>
+        <source>Safety Depth</source>
+        <translation>Profondeur de sécurité</translation>
+    </message>
+    <message>
+        <source>Depth Contours</source>
+        <translation>Isobathes</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <comment>depth contours</comment>
+        <translation>Toutes</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Calques</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Land Only</source>
+        <translation>Terre seule</translation>
+    </message>
+    <message>
+        <source>Sea Only</source>
+        <translation>Mer seule</translation>
+    </message>
+    <message>
+        <source>Land and Shallow</source>
+        <translation>Terre et hauts-fonds</translation>
+    </message>
+    <message>
+        <source>Land and Sea</source>
+        <translation>Terre et mer</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Transparency </source>
+        <translation>Transparence </translation>
+    </message>
+    <message>
+        <source>ft</source>
+        <translation>pi</translation>
+    </message>
+    <message>
+        <source>fa</source>
+        <translation>br</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+</context>
+<context>
+    <name>MapUserSettingsForm</name>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>User Settings</source>
+        <translation>Réglages utilisateur</translation>
+    </message>
+    <message>
+        <source>Check All</source>
+        <translation>Tout cocher</translation>
+    </message>
+    <message>
+        <source>Uncheck All</source>
+        <translation>Tout décocher</translation>
+    </message>
+</context>
+<context>
+    <name>AdvancedMapForm</name>
+    <message>
+        <source>Advanced</source>
+        <translation>Avancé</translation>
+    </message>
+    <message>
+        <source>Advanced Map Options</source>
+        <translation>Options avancées de carte</translation>
+    </message>
+    <message>
+        <source>Sonar Chart Live</source>
+        <translation>Carte sonar en direct</translation>
+    </message>
+    <message>
+        <source>Sonar Chart Density</source>
+        <translation>Densité carte sonar</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Faible</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyenne</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Élevée</translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation>Très élevée</translation>
+    </message>
+    <message>
+        <source>Shallow Water</source>
+        <translation>Eaux peu profondes</translation>
+    </message>
+    <message>
+        <source>Min Fish Range</source>
+        <translation>Pêche prof. min.</translation>
+    </message>
+    <message>
+        <source>Max Fish Range</source>
+        <translation>Pêche prof. max.</translation>
+    </message>
+    <message>
+        <source>Tide Correction</source>
+        <translation>Correction de marée</translation>
+    </message>
+    <message>
+        <source>Sonar Log</source>
+        <translation>Journal sonar</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparence</translation>
+    </message>
+    <message>
+        <source>Transparency </source>
+        <translation>Transparence </translation>
+    </message>
+    <message>
+        <source>Min Depth</source>
+        <translation>Prof. min.</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Argent</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rouge</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Bordeaux</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Jaune</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Citron vert</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Vert</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Sarcelle</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Bleu</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Marine</translation>
+    </message>
+    <message>
+        <source>Fushia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>ft</source>
+        <translation>pi</translation>
+    </message>
+    <message>
+        <source>fa</source>
+        <translation>br</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+</context>
+<context>
+    <name>GpsStatusForm</name>
+    <message>
+        <source>Satellites</source>
+        <translation>Satellites</translation>
+    </message>
+    <message>
+        <source>GPS Status</source>
+        <translation>État GPS</translation>
+    </message>
+    <message>
+        <source>Fix</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>2D</source>
+        <translation>2D</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>WAAS</source>
+        <translation>WAAS</translation>
+    </message>
+    <message>
+        <source>PDOP: </source>
+        <translation>PDOP : </translation>
+    </message>
+    <message>
+        <source>HDOP: </source>
+        <translation>HDOP : </translation>
+    </message>
+    <message>
+        <source>VDOP: </source>
+        <translation>VDOP : </translation>
+    </message>
+    <message>
+        <source>COG: </source>
+        <translation>COG : </translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Lat</source>
+        <translation>Lat</translation>
+    </message>
+    <message>
+        <source>Lon</source>
+        <translation>Lon</translation>
+    </message>
+    <message>
+        <source>Four best avg. SNR</source>
+        <translation>Moy. SNR des 4 meilleurs</translation>
+    </message>
+    <message>
+        <source>MPH</source>
+        <translation>MPH</translation>
+    </message>
+    <message>
+        <source>Knots</source>
+        <translation>Nœuds</translation>
+    </message>
+    <message>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+</context>
 </TS>

@@ -34,9 +34,10 @@ bool tracked(const GpsProcessor::Satellite &satellite)
 }
 } // namespace
 
-GpsStatusForm::GpsStatusForm(QWidget *parent)
+GpsStatusForm::GpsStatusForm(const char *title, QWidget *parent)
     : LKeyNavWidget(QStringLiteral("GpsStatusForm"), parent, 1)
     , ui(std::make_unique<Ui::GpsStatusForm>())
+    , m_title(title)
 {
     ui->setupUi(this);
     setLightIcon(QIcon(QStringLiteral(":/images/GPS-Sat-16x16-rgb224.png")));
@@ -66,7 +67,7 @@ GpsStatusForm::~GpsStatusForm() = default;
 void GpsStatusForm::retranslate()
 {
     ui->retranslateUi(this);
-    setTitle(tr("Satellites"));
+    setTitle(tr(m_title));
     MapMenu::updateTabsAround(this);
 }
 

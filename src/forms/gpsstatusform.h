@@ -24,7 +24,8 @@ public:
     static constexpr int channels = 12;
     static constexpr int bestCount = 4;
 
-    explicit GpsStatusForm(QWidget *parent = nullptr);
+    // title: the untranslated tab title, translated in this class's context.
+    explicit GpsStatusForm(const char *title = QT_TR_NOOP("Satellites"), QWidget *parent = nullptr);
     ~GpsStatusForm() override;
 
     // Reads everything the processor has now.
@@ -60,6 +61,7 @@ private:
     void retranslate();
 
     std::unique_ptr<Ui::GpsStatusForm> ui;
+    const char *m_title;
     QList<SatInfoBar *> m_bars;
     bool m_hasSpeed = false;
     float m_speedKmh = 0.0f;

@@ -121,7 +121,7 @@ void MainMenu::addGpsStatusTab(LKeyNavWidget *statusPage)
         return;
     }
     if (!statusPage)
-        statusPage = new GpsStatusForm;
+        statusPage = new GpsStatusForm(QT_TRANSLATE_NOOP("GpsStatusForm", "GPS Status"));
     m_gpsStatus = statusPage;
     statusPage->setTitle(tr("GPS Status"));
     const bool darkScheme = _userSettings.systemColors() == LColors::DarkMode;

@@ -211,7 +211,7 @@ void MapMenuForm::showSliderLabels()
     QSlider *contours = ui->horizontalSliderDepthContours;
     ui->labelDepthContours->setText(tr("Depth Contours") + ' '
                                     + (contours->value() == contours->maximum()
-                                           ? tr("All")
+                                           ? tr("All", "depth contours")
                                            : QString::number(contours->value()) + unitText));
     ui->labelLayerTransparency->setText(
         tr("Transparency ") + QString::number(ui->horizontalSliderLayerTransparency->value())

@@ -2,6 +2,7 @@
 #include "app/overlay.h"
 #include "display/layoutmanager.h"
 #include "forms/displaymenuform.h"
+#include "forms/gpsstatusform.h"
 #include "forms/infobox.h"
 #include "forms/mainmenu.h"
 #include "forms/sonarmenuform.h"
@@ -417,6 +418,7 @@ TEST_F(MenuTest, GpsStatusTabIsAddedOnceWithTheSchemesIcon)
     ASSERT_EQ(menu.count(), 5);
     EXPECT_EQ(menu.tabText(4), QStringLiteral("GPS Status"));
     EXPECT_EQ(menu.widget(4)->objectName(), QStringLiteral("GpsStatusForm"));
+    EXPECT_NE(qobject_cast<GpsStatusForm *>(menu.widget(4)), nullptr);
     const QImage shown = menu.tabIcon(4).pixmap(16).toImage();
     const QImage light(QStringLiteral(":/images/GpsIcon.png"));
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
