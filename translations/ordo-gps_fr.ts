@@ -847,6 +847,10 @@ Veuillez attendre la position.</translation>
         <translation>Calques</translation>
     </message>
     <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>

@@ -46,7 +46,7 @@ QString styleSheetFor(LColors::Colors colors)
                           "QTabBar::tab:selected { background: %1; color: %2;"
                           " border: 1px solid #7fa7c9; border-bottom: none; }"
                           "LKeyNavWidget, QLabel, QCheckBox { color: %2; }"
-                          "QCheckBox:disabled { color: #8a96a3; }")
+                          "QCheckBox:disabled, QLabel:disabled { color: #8a96a3; }")
         .arg(pane, text, tab, tabText);
 }
 } // namespace

@@ -171,15 +171,28 @@ void MapMenuForm::refresh()
 
 void MapMenuForm::fillLayers()
 {
+    // Each row carries the layer's stored name; "None" is shown translated.
     QListWidget *list = ui->listWidgetLayers;
     const QSignalBlocker blocker(list);
     list->clear();
-    list->addItem(noLayer);
-    list->addItems(m_mapSystem->chartViewMultiLayer()->GetLayersList());
-    const auto found = list->findItems(_userChartSettings.multiLayerName(), Qt::MatchExactly);
-    list->setCurrentItem(found.isEmpty() ? list->item(0) : found.first());
-    const bool layerShown = list->currentRow() > 0;
+    for (const QString &name :
+         QStringList(noLayer) + m_mapSystem->chartViewMultiLayer()->GetLayersList()) {
+        auto *item = new QListWidgetItem(name == noLayer ? tr("None") : name, list);
+        item->setData(Qt::UserRole, name);
+        if (name == _userChartSettings.multiLayerName())
+            list->setCurrentItem(item);
+    }
+    if (!list->currentItem())
+        list->setCurrentRow(0);
+    enableLayerControls();
+}
+
+void MapMenuForm::enableLayerControls()
+{
+    const bool layerShown = ui->listWidgetLayers->currentRow() > 0;
+    ui->labelLayerMode->setEnabled(layerShown);
     ui->comboBoxLayerMode->setEnabled(layerShown);
+    ui->labelLayerTransparency->setEnabled(layerShown);
     ui->horizontalSliderLayerTransparency->setEnabled(layerShown);
 }
 
@@ -315,12 +328,11 @@ void MapMenuForm::on_horizontalSliderDepthContours_valueChanged(int value)
     showSliderLabels();
 }
 
-void MapMenuForm::on_listWidgetLayers_currentTextChanged(const QString &name)
+void MapMenuForm::on_listWidgetLayers_currentRowChanged(int row)
 {
-    _userChartSettings.setMultiLayerName(name);
-    const bool layerShown = name != noLayer;
-    ui->comboBoxLayerMode->setEnabled(layerShown);
-    ui->horizontalSliderLayerTransparency->setEnabled(layerShown);
+    if (const QListWidgetItem *item = ui->listWidgetLayers->item(row))
+        _userChartSettings.setMultiLayerName(item->data(Qt::UserRole).toString());
+    enableLayerControls();
 }
 
 void MapMenuForm::on_comboBoxLayerMode_currentIndexChanged(int index)

@@ -65,7 +65,7 @@ private slots:
     void on_comboBoxRotation_currentIndexChanged(int index);
     void on_horizontalSliderSafetyDepth_valueChanged(int value);
     void on_horizontalSliderDepthContours_valueChanged(int value);
-    void on_listWidgetLayers_currentTextChanged(const QString &name);
+    void on_listWidgetLayers_currentRowChanged(int row);
     void on_comboBoxLayerMode_currentIndexChanged(int index);
     void on_horizontalSliderLayerTransparency_valueChanged(int value);
 
@@ -73,6 +73,7 @@ private:
     void OnSystemStateChanged(navsdk::ESystemState state) override;
     navsdk::EDepthUnit depthUnit() const;
     void fillLayers();
+    void enableLayerControls();
     void enableViewControls();
     void showSliderLabels();
 

@@ -317,6 +317,9 @@ TEST_F(MapMenuTest, LayerListChoosesTheLayerAndItsMode)
     // A new list from the engine keeps the choice.
     emit mapSystem()->chartViewMultiLayer()->signalLayersListChanged();
     EXPECT_EQ(layers->currentItem()->text(), QStringLiteral("Grid"));
+    press(layers, Qt::Key_F1);
+    EXPECT_EQ(_userChartSettings.multiLayerName(), QStringLiteral("None"));
+    EXPECT_FALSE(mode->isEnabled());
 }
 
 TEST_F(MapMenuTest, LiveControlsOnlyWithMountedChartsAndTheSonarLog)
