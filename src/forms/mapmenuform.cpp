@@ -175,8 +175,10 @@ void MapMenuForm::fillLayers()
     QListWidget *list = ui->listWidgetLayers;
     const QSignalBlocker blocker(list);
     list->clear();
-    for (const QString &name :
-         QStringList(noLayer) + m_mapSystem->chartViewMultiLayer()->GetLayersList()) {
+    QStringList names(noLayer);
+    if (m_mapSystem)
+        names << m_mapSystem->chartViewMultiLayer()->GetLayersList();
+    for (const QString &name : qAsConst(names)) {
         auto *item = new QListWidgetItem(name == noLayer ? tr("None") : name, list);
         item->setData(Qt::UserRole, name);
         if (name == _userChartSettings.multiLayerName())
@@ -234,7 +236,7 @@ void MapMenuForm::showSliderLabels()
 void MapMenuForm::slotChartDetailsType(navsdk::EChartDetailsType type)
 {
     if (type == navsdk::eDetailsUser) {
-        if (m_details)
+        if (m_details || !m_mapSystem)
             return;
         m_details = new MapUserSettingsForm(m_mapSystem);
         m_menu->insertTab(1, m_details, m_details->title());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/lcartridgemanager.h"
+#include "chart/mapsystem.h"
 #include "forms/mapusersettingsform.h"
 #include "widgets/lkeynavwidget.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 
 class MapMenu;
-class MapSystem;
 
 namespace Ui {
 class MapMenuForm;
@@ -78,7 +78,8 @@ private:
     void showSliderLabels();
 
     std::unique_ptr<Ui::MapMenuForm> ui;
-    MapSystem *m_mapSystem;
+    // The main window deletes the map system at quit, before the menu goes.
+    QPointer<MapSystem> m_mapSystem;
     QPointer<LCartridgeManager> m_cartridgeManager;
     MapMenu *m_menu;
     QPointer<MapUserSettingsForm> m_details;
