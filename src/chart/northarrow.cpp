@@ -76,19 +76,26 @@ void NorthArrow::draw(QPainter &painter) const
     painter.setPen(QPen(m_color, 1));
     painter.setBrush(QColor(255, 255, 255));
     painter.drawEllipse(QPointF(), radius, radius);
-    painter.rotate(m_angle);
     // The needle: the north half filled, the south half open.
     const double tip = radius - 3.0;
     const double side = radius / 4.0;
+    painter.save();
+    painter.rotate(m_angle);
     painter.setBrush(m_color);
     painter.drawPolygon(QPolygonF({ { 0, -tip }, { side, 0 }, { -side, 0 } }));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(QPolygonF({ { 0, tip }, { side, 0 }, { -side, 0 } }));
-    // The letter stands beside the needle's tip, turned with it.
+    painter.restore();
+    // The letter stays upright, beside the north half of the needle.
+    const double a = m_angle * M_PI / 180.0;
+    const QPointF north(std::sin(a), -std::cos(a));
+    const QPointF right(std::cos(a), std::sin(a));
+    const double letter = radius * 0.55;
+    const QPointF centre = north * (radius * 0.45) + right * (radius * 0.45);
     QFont font(QStringLiteral("Ubuntu"));
-    font.setPixelSize(int(radius * 0.6));
+    font.setPixelSize(int(letter));
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(QRectF(side * 0.6, -tip, radius - side * 0.6, radius * 0.7),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("N"));
+    painter.drawText(QRectF(centre.x() - letter / 2, centre.y() - letter / 2, letter, letter),
+                     Qt::AlignCenter, QStringLiteral("N"));
 }
