@@ -1141,7 +1141,7 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>MPH</source>
-        <translation>MPH</translation>
+        <translation>mi/h</translation>
     </message>
     <message>
         <source>Knots</source>
@@ -1150,6 +1150,49 @@ Veuillez attendre la position.</translation>
     <message>
         <source>km/h</source>
         <translation>km/h</translation>
+    </message>
+</context>
+<context>
+    <name>MapStatusBar</name>
+    <message>
+        <source>Map cartridge removed.</source>
+        <translation>Cartouche de carte retirée.</translation>
+    </message>
+    <message>
+        <source>Map cartridge inserted.</source>
+        <translation>Cartouche de carte insérée.</translation>
+    </message>
+    <message>
+        <source>Map cartridge accepted.</source>
+        <translation>Cartouche de carte acceptée.</translation>
+    </message>
+    <message>
+        <source>Map cartridge read.</source>
+        <translation>Cartouche de carte lue.</translation>
+    </message>
+    <message>
+        <source>MPH</source>
+        <translation>mi/h</translation>
+    </message>
+    <message>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>Knots</source>
+        <translation>Nœuds</translation>
+    </message>
+    <message>
+        <source>%1: %2  %3  %4  COG %5°</source>
+        <translation>%1 : %2  %3  %4  Cap %5°</translation>
+    </message>
+    <message>
+        <source>Cursor</source>
+        <translation>Curseur</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
     </message>
 </context>
 </TS>

@@ -71,6 +71,11 @@ void MainWindow::connectSlots()
     connect(this, &MainWindow::signalKeyPressEvent, camera, &LChartViewCamera::slotKeyPressEvent);
     connect(this, &MainWindow::signalKeyReleaseEvent, camera,
             &LChartViewCamera::slotKeyReleaseEvent);
+    // The cursor takes the move keys, F6 and F12 whenever no menu or dialog
+    // holds the focus, and hides on a short F10.
+    MapCursor *cursor = m_mapSystem->mapCursor();
+    connect(this, &MainWindow::signalKeyPressEvent, cursor, &MapCursor::slotKeyPressEvent);
+    connect(this, &MainWindow::signalKeyReleaseEvent, cursor, &MapCursor::slotKeyReleaseEvent);
     connect(this, &MainWindow::signalLanguageChanged, m_mapSystem->cartridgeManager(),
             &LCartridgeManager::slotLanguage);
 }

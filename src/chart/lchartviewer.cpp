@@ -78,6 +78,12 @@ bool LChartViewer::eventFilter(QObject *watched, QEvent *event)
             QCoreApplication::sendEvent(top, event);
         return true;
     }
+    // Windows moving over the chart (the cursor, the boat) uncover parts of
+    // it that only a new frame paints again.
+    if (watched == m_glWindow && event->type() == QEvent::Expose && m_running) {
+        const navsdk::MapContext view = GetMapContext();
+        Resize(view.GetWidth(), view.GetHeight());
+    }
     return QWidget::eventFilter(watched, event);
 }
 

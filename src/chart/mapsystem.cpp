@@ -1,11 +1,16 @@
 #include "mapsystem.h"
 
+#include "display/layoutmanager.h"
+#include "gps/gpsprocessor.h"
 #include "lcartridgemanager.h"
+#include "lchartviewcamera.h"
 #include "lchartviewer.h"
 #include "ldepthinfocollection.h"
 #include "maplayermanager.h"
 #include "multilayerinterface.h"
 #include "platform/systempaths.h"
+#include "settings/userchartsettings.h"
+#include "settings/usersettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +22,9 @@ MapSystem *s_mapSystem = nullptr;
 
 MapSystem::MapSystem(QObject *parent)
     : QObject(parent)
+    , m_mapArrow(new MapArrow)
+    , m_mapStatusBar(new MapStatusBar)
+    , m_northArrow(new NorthArrow)
 {
     s_mapSystem = this;
 }
@@ -28,8 +36,13 @@ MapSystem::~MapSystem()
     // The render thread calls into the layers and the cartridges: the viewer
     // goes first, and with it the thread.
     m_multilayer.reset();
+    m_mapCursor.reset();
     delete m_chartViewer;
     m_chartViewer = nullptr;
+    // Overlay windows never embedded in the viewer are still ours.
+    delete m_mapArrow;
+    delete m_mapStatusBar;
+    delete m_northArrow;
     m_layerManager.reset();
     m_depthInfoCollection.reset();
     m_cartridgeManager.reset();
@@ -74,6 +87,8 @@ void MapSystem::initialize(QWidget *parentWindow)
     m_layerManager = std::make_unique<MapLayerManager>();
     m_chartViewer = new LChartViewer(m_cartridgeManager.get(), m_layerManager.get(), parentWindow);
     m_multilayer = std::make_unique<MultilayerInterface>(m_chartViewer);
+    m_mapCursor = std::make_unique<MapCursor>(m_chartViewer);
+    m_mapStatusBar->setViewer(m_chartViewer);
 
     m_routeLayer.setRouteManager(&m_routeManager);
     MapLayerManager::Layer route;
@@ -108,4 +123,66 @@ void MapSystem::initialize(QWidget *parentWindow)
         viewer->RefreshExternalLayerGroup(navsdk::eExtLayerGroupBelowChart,
                                           navsdk::GeographicRect(sw, ne));
     });
+    m_mapArrow->setViewer(m_chartViewer);
+    m_northArrow->setViewer(m_chartViewer);
+    connect(&_AppState, &AppState::signalAppState, this, &MapSystem::slotAppState);
+}
+
+void MapSystem::slotAppState(AppState::RunState state)
+{
+    if (state == AppState::ConnectSlots)
+        connectOverlays();
+}
+
+void MapSystem::connectOverlays()
+{
+    LChartViewer *viewer = m_chartViewer;
+    MapCursor *cursor = m_mapCursor.get();
+    connect(&_layout, &LayoutManager::signalLayout, cursor, &MapCursor::slotLayout);
+    connect(viewer, &LChartViewer::signalViewerFrameUpdated, cursor,
+            &MapCursor::slotViewerFrameUpdated);
+    connect(viewer, &LChartViewer::signalViewerAnimationFinished, cursor,
+            &MapCursor::slotViewerAnimationFinished);
+    connect(cursor, &MapCursor::signalCursorActive, viewer->camera(),
+            &LChartViewCamera::slotCursorActive);
+    connect(cursor, &MapCursor::signalCursorPositionUpdated, this,
+            [this](const navsdk::GeographicPosition &position) { m_cursorLocation = position; });
+
+    MapArrow *arrow = m_mapArrow;
+    connect(&_gpsProcessor, &GpsProcessor::signalPositionUpdated, arrow,
+            &MapArrow::slotPositionUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, arrow,
+            &MapArrow::slotCourseUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalGpsFix, arrow, &MapArrow::slotGpsFix);
+    connect(&_userChartSettings, &UserChartSettings::signalViewRotationMode, arrow,
+            &MapArrow::slotViewRotationMode);
+    connect(&_userSettings, &UserSettings::signalLiveRouteColor, arrow,
+            &MapArrow::slotLiveRouteColor);
+    connect(&_layout, &LayoutManager::signalLayout, arrow, &MapArrow::slotLayout);
+    connect(viewer, &LChartViewer::signalViewerFrameUpdated, arrow,
+            &MapArrow::slotViewerFrameUpdated);
+    connect(cursor, &MapCursor::signalCursorActive, arrow, &MapArrow::slotCursorActive);
+
+    NorthArrow *north = m_northArrow;
+    connect(viewer, &LChartViewer::signalViewerFrameUpdated, north,
+            &NorthArrow::slotViewerFrameUpdated);
+    connect(&_layout, &LayoutManager::signalLayout, north, &NorthArrow::slotLayout);
+
+    MapStatusBar *bar = m_mapStatusBar;
+    connect(cursor, &MapCursor::signalCursorActive, bar, &MapStatusBar::slotCursorActive);
+    connect(cursor, &MapCursor::signalCursorPositionUpdated, bar,
+            &MapStatusBar::slotCursorPositionUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalPositionUpdated, bar,
+            &MapStatusBar::slotPositionUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalSpeedUpdated, bar,
+            &MapStatusBar::slotSpeedUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, bar,
+            &MapStatusBar::slotCourseUpdated);
+    connect(&_userSettings, &UserSettings::signalGeoDataStringFormat, bar,
+            &MapStatusBar::slotGeoDataStringFormat);
+    connect(&_userSettings, &UserSettings::signalSpeedUnits, bar, &MapStatusBar::slotSpeedUnits);
+    connect(viewer, &LChartViewer::signalViewerGeometryUpdated, bar,
+            &MapStatusBar::slotGeometryUpdated);
+    connect(m_cartridgeManager.get(), &LCartridgeManager::signalMapStatus, bar,
+            &MapStatusBar::slotShowMapStatus);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/appstate.h"
+#include "maparrow.h"
+#include "mapcursor.h"
 #include "maproutelayer.h"
+#include "mapstatusbar.h"
+#include "northarrow.h"
 #include "routemanager.h"
 #include "waypointset.h"
 #include "waypointslayer.h"
@@ -8,6 +13,7 @@
 #include <navsdk/geo.h>
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -45,15 +51,30 @@ public:
     MapLayerManager *layerManager() const { return m_layerManager.get(); }
     LChartViewer *chartViewer() const { return m_chartViewer; }
     MultilayerInterface *chartViewMultiLayer() const { return m_multilayer.get(); }
+    MapCursor *mapCursor() const { return m_mapCursor.get(); }
+    MapArrow *mapArrow() const { return m_mapArrow; }
+    MapStatusBar *mapStatusBar() const { return m_mapStatusBar; }
+    NorthArrow *northArrow() const { return m_northArrow; }
     navsdk::GeographicPosition cursorLocation() const { return m_cursorLocation; }
     void setCursorLocation(const navsdk::GeographicPosition &pos) { m_cursorLocation = pos; }
 
     // The card state of the map system, 0 (no card) when there is none.
     static int getMapStatus();
 
+public slots:
+    void slotAppState(AppState::RunState state);
+
 private:
+    // The cursor, the arrows and the status bar follow the GPS, the
+    // settings, the layout and the viewer.
+    void connectOverlays();
+
     static QString resourceDirectory();
 
+    // The overlay windows end up owned by their containers in the viewer.
+    QPointer<MapArrow> m_mapArrow;
+    QPointer<MapStatusBar> m_mapStatusBar;
+    QPointer<NorthArrow> m_northArrow;
     RouteManager m_routeManager;
     MapRouteLayer m_routeLayer;
     WaypointSet m_waypointSet;
@@ -63,5 +84,6 @@ private:
     std::unique_ptr<MapLayerManager> m_layerManager;
     LChartViewer *m_chartViewer = nullptr; // a child of the main window
     std::unique_ptr<MultilayerInterface> m_multilayer;
+    std::unique_ptr<MapCursor> m_mapCursor;
     navsdk::GeographicPosition m_cursorLocation;
 };

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "gps/geolocation.h"
+#include "lcartridgemanager.h"
+#include "overlaywindow.h"
+#include "settings/geodata.h"
+#include "settings/speed.h"
+
+#include <navsdk/geo.h>
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <QTimer>
+
+#include <functional>
+
+class LChartViewer;
+
+// The line along the bottom of the map: the cursor's position while it
+// shows, else the boat's, with speed and course; for a moment after a card
+// change, what happened to the card instead.
+class MapStatusBar : public OverlayWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 14;
+    static constexpr int messageMs = 2000;
+    static constexpr float changeThreshold = 0.1f;
+
+    MapStatusBar();
+
+    // The bar's window goes into the viewer.
+    void setViewer(LChartViewer *viewer);
+    // Where the message time is read from (milliseconds, monotonic).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QMargins margins() const { return m_margins; }
+    void setMargins(const QMargins &margins);
+    // The position the line shows: the cursor's while it is active.
+    navsdk::GeographicPosition geoPosition() const;
+    float speed() const { return m_speedKph; }
+    float heading() const { return m_heading; }
+    bool isCursorActive() const { return m_cursorActive; }
+
+    // What the bar shows now.
+    QString text() const;
+    QString positionLine() const;
+    static QString cardMessage(LCartridgeManager::MapStatus status);
+    static QString speedText(float kph, Speed units);
+
+public slots:
+    void slotGeometryUpdated(const QRect &rect);
+    void slotSpeedUpdated(float kph);
+    void slotCourseUpdated(float degrees);
+    void slotCursorActive(bool active);
+    void slotCursorPositionUpdated(const navsdk::GeographicPosition &position);
+    void slotPositionUpdated(const GeoPos2D &position);
+    void slotGeoDataStringFormat(GeoData::StringFormat format);
+    void slotSpeedUnits(const Speed &units);
+    void slotShowMapStatus(LCartridgeManager::MapStatus status);
+
+protected:
+    void draw(QPainter &painter) const override;
+    bool isShaped() const override { return false; }
+
+private:
+    bool isMessageShowing() const;
+
+    QFont m_font { QStringLiteral("Arial"), 10 };
+    QColor m_color = Qt::black;
+    QMargins m_margins { 10, 0, 0, 3 };
+    navsdk::GeographicPosition m_cursorPosition;
+    navsdk::GeographicPosition m_gpsPosition;
+    float m_speedKph = 0.0f;
+    float m_heading = 0.0f;
+    bool m_cursorActive = false;
+    GeoData::StringFormat m_format = GeoData::Degrees;
+    Speed m_speedUnits;
+    QString m_message;
+    qint64 m_messageStart = 0;
+    bool m_messageShowing = false;
+    QTimer m_messageTimer;
+    std::function<qint64()> m_clock;
+};
