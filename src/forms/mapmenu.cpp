@@ -1,5 +1,7 @@
 #include "mapmenu.h"
 
+#include "forms/waypointsandroutesform.h"
+
 MapMenu::MapMenu(QWidget *parent)
     : LTabWidget(parent)
 {
@@ -7,6 +9,7 @@ MapMenu::MapMenu(QWidget *parent)
     setIndex(1);
     setLightIcon(QIcon(QStringLiteral(":/images/GPS-16x16-rgb224.png")));
     setDarkIcon(QIcon(QStringLiteral(":/images/GPS-16x16-rgb32.png")));
+    addTab(new WaypointsAndRoutesForm, QString());
     retranslate();
 }
 
