@@ -61,11 +61,23 @@ void TextKeypad::showText()
 LPushButton *TextKeypad::addTypingKey(const QString &text, int row, int column)
 {
     LPushButton *key = addButton(QString(), row, column);
-    key->setFixedWidth(keyWidth);
     setTypingText(key, text);
     connect(key, &QPushButton::clicked, this,
             [this, key] { type(key->property(keyTextProperty).toString()); });
     return key;
+}
+
+void TextKeypad::fixKeyWidths()
+{
+    for (int i = 0; i < grid()->count(); ++i) {
+        auto *key = qobject_cast<QPushButton *>(grid()->itemAt(i)->widget());
+        int row, column, rowSpan, columnSpan;
+        grid()->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (key)
+            key->setFixedWidth(columnSpan * keyWidth
+                               + (columnSpan - 1) * grid()->horizontalSpacing());
+    }
+    adjustSize();
 }
 
 void TextKeypad::setTypingText(LPushButton *key, const QString &text)

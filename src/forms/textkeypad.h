@@ -34,6 +34,8 @@ protected:
     void addBackKey(int row, int column, int span);
     void addClearKey(int row, int column, int span);
     void addSpaceKey(int row, int column, int span);
+    // Gives every key its grid width, so the keypad keeps to its columns.
+    void fixKeyWidths();
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -41,7 +41,7 @@ UserKeypad::UserKeypad(QWidget *parent)
     addClearKey(2, columns, 2);
     addSpaceKey(3, columns, 2);
     setMode(Capitals);
-    adjustSize();
+    fixKeyWidths();
     setInitialWidget(m_keys[0][0]);
 }
 

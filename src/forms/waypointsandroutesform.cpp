@@ -18,7 +18,6 @@
 #include "ui_waypointsandroutesform.h"
 #include "widgets/ltabwidget.h"
 
-#include <QCollator>
 #include <QFile>
 #include <algorithm>
 
@@ -29,6 +28,40 @@ namespace {
 constexpr double recordUnits = 1e7;
 // The filter combos start with "All" (-1 to the waypoint set).
 constexpr int filterAll = -1;
+
+// Case-insensitive, with runs of digits compared as numbers, so that
+// "Waypoint 9" comes before "Waypoint 10".
+bool naturalLess(const QString &a, const QString &b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int endA = i;
+            int endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            const QStringRef numberA = a.midRef(i, endA - i);
+            const QStringRef numberB = b.midRef(j, endB - j);
+            const qulonglong valueA = numberA.toULongLong();
+            const qulonglong valueB = numberB.toULongLong();
+            if (valueA != valueB)
+                return valueA < valueB;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const QChar x = a.at(i).toCaseFolded();
+        const QChar y = b.at(j).toCaseFolded();
+        if (x != y)
+            return x < y;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 template<typename Apply> void askThen(OkCancel *question, QObject *context, Apply apply)
 {
@@ -377,7 +410,8 @@ void WaypointsAndRoutesForm::on_pushButtonExportToCard_clicked()
     if (result != GpxFile::Done)
         showMessage(tr("Export to card failed."));
     else
-        showMessage(tr("Exported %1 waypoints and %2 routes.").arg(waypoints).arg(routes));
+        showMessage(
+            tr("Exported to the card: waypoints %1, routes %2.").arg(waypoints).arg(routes));
 }
 
 void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
@@ -397,12 +431,11 @@ void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
         showMessage(tr("No GPX files on the card."));
         return;
     }
-    QString message = tr("Imported %1 waypoints and %2 routes.")
+    QString message = tr("Imported from the card: waypoints %1, routes %2.")
                           .arg(summary.waypointsAdded)
                           .arg(summary.routes.size());
     if (summary.waypointsLeftOut > 0)
-        message
-            += '\n' + tr("%1 waypoints left out: the list is full.").arg(summary.waypointsLeftOut);
+        message += '\n' + tr("Left out, the list being full: %1.").arg(summary.waypointsLeftOut);
     if (result != GpxFile::Done)
         message += '\n' + tr("Some files could not be read.");
     showMessage(message);
@@ -423,10 +456,7 @@ void WaypointsAndRoutesForm::fillWaypointNames(const QString &select)
     if (m_mapSystem)
         m_mapSystem->waypointManager()->getNames(names, ui->comboBoxShapes->currentIndex() - 1,
                                                  ui->comboBoxColors->currentIndex() - 1);
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), collator);
+    std::sort(names.begin(), names.end(), naturalLess);
     QComboBox *combo = ui->comboBoxWaypoints;
     combo->clear();
     combo->addItems(names);
