@@ -18,28 +18,28 @@ UserKeypad::UserKeypad(QWidget *parent)
 {
     // Row 0: the line, the modes, Cancel and OK; rows 1 to 3: the keys, with
     // back, clear and space on the right.
-    addTextLine(6);
+    addTextLine(5);
     const struct
     {
         const char *text;
         Mode mode;
     } modes[]
         = { { "ABC", Capitals }, { "abc", SmallLetters }, { "123", Digits }, { "#+=", Special } };
-    int column = 6;
+    int column = 5;
     for (const auto &m : modes) {
         const Mode mode = m.mode;
         connect(addButton(QString::fromLatin1(m.text), 0, column++), &QPushButton::clicked, this,
                 [this, mode] { setMode(mode); });
     }
-    addCloseButton(tr("Cancel"), Cancelled, 0, column++);
-    addCloseButton(tr("OK"), Accepted, 0, column);
+    addCloseButton(tr("Cancel"), Cancelled, 0, column, 2);
+    addCloseButton(tr("OK"), Accepted, 0, column + 2, 2);
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < columns; ++c)
             m_keys[row][c] = addTypingKey(QString(), row + 1, c);
     }
-    addBackKey(1, columns, 2);
-    addClearKey(2, columns, 2);
-    addSpaceKey(3, columns, 2);
+    addBackKey(1, columns, 3);
+    addClearKey(2, columns, 3);
+    addSpaceKey(3, columns, 3);
     setMode(Capitals);
     fixKeyWidths();
     setInitialWidget(m_keys[0][0]);
