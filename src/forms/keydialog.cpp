@@ -12,14 +12,19 @@ namespace {
 QString styleSheetFor(LColors::Colors colors)
 {
     const bool dark = colors == LColors::DarkMode;
+    // The font too: children of a style-sheeted dialog would otherwise fall
+    // back to the application's.
     return QStringLiteral("KeyDialog { background: %1; border: 2px solid #7fa7c9;"
                           " border-radius: 8px; }"
+                          "KeyDialog, KeyDialog * { font-family: \"%4\"; font-size: 13pt; }"
+                          "QLabel#labelTitle { font-size: 14pt; font-weight: bold; }"
                           "QLabel, QCheckBox { color: %2; }"
                           "QLabel#labelText { background: %3; border: 1px solid #7fa7c9;"
                           " border-radius: 3px; padding: 0 6px; }")
         .arg(dark ? QStringLiteral("#202830") : QStringLiteral("#eef2f6"),
              dark ? QStringLiteral("#e8eef4") : QStringLiteral("#10181f"),
-             dark ? QStringLiteral("#10161c") : QStringLiteral("#ffffff"));
+             dark ? QStringLiteral("#10161c") : QStringLiteral("#ffffff"),
+             QLatin1String(LFonts::boxFamily));
 }
 } // namespace
 
@@ -31,11 +36,6 @@ KeyDialog::KeyDialog(const QString &objectName, const QString &title, QWidget *p
     setTitle(title);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(styleSheetFor(_userSettings.systemColors()));
-    QFont font(QLatin1String(LFonts::boxFamily));
-    font.setPointSize(13);
-    setFont(font);
-    font.setBold(true);
-    m_title->setFont(font);
     m_title->setObjectName(QStringLiteral("labelTitle"));
     m_title->setVisible(!title.isEmpty());
     m_grid->setSpacing(4);

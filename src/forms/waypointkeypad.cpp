@@ -8,8 +8,8 @@ WaypointKeypad::WaypointKeypad(Coordinate coordinate, QWidget *parent)
 {
     // "45° 30' 15.5\" N" is typed as it reads.
     setMaxLength(24);
-    addTextLine(5);
-    addSpaceKey(0, 5, 1);
+    addTextLine(4);
+    addSpaceKey(0, 4, 2);
     addCloseButton(tr("Cancel"), Cancelled, 0, 6, 2);
     addCloseButton(tr("OK"), Accepted, 0, 8, 2);
     const QString rows[2] = { QStringLiteral("1234567"), QStringLiteral("890.\u00b0'\"") };

@@ -2,11 +2,14 @@
 #include "app/mainwindow.h"
 #include "app/overlay.h"
 #include "forms/infobox.h"
+#include "forms/mainmenu.h"
 #include "platform/shellrunner.h"
 #include "support/sandbox.h"
+#include "widgets/lkeynavwidget.h"
 #include "widgets/ltabbar.h"
 #include "widgets/ltabwidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -92,17 +95,17 @@ TEST_F(MainWindowTest, KeysWithModifiersAreNotSystemKeys)
 
 TEST_F(MainWindowTest, LongPressFiresOnceOnThe12thRepeat)
 {
-    const int keys[] = {Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
+    const int keys[] = { Qt::Key_F9, Qt::Key_F10, Qt::Key_F11 };
     for (int key : keys) {
         hold(key, 11);
-        int repeats = key == Qt::Key_F9    ? window->mapOnlyKeyRepeats()
-                      : key == Qt::Key_F10 ? window->backlightKeyRepeats()
-                                           : window->waypointKeyRepeats();
+        int repeats = key == Qt::Key_F9 ? window->mapOnlyKeyRepeats()
+            : key == Qt::Key_F10        ? window->backlightKeyRepeats()
+                                        : window->waypointKeyRepeats();
         EXPECT_EQ(repeats, 11) << key;
         hold(key, 0);
-        repeats = key == Qt::Key_F9    ? window->mapOnlyKeyRepeats()
-                  : key == Qt::Key_F10 ? window->backlightKeyRepeats()
-                                       : window->waypointKeyRepeats();
+        repeats = key == Qt::Key_F9 ? window->mapOnlyKeyRepeats()
+            : key == Qt::Key_F10    ? window->backlightKeyRepeats()
+                                    : window->waypointKeyRepeats();
         EXPECT_EQ(repeats, 0) << "a new press restarts the count";
     }
 }
@@ -153,7 +156,8 @@ TEST_F(MainWindowTest, SameLanguageEmitsNothingAndUnknownLanguageLoadsEnglish)
     window->slotLanguage(Language::Languages(7));
     EXPECT_EQ(window->language(), 7);
     EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
-    EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"), QStringLiteral("Powering Off"));
+    EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"),
+              QStringLiteral("Powering Off"));
     EXPECT_EQ(changed.count(), 2);
     window->slotLanguage(Language::English);
 }
@@ -196,3 +200,30 @@ TEST_F(MainWindowTest, LostFocusOutsideTheMainWindowClosesEverything)
     EXPECT_FALSE(_Overlay()->isVisible());
 }
 
+TEST_F(MainWindowTest, WaypointKeyCapturesOnAShortPressAndOpensTheListOnALongOne)
+{
+    const auto editShown = [] {
+        return _Overlay()->dialogLayer()->findChild<QWidget *>(QStringLiteral("WaypointEdit"))
+            != nullptr;
+    };
+    // A window of its own: earlier tests quit the application, which takes
+    // the shared window's chart side down.
+    MainWindow own(nullptr, Qt::FramelessWindowHint);
+    QKeyEvent first = press(Qt::Key_F11);
+    QKeyEvent repeated = release(Qt::Key_F11, true);
+    QKeyEvent last = release(Qt::Key_F11);
+    own.systemKeyPressEvent(&first);
+    EXPECT_TRUE(own.systemKeyReleaseEvent(&repeated)) << "auto-repeated releases capture nothing";
+    EXPECT_FALSE(editShown());
+    EXPECT_TRUE(own.systemKeyReleaseEvent(&last));
+    EXPECT_TRUE(editShown());
+    _Overlay()->hideAll();
+
+    hold(Qt::Key_F11, 12);
+    EXPECT_TRUE(_Overlay()->isMenuShowing());
+    QWidget *showWaypoints = _MainMenu()->getWidget(QStringLiteral("cbShowWaypoints"));
+    ASSERT_NE(showWaypoints, nullptr);
+    EXPECT_EQ(LKeyNavWidget::widgetsNavWidget(showWaypoints)->currentWidget(), showWaypoints);
+    EXPECT_TRUE(keyRelease(Qt::Key_F11));
+    EXPECT_FALSE(editShown()) << "the long press's release captures nothing";
+}
