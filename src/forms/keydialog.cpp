@@ -40,7 +40,7 @@ KeyDialog::KeyDialog(const QString &objectName, const QString &title, QWidget *p
     m_title->setVisible(!title.isEmpty());
     m_grid->setSpacing(4);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 6, 10, 8);
+    layout->setContentsMargins(10, 5, 10, 5);
     layout->setSpacing(4);
     layout->addWidget(m_title);
     layout->addLayout(m_grid);

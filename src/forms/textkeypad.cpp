@@ -9,6 +9,8 @@
 
 namespace {
 constexpr int keyWidth = 50;
+// Four rows fit below y = 340 on the 480-line panel.
+constexpr int keyHeight = 28;
 constexpr char keyTextProperty[] = "typedText";
 } // namespace
 
@@ -21,7 +23,7 @@ void TextKeypad::addTextLine(int span)
 {
     m_line = new QLabel(this);
     m_line->setObjectName(QStringLiteral("labelText"));
-    m_line->setMinimumHeight(26);
+    m_line->setFixedHeight(keyHeight);
     grid()->addWidget(m_line, 0, 0, 1, span);
     showText();
 }
@@ -67,7 +69,7 @@ LPushButton *TextKeypad::addTypingKey(const QString &text, int row, int column)
     return key;
 }
 
-void TextKeypad::fixKeyWidths()
+void TextKeypad::fixKeySizes()
 {
     for (int i = 0; i < grid()->count(); ++i) {
         auto *key = qobject_cast<QPushButton *>(grid()->itemAt(i)->widget());

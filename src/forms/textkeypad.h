@@ -34,8 +34,9 @@ protected:
     void addBackKey(int row, int column, int span);
     void addClearKey(int row, int column, int span);
     void addSpaceKey(int row, int column, int span);
-    // Gives every key its grid width, so the keypad keeps to its columns.
-    void fixKeyWidths();
+    // Gives every key its grid width and one height, so the keypad keeps to
+    // its columns and to the panel.
+    void fixKeySizes();
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

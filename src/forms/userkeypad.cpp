@@ -41,7 +41,7 @@ UserKeypad::UserKeypad(QWidget *parent)
     addClearKey(2, columns, 3);
     addSpaceKey(3, columns, 3);
     setMode(Capitals);
-    fixKeyWidths();
+    fixKeySizes();
     setInitialWidget(m_keys[0][0]);
 }
 

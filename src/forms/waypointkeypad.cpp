@@ -26,6 +26,6 @@ WaypointKeypad::WaypointKeypad(Coordinate coordinate, QWidget *parent)
     }
     addBackKey(1, 8, 2);
     addClearKey(2, 8, 2);
-    fixKeyWidths();
+    fixKeySizes();
     setInitialWidget(first);
 }
