@@ -9,7 +9,6 @@
 #include "widgets/ltabbar.h"
 #include "widgets/ltabwidget.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -95,17 +94,17 @@ TEST_F(MainWindowTest, KeysWithModifiersAreNotSystemKeys)
 
 TEST_F(MainWindowTest, LongPressFiresOnceOnThe12thRepeat)
 {
-    const int keys[] = { Qt::Key_F9, Qt::Key_F10, Qt::Key_F11 };
+    const int keys[] = {Qt::Key_F9, Qt::Key_F10, Qt::Key_F11};
     for (int key : keys) {
         hold(key, 11);
-        int repeats = key == Qt::Key_F9 ? window->mapOnlyKeyRepeats()
-            : key == Qt::Key_F10        ? window->backlightKeyRepeats()
-                                        : window->waypointKeyRepeats();
+        int repeats = key == Qt::Key_F9    ? window->mapOnlyKeyRepeats()
+                      : key == Qt::Key_F10 ? window->backlightKeyRepeats()
+                                           : window->waypointKeyRepeats();
         EXPECT_EQ(repeats, 11) << key;
         hold(key, 0);
-        repeats = key == Qt::Key_F9 ? window->mapOnlyKeyRepeats()
-            : key == Qt::Key_F10    ? window->backlightKeyRepeats()
-                                    : window->waypointKeyRepeats();
+        repeats = key == Qt::Key_F9    ? window->mapOnlyKeyRepeats()
+                  : key == Qt::Key_F10 ? window->backlightKeyRepeats()
+                                       : window->waypointKeyRepeats();
         EXPECT_EQ(repeats, 0) << "a new press restarts the count";
     }
 }
@@ -156,8 +155,7 @@ TEST_F(MainWindowTest, SameLanguageEmitsNothingAndUnknownLanguageLoadsEnglish)
     window->slotLanguage(Language::Languages(7));
     EXPECT_EQ(window->language(), 7);
     EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
-    EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"),
-              QStringLiteral("Powering Off"));
+    EXPECT_EQ(QCoreApplication::translate("AppState", "Powering Off"), QStringLiteral("Powering Off"));
     EXPECT_EQ(changed.count(), 2);
     window->slotLanguage(Language::English);
 }
@@ -199,6 +197,7 @@ TEST_F(MainWindowTest, LostFocusOutsideTheMainWindowClosesEverything)
     EXPECT_FALSE(_Overlay()->isDialogShowing());
     EXPECT_FALSE(_Overlay()->isVisible());
 }
+
 
 TEST_F(MainWindowTest, WaypointKeyCapturesOnAShortPressAndOpensTheListOnALongOne)
 {
