@@ -1195,4 +1195,405 @@ Veuillez attendre la position.</translation>
         <translation>GPS</translation>
     </message>
 </context>
+<context>
+    <name>OkCancel</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>TextKeypad</name>
+    <message>
+        <source>back</source>
+        <translation>retour</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>vider</translation>
+    </message>
+    <message>
+        <source>space</source>
+        <translation>espace</translation>
+    </message>
+</context>
+<context>
+    <name>UserKeypad</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>WaypointKeypad</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MapSystem</name>
+    <message>
+        <source>Waypoint list is full.</source>
+        <translation>La liste des waypoints est pleine.</translation>
+    </message>
+    <message>
+        <source>Waypoint saved</source>
+        <translation>Waypoint enregistré</translation>
+    </message>
+    <message>
+        <source>Waypoint name is taken.</source>
+        <translation>Ce nom de waypoint est déjà pris.</translation>
+    </message>
+    <message>
+        <source>Waypoint not saved.</source>
+        <translation>Le waypoint n'a pas été enregistré.</translation>
+    </message>
+</context>
+<context>
+    <name>WaypointEdit</name>
+    <message>
+        <source>Circle</source>
+        <translation>Cercle</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Carré</translation>
+    </message>
+    <message>
+        <source>Diamond</source>
+        <translation>Losange</translation>
+    </message>
+    <message>
+        <source>Triangle</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>Hexagon</source>
+        <translation>Hexagone</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Argent</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rouge</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Bordeaux</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Jaune</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Citron vert</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Vert</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Sarcelle</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Bleu</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Marine</translation>
+    </message>
+    <message>
+        <source>Fushia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>Edit Waypoint</source>
+        <translation>Modifier le waypoint</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Commentaire</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>Shapes</source>
+        <translation>Formes</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Couleurs</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Blank name not allowed.</source>
+        <translation>Un nom vide n'est pas permis.</translation>
+    </message>
+    <message>
+        <source>Waypoint name is taken.</source>
+        <translation>Ce nom de waypoint est déjà pris.</translation>
+    </message>
+    <message>
+        <source>Invalid latitude format.</source>
+        <translation>Format de latitude non valide.</translation>
+    </message>
+    <message>
+        <source>Invalid longitude format.</source>
+        <translation>Format de longitude non valide.</translation>
+    </message>
+</context>
+<context>
+    <name>WaypointsAndRoutesForm</name>
+    <message>
+        <source>Live Route</source>
+        <translation>Trace en cours</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Saved Routes</source>
+        <translation>Routes enregistrées</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Start Record</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Stop Record</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>24 Hours Max.</source>
+        <translation>24 heures max.</translation>
+    </message>
+    <message>
+        <source>Go To Waypoint</source>
+        <translation>Aller au waypoint</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Aller</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Export to card</source>
+        <translation>Exporter sur la carte</translation>
+    </message>
+    <message>
+        <source>Import from card</source>
+        <translation>Importer de la carte</translation>
+    </message>
+    <message>
+        <source>Show Waypoints</source>
+        <translation>Afficher les waypoints</translation>
+    </message>
+    <message>
+        <source>Shapes</source>
+        <translation>Formes</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Couleurs</translation>
+    </message>
+    <message>
+        <source>Waypoints</source>
+        <translation>Waypoints</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Pan To</source>
+        <translation>Centrer</translation>
+    </message>
+    <message>
+        <source>Waypoints &amp;&amp; Routes</source>
+        <translation>Waypoints &amp;&amp; routes</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Toutes</translation>
+    </message>
+    <message>
+        <source>Invalid route name.</source>
+        <translation>Nom de route non valide.</translation>
+    </message>
+    <message>
+        <source>Route exists and is full.</source>
+        <translation>La route existe et est pleine.</translation>
+    </message>
+    <message>
+        <source>Route Already Exists</source>
+        <translation>La route existe déjà</translation>
+    </message>
+    <message>
+        <source>Please confirm adding to route</source>
+        <translation>Confirmez l'ajout à la route</translation>
+    </message>
+    <message>
+        <source>No route to rename.</source>
+        <translation>Aucune route à renommer.</translation>
+    </message>
+    <message>
+        <source>Blank name not allowed.</source>
+        <translation>Un nom vide n'est pas permis.</translation>
+    </message>
+    <message>
+        <source>Route name is taken.</source>
+        <translation>Ce nom de route est déjà pris.</translation>
+    </message>
+    <message>
+        <source>Route not renamed.</source>
+        <translation>La route n'a pas été renommée.</translation>
+    </message>
+    <message>
+        <source>No route to delete.</source>
+        <translation>Aucune route à supprimer.</translation>
+    </message>
+    <message>
+        <source>Confirm Delete</source>
+        <translation>Confirmer la suppression</translation>
+    </message>
+    <message>
+        <source>Please confirm route deletion</source>
+        <translation>Confirmez la suppression de la route</translation>
+    </message>
+    <message>
+        <source>No waypoint to go to.</source>
+        <translation>Aucun waypoint où aller.</translation>
+    </message>
+    <message>
+        <source>Go to %1</source>
+        <translation>Aller à %1</translation>
+    </message>
+    <message>
+        <source>Go to cancelled.</source>
+        <translation>Navigation annulée.</translation>
+    </message>
+    <message>
+        <source>No card inserted.</source>
+        <translation>Aucune carte insérée.</translation>
+    </message>
+    <message>
+        <source>Export to card failed.</source>
+        <translation>L'exportation sur la carte a échoué.</translation>
+    </message>
+    <message>
+        <source>Exported to the card: waypoints %1, routes %2.</source>
+        <translation>Exporté sur la carte : waypoints %1, routes %2.</translation>
+    </message>
+    <message>
+        <source>No GPX files on the card.</source>
+        <translation>Aucun fichier GPX sur la carte.</translation>
+    </message>
+    <message>
+        <source>Imported from the card: waypoints %1, routes %2.</source>
+        <translation>Importé de la carte : waypoints %1, routes %2.</translation>
+    </message>
+    <message>
+        <source>Left out, the list being full: %1.</source>
+        <translation>Laissés de côté, la liste étant pleine : %1.</translation>
+    </message>
+    <message>
+        <source>Some files could not be read.</source>
+        <translation>Certains fichiers n'ont pas pu être lus.</translation>
+    </message>
+    <message>
+        <source>No waypoint to edit.</source>
+        <translation>Aucun waypoint à modifier.</translation>
+    </message>
+    <message>
+        <source>Waypoint name is taken.</source>
+        <translation>Ce nom de waypoint est déjà pris.</translation>
+    </message>
+    <message>
+        <source>Waypoint not saved.</source>
+        <translation>Le waypoint n'a pas été enregistré.</translation>
+    </message>
+    <message>
+        <source>No waypoint to delete.</source>
+        <translation>Aucun waypoint à supprimer.</translation>
+    </message>
+    <message>
+        <source>Please confirm waypoint deletion</source>
+        <translation>Confirmez la suppression du waypoint</translation>
+    </message>
+    <message>
+        <source>No waypoint to pan map.</source>
+        <translation>Aucun waypoint où centrer la carte.</translation>
+    </message>
+</context>
 </TS>

@@ -218,8 +218,12 @@ bool MainWindow::systemKeyReleaseEvent(QKeyEvent *event)
         }
         return true;
     case Qt::Key_F11:
-        // Waiting: a short release captures a waypoint at the map cursor once
-        // the chart plotter exists.
+        // A short press captures a waypoint; a long one has opened the menu.
+        if (!event->isAutoRepeat() && m_waypointKeyRepeats < longPressRepeats && m_mapSystem
+            && m_mapSystem->mapCursor() && m_mapSystem->chartViewer()) {
+            m_mapSystem->captureWaypoint();
+            m_waypointKeyRepeats = 0;
+        }
         return true;
     default:
         return false;

@@ -37,6 +37,7 @@ public:
                             const QColor &color);
 
     void setShowGoToWaypointRoute(bool show);
+    bool showGoToWaypointRoute() const { return m_showGoTo; }
     void setGoToWaypointDestination(GeoPos2D destination);
     Route &savedRoute() { return m_savedRoute; }
     // One tick of the 100 ms timer: once a second the chosen saved route is

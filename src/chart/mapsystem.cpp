@@ -1,6 +1,10 @@
 #include "mapsystem.h"
 
 #include "display/layoutmanager.h"
+#include "app/mainwindow.h"
+#include "app/overlay.h"
+#include "forms/infobox.h"
+#include "forms/waypointedit.h"
 #include "gps/gpsprocessor.h"
 #include "lcartridgemanager.h"
 #include "lchartviewcamera.h"
@@ -12,9 +16,12 @@
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 MapSystem *s_mapSystem = nullptr;
@@ -145,6 +152,7 @@ void MapSystem::connectOverlays()
             &MapCursor::slotViewerAnimationFinished);
     connect(cursor, &MapCursor::signalCursorActive, viewer->camera(),
             &LChartViewCamera::slotCursorActive);
+    connect(cursor, &MapCursor::signalCursorActive, this, &MapSystem::slotCursorActive);
     connect(cursor, &MapCursor::signalCursorPositionUpdated, this,
             [this](const navsdk::GeographicPosition &position) { m_cursorLocation = position; });
 
@@ -185,4 +193,76 @@ void MapSystem::connectOverlays()
             &MapStatusBar::slotGeometryUpdated);
     connect(m_cartridgeManager.get(), &LCartridgeManager::signalMapStatus, bar,
             &MapStatusBar::slotShowMapStatus);
+}
+
+QString MapSystem::captureName(const WaypointSet &set, const tm *localTime)
+{
+    const auto isFree = [&set](const QString &name) { return set.getIndexByName(name) < 0; };
+    if (!localTime) {
+        // The count can name a waypoint that is still there after deletions.
+        for (int number = set.waypointsCount();; ++number) {
+            const QString name = QStringLiteral("Waypoint %1").arg(number);
+            if (isFree(name))
+                return name;
+        }
+    }
+    const QString name = QStringLiteral("~ %1-%2-%3 %4:%5:%6")
+                             .arg(localTime->tm_year + 1900, 4, 10, QLatin1Char('0'))
+                             .arg(localTime->tm_mon + 1, 2, 10, QLatin1Char('0'))
+                             .arg(localTime->tm_mday, 2, 10, QLatin1Char('0'))
+                             .arg(localTime->tm_hour, 2, 10, QLatin1Char('0'))
+                             .arg(localTime->tm_min, 2, 10, QLatin1Char('0'))
+                             .arg(localTime->tm_sec, 2, 10, QLatin1Char('0'));
+    if (isFree(name))
+        return name;
+    // Two captures within one second.
+    for (int number = 2;; ++number) {
+        const QString numbered = name + QStringLiteral(" %1").arg(number);
+        if (isFree(numbered))
+            return numbered;
+    }
+}
+
+void MapSystem::captureWaypoint()
+{
+    _Overlay()->hideAllDialogs();
+    double lat = 0.0;
+    double lon = 0.0;
+    if (isCursorActive()) {
+        lat = m_cursorLocation.GetLatitude();
+        lon = m_cursorLocation.GetLongitude();
+    } else if (!_gpsProcessor.getPosition(lat, lon)) {
+        _gpsProcessor.getLastKnownPosition(lat, lon);
+    }
+    if (m_waypointSet.waypointsCount() >= WaypointSet::maxWaypoints) {
+        InfoBox::showMessage(QCoreApplication::translate("MapSystem", "Waypoint list is full."),
+                             WaypointEdit::messagePosition, WaypointEdit::messageMs);
+        return;
+    }
+    tm local {};
+    const bool timeKnown = _gpsProcessor.getLocalDateTime(local) && local.tm_year != 0;
+    Waypoint waypoint;
+    waypoint.setPosition({ int32_t(std::trunc(lat * 1e7)), int32_t(std::trunc(lon * 1e7)) });
+    waypoint.setName(captureName(m_waypointSet, timeKnown ? &local : nullptr));
+
+    auto *edit = new WaypointEdit(&m_waypointSet);
+    edit->setWaypoint(waypoint);
+    connect(edit, &LDialog::signalDialogClosed, this, [this, edit](LDialog *, DialogResult result) {
+        if (result != Accepted)
+            return;
+        Waypoint record = edit->waypoint();
+        const int added = m_waypointSet.addWaypoint(record);
+        const char *message = added == WaypointSet::Done
+            ? QT_TRANSLATE_NOOP("MapSystem", "Waypoint saved")
+            : added == WaypointSet::NameUsed
+            ? QT_TRANSLATE_NOOP("MapSystem", "Waypoint name is taken.")
+            : added == WaypointSet::SetFull
+            ? QT_TRANSLATE_NOOP("MapSystem", "Waypoint list is full.")
+            : QT_TRANSLATE_NOOP("MapSystem", "Waypoint not saved.");
+        InfoBox::showMessage(QCoreApplication::translate("MapSystem", message),
+                             WaypointEdit::messagePosition, WaypointEdit::messageMs)
+            ->setRequestor(_mainWindow());
+    });
+    // Closing gives the focus back to the main window.
+    _Overlay()->showDialog(edit, WaypointEdit::editPosition, _mainWindow());
 }

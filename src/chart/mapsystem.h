@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <ctime>
 #include <memory>
 
 class LCartridgeManager;
@@ -61,8 +62,20 @@ public:
     // The card state of the map system, 0 (no card) when there is none.
     static int getMapStatus();
 
+    // The waypoint key: a waypoint at the boat, or at the map cursor while
+    // it is active, shown in the edit dialog and stored when it closes with
+    // OK.
+    void captureWaypoint();
+    // A captured waypoint's name: "~ yyyy-MM-dd hh:mm:ss" once the GPS knows
+    // the local time (localTime), else "Waypoint " and the waypoint count;
+    // made free with a number when the set already holds it.
+    static QString captureName(const WaypointSet &set, const tm *localTime);
+    bool isCursorActive() const { return m_cursorActive; }
+
 public slots:
     void slotAppState(AppState::RunState state);
+    // Follows the map cursor's signalCursorActive.
+    void slotCursorActive(bool active) { m_cursorActive = active; }
 
 private:
     // The cursor, the arrows and the status bar follow the GPS, the
@@ -86,4 +99,5 @@ private:
     std::unique_ptr<MultilayerInterface> m_multilayer;
     std::unique_ptr<MapCursor> m_mapCursor;
     navsdk::GeographicPosition m_cursorLocation;
+    bool m_cursorActive = false;
 };

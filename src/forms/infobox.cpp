@@ -1,5 +1,6 @@
 #include "infobox.h"
 
+#include "app/overlay.h"
 #include "widgets/lfonts.h"
 
 #include <QHBoxLayout>
@@ -24,6 +25,13 @@ InfoBox::InfoBox(const QString &message, int showPeriodMs, int fontSize, QWidget
     layout->addWidget(m_label);
     setFocusPolicy(Qt::StrongFocus);
     adjustSize();
+}
+
+InfoBox *InfoBox::showMessage(const QString &message, QPoint pos, int showPeriodMs)
+{
+    auto *box = new InfoBox(message, showPeriodMs, 14);
+    _Overlay()->showDialog(box, pos, nullptr);
+    return box;
 }
 
 QString InfoBox::message() const

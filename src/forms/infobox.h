@@ -11,6 +11,9 @@ class InfoBox : public LDialog
 public:
     InfoBox(const QString &message, int showPeriodMs, int fontSize, QWidget *parent = nullptr);
 
+    // Shows a box through the overlay; the focus goes back to where it was.
+    static InfoBox *showMessage(const QString &message, QPoint pos, int showPeriodMs = 1800);
+
     QString message() const;
     int showPeriodMs() const { return m_showPeriodMs; }
 

@@ -5,6 +5,7 @@
 #include "forms/advancedmapform.h"
 #include "forms/gpsstatusform.h"
 #include "forms/mapmenuform.h"
+#include "forms/waypointsandroutesform.h"
 
 MapMenu::MapMenu(QWidget *parent)
     : LTabWidget(parent)
@@ -31,7 +32,7 @@ void MapMenu::buildMenus(MapSystem *mapSystem)
     addTab(m_settings, m_settings->title());
     m_advanced = new AdvancedMapForm(mapSystem);
     addTab(m_advanced, m_advanced->title());
-    // The "Waypoints && Routes" page goes here, between "Advanced" and "Satellites".
+    addTab(new WaypointsAndRoutesForm, QString());
     m_satellites = new GpsStatusForm;
     addTab(m_satellites, m_satellites->title());
     // Inserts "Details" at index 1 when the details type is "User".

@@ -2,8 +2,10 @@
 #include "app/mainwindow.h"
 #include "app/overlay.h"
 #include "forms/infobox.h"
+#include "forms/mainmenu.h"
 #include "platform/shellrunner.h"
 #include "support/sandbox.h"
+#include "widgets/lkeynavwidget.h"
 #include "widgets/ltabbar.h"
 #include "widgets/ltabwidget.h"
 
@@ -196,3 +198,31 @@ TEST_F(MainWindowTest, LostFocusOutsideTheMainWindowClosesEverything)
     EXPECT_FALSE(_Overlay()->isVisible());
 }
 
+
+TEST_F(MainWindowTest, WaypointKeyCapturesOnAShortPressAndOpensTheListOnALongOne)
+{
+    const auto editShown = [] {
+        return _Overlay()->dialogLayer()->findChild<QWidget *>(QStringLiteral("WaypointEdit"))
+            != nullptr;
+    };
+    // A window of its own: earlier tests quit the application, which takes
+    // the shared window's chart side down.
+    MainWindow own(nullptr, Qt::FramelessWindowHint);
+    QKeyEvent first = press(Qt::Key_F11);
+    QKeyEvent repeated = release(Qt::Key_F11, true);
+    QKeyEvent last = release(Qt::Key_F11);
+    own.systemKeyPressEvent(&first);
+    EXPECT_TRUE(own.systemKeyReleaseEvent(&repeated)) << "auto-repeated releases capture nothing";
+    EXPECT_FALSE(editShown());
+    EXPECT_TRUE(own.systemKeyReleaseEvent(&last));
+    EXPECT_TRUE(editShown());
+    _Overlay()->hideAll();
+
+    hold(Qt::Key_F11, 12);
+    EXPECT_TRUE(_Overlay()->isMenuShowing());
+    QWidget *showWaypoints = _MainMenu()->getWidget(QStringLiteral("cbShowWaypoints"));
+    ASSERT_NE(showWaypoints, nullptr);
+    EXPECT_EQ(LKeyNavWidget::widgetsNavWidget(showWaypoints)->currentWidget(), showWaypoints);
+    EXPECT_TRUE(keyRelease(Qt::Key_F11));
+    EXPECT_FALSE(editShown()) << "the long press's release captures nothing";
+}
