@@ -1,8 +1,8 @@
 #include "mapsystem.h"
 
-#include "display/layoutmanager.h"
 #include "app/mainwindow.h"
 #include "app/overlay.h"
+#include "display/layoutmanager.h"
 #include "forms/infobox.h"
 #include "forms/waypointedit.h"
 #include "gps/gpsprocessor.h"

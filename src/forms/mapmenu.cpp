@@ -16,6 +16,8 @@ MapMenu::MapMenu(QWidget *parent)
     setDarkIcon(QIcon(QStringLiteral(":/images/GPS-16x16-rgb32.png")));
     setStyleSheet(QStringLiteral("QTabWidget { background:none; }"));
     setIconSize(QSize(16, 16));
+    // The waypoints page needs no chart; the chart pages come around it.
+    addTab(new WaypointsAndRoutesForm, QString());
     retranslate();
 }
 
@@ -29,14 +31,14 @@ void MapMenu::buildMenus(MapSystem *mapSystem)
     if (m_settings || !mapSystem || !mapSystem->cartridgeManager() || !mapSystem->chartViewer())
         return;
     m_settings = new MapMenuForm(mapSystem, this);
-    addTab(m_settings, m_settings->title());
+    insertTab(0, m_settings, m_settings->title());
     m_advanced = new AdvancedMapForm(mapSystem);
-    addTab(m_advanced, m_advanced->title());
-    addTab(new WaypointsAndRoutesForm, QString());
+    insertTab(1, m_advanced, m_advanced->title());
     m_satellites = new GpsStatusForm;
     addTab(m_satellites, m_satellites->title());
     // Inserts "Details" at index 1 when the details type is "User".
     m_settings->slotChartDetailsType(m_settings->chartDetailsType());
+    setCurrentIndex(0);
     updateTabs();
 }
 
