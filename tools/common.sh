@@ -30,5 +30,5 @@ configure() {
 # The server number starts at a random point: "-a" alone races with other
 # virtual servers started at the same moment on a shared machine.
 virtual_display() {
-    xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 800x480x24" "$@"
+    xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 800x480x24 -noreset" "$@"
 }

@@ -12,7 +12,7 @@ mkdir -p "$OUT"
 export APP OUT
 
 shoot() { # rotation mode, picture name, keys pressed before the cursor shot
-    xvfb-run -a -s "-screen 0 800x480x24" bash -c '
+    xvfb-run -a -s "-screen 0 800x480x24 -noreset" bash -c '
         set -eu
         tmp=$(mktemp -d)
         export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config

@@ -15,7 +15,7 @@ SHOT_DIR="$ROOT/screenshots"
 mkdir -p "$SHOT_DIR"
 SHOT="$SHOT_DIR/ordo-gps.png"
 export SHOT APP
-exec xvfb-run -a -s "-screen 0 800x480x24" bash -c '
+exec xvfb-run -a -s "-screen 0 800x480x24 -noreset" bash -c '
     "$APP" &
     app=$!
     trap "kill $app 2>/dev/null" INT TERM

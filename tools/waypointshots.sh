@@ -2,7 +2,7 @@
 # Pictures of the waypoint and route forms for the documentation, in both
 # colour schemes and both languages: run under a virtual X server from the
 # repository root, e.g.
-#   xvfb-run -a -s "-screen 0 800x480x24" tools/waypointshots.sh build/ordo-gps docs/menus
+#   xvfb-run -a -s "-screen 0 800x480x24 -noreset" tools/waypointshots.sh build/ordo-gps docs/menus
 set -u
 out=$(realpath "$2")
 source "$(dirname "$0")/../tests/e2e/common.sh" "$1"
