@@ -128,7 +128,7 @@ TEST_F(LayersTest, SavedRouteOrTheUserRouteBeingRecorded)
 {
     layer.slotShowSavedRoute(true);
     QSignalSpy updates(&layer, &MapRouteLayer::signalUpdateView);
-    layer.setViewerRunning(true);
+    layer.OnStateChanged(true);
     manager.startRecordingUserRoute(QStringLiteral("Bay"));
     manager.slotPositionUpdated(at(10, 100));
     manager.slotPositionUpdated(at(190, 100));
@@ -166,7 +166,7 @@ TEST_F(LayersTest, GoToLineFromTheBoatToTheDestination)
 TEST_F(LayersTest, RefreshesOnlyWhatTheBoatCrossed)
 {
     layer.slotShowLiveRoute(true);
-    layer.setViewerRunning(true);
+    layer.OnStateChanged(true);
     QSignalSpy whole(&layer, &MapRouteLayer::signalUpdateView);
     QSignalSpy area(&layer, &MapRouteLayer::signalUpdateArea);
     QImage image = blankImage();
