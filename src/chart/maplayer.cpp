@@ -85,6 +85,15 @@ LayerView MapLayer::layerView(const navsdk::MapContext &context)
     return view;
 }
 
+QColor MapLayer::overlayColor(QRgb rgb)
+{
+    const auto rgb565
+        = uint16_t((qRed(rgb) >> 3) << 11 | (qGreen(rgb) >> 2) << 5 | qBlue(rgb) >> 3);
+    if (rgb565 == navsdk::ChartViewer::kOverlayTransparent)
+        return QColor(qRed(rgb), qGreen(rgb) + 4, qBlue(rgb));
+    return QColor::fromRgb(rgb);
+}
+
 void MapLayer::fullMapUpdate()
 {
     if (!m_viewerRunning)

@@ -4,6 +4,7 @@
 
 #include <navsdk/chartviewer.h>
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -46,6 +47,9 @@ public:
 
     // The layer view of an engine frame.
     static LayerView layerView(const navsdk::MapContext &context);
+    // A colour to draw into the engine's overlay image: magenta, which the
+    // engine keeps see-through, comes out one step greener.
+    static QColor overlayColor(QRgb rgb);
 
 signals:
     // The layer asked the chart to redraw it over the whole view.

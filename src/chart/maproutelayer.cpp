@@ -170,15 +170,15 @@ bool MapRouteLayer::Render(const LayerView &view, QPainter &painter)
     bool drawn = false;
     if (m_showLiveRoute && m_routeManager)
         drawn |= renderRoute(view, painter, m_routeManager->liveRoute(),
-                             QColor::fromRgb(m_liveRouteColor));
+                             overlayColor(m_liveRouteColor));
     if (m_showSavedRoute) {
         Route &route = m_routeManager && m_routeManager->isRecordingUserRoute()
             ? m_routeManager->userRoute()
             : m_savedRoute;
-        drawn |= renderRoute(view, painter, route, QColor::fromRgb(m_savedRouteColor));
+        drawn |= renderRoute(view, painter, route, overlayColor(m_savedRouteColor));
     }
     if (m_showGoTo) {
-        painter.setPen(QPen(QColor::fromRgb(m_goToColor), 2));
+        painter.setPen(QPen(overlayColor(m_goToColor), 2));
         painter.drawLine(view.pixel(boat), view.pixel(destination));
         drawn = true;
     }
