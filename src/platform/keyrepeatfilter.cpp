@@ -85,9 +85,7 @@ bool KeyRepeatFilter::eventFilter(QObject *watched, QEvent *event)
     if (m_heldRelease) {
         const bool pairedPress = type == QEvent::KeyPress && m_heldTarget == watched
             && key->key() == m_heldRelease->key() && key->timestamp() == m_heldRelease->timestamp();
-        if (!pairedPress) {
-            deliverHeldRelease();
-        } else {
+        if (pairedPress) {
             m_holdTimer.stop();
             const std::unique_ptr<QKeyEvent> release = std::move(m_heldRelease);
             deliver(watched, *release, true);
@@ -96,6 +94,7 @@ bool KeyRepeatFilter::eventFilter(QObject *watched, QEvent *event)
             deliver(watched, *key, true);
             return true;
         }
+        deliverHeldRelease();
     }
     if (type == QEvent::KeyRelease && !key->isAutoRepeat()) {
         m_heldTarget = watched;
