@@ -847,6 +847,9 @@ void ChartViewer::SetPosition(const GeographicPosition &pos)
     const GeographicPosition before = d->camera.position();
     d->camera.setPosition(pos);
     if (d->camera.position() != before) {
+        // The overlays are drawn in the view's pixels, and billboards are
+        // asked for by the view's extent: both are the old view's now.
+        d->overlaysDirty = true;
         d->dirty = true;
         d->cv.notify_all();
     }
@@ -860,6 +863,7 @@ void ChartViewer::SetPosition(const GeographicPosition &pos, double altitude, do
     d->camera.setView(pos, altitude, heading, pitch);
     if (d->camera.position() != before.position() || d->camera.altitude() != before.altitude()
         || d->camera.heading() != before.heading() || d->camera.pitch() != before.pitch()) {
+        d->overlaysDirty = true;
         d->dirty = true;
         d->cv.notify_all();
     }

@@ -153,6 +153,27 @@ TEST_F(RenderTest, FollowsTheCameraTurnedAndMoved)
     EXPECT_TRUE(near(frame.pixelColor(400, kOverlayRow), kOverlayColor));
 }
 
+TEST_F(RenderTest, CameraJumpAsksForTheBillboardsOfTheNewView)
+{
+    // Far from the billboard, with the overlays asked for there: none in view.
+    viewer.SetPosition(GeographicPosition(0, -40), 2.0e5, 0, 0);
+    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    const int overlays = viewer.overlayCalls;
+
+    // Jumping onto it shows it, and the overlays are drawn for the new view.
+    viewer.SetPosition(viewer.billboardAt, 2.0e5, 0, 0);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_TRUE(near(context.lastFrame().pixelColor(kWidth / 2, kHeight / 2), kIconColor));
+    EXPECT_GT(viewer.overlayCalls, overlays);
+    viewer.SetPosition(GeographicPosition(0, -40));
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    viewer.SetPosition(viewer.billboardAt);
+    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    EXPECT_TRUE(near(context.lastFrame().pixelColor(kWidth / 2, kHeight / 2), kIconColor))
+        << "position only";
+}
+
 TEST_F(RenderTest, StaysIdleWhileNothingChanges)
 {
     const unsigned long frames = viewer.GetFrameCount();

@@ -6,6 +6,7 @@
 #ifndef ORDO_DEVICE_BUILD
 #include "hardware/hostconverter.h"
 #endif
+#include "platform/keyrepeatfilter.h"
 #include "platform/stopsignals.h"
 #include "platform/systempaths.h"
 #include "settings/lcolors.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
     QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    KeyRepeatFilter::installOnX11();
 #ifndef ORDO_DEVICE_BUILD
     // The desktop has no converter: a stand-in fills its attributes.
     HostConverter converter;

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "layerview.h"
-#include "waypointslayer.h"
+#include "maplayer.h"
 
 #include <navsdk/chartviewer.h>
 
 #include <QImage>
-#include <QVector>
 
-#include <functional>
 #include <map>
 #include <mutex>
 
@@ -19,19 +16,13 @@
 class MapLayerManager
 {
 public:
-    enum LayerType { RouteLayer = 2, RadarLayer = 3, WaypointLayer = 5 };
     static constexpr int renderLockTimeoutMs = 3000;
 
-    struct Layer
-    {
-        std::function<bool(const LayerView &, QPainter &)> render;
-        std::function<QVector<WaypointBillboard>(const LayerView &)> billboards;
-        std::function<QImage(int key)> image;
-    };
-
     // False when a layer of that type is already registered.
-    bool AddLayer(LayerType type, const Layer &layer);
-    bool hasLayer(LayerType type) const;
+    bool AddLayer(MapLayer *layer, MapLayer::LayerType type);
+    MapLayer *layer(MapLayer::LayerType type) const;
+    // Tells every layer that the viewer started or stopped.
+    void OnStateChanged(bool isRunning);
 
     bool RenderExternalLayerGroup(navsdk::EExtLayerGroup group, const navsdk::MapContext &context,
                                   navsdk::NavImage &image);
@@ -39,13 +30,10 @@ public:
                           std::vector<navsdk::OemBillboard> &out);
     navsdk::NavImage GetOemBillboardImage(const navsdk::OemBillboardKey &key);
 
-    // The layer view of an engine frame.
-    static LayerView layerView(const navsdk::MapContext &context);
-
 private:
     static navsdk::NavImage imageView(QImage &image);
 
-    std::map<int, Layer> m_layers; // filled on the GUI thread before the viewer starts
+    std::map<int, MapLayer *> m_layers; // filled on the GUI thread before the viewer starts
     std::mutex m_renderMutex;
     std::mutex m_billboardMutex;
     std::mutex m_imageMutex;

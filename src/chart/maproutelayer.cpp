@@ -9,6 +9,7 @@
 #include <algorithm>
 
 MapRouteLayer::MapRouteLayer()
+    : MapLayer(RouteLayer, QStringLiteral("Route"))
 {
     qRegisterMetaType<GeoRect>();
     connect(&_AppState, &AppState::signalAppState, this, &MapRouteLayer::slotAppState);
@@ -60,17 +61,6 @@ void MapRouteLayer::tick()
     m_savedRoute.initialize(Route::UserRoute, m_savedRouteName);
     lock.unlock();
     fullMapUpdate();
-}
-
-void MapRouteLayer::setViewerRunning(bool running)
-{
-    m_viewerRunning = running;
-}
-
-void MapRouteLayer::fullMapUpdate()
-{
-    if (m_viewerRunning)
-        emit signalUpdateView();
 }
 
 void MapRouteLayer::setColor(std::atomic<QRgb> &color, const QColor &value)
@@ -162,6 +152,11 @@ bool MapRouteLayer::renderRoute(const LayerView &view, QPainter &painter, Route 
     return drawn;
 }
 
+bool MapRouteLayer::Render(const navsdk::MapContext &context, QPainter &painter)
+{
+    return Render(layerView(context), painter);
+}
+
 bool MapRouteLayer::Render(const LayerView &view, QPainter &painter)
 {
     GeoPos2D boat;
@@ -175,15 +170,15 @@ bool MapRouteLayer::Render(const LayerView &view, QPainter &painter)
     bool drawn = false;
     if (m_showLiveRoute && m_routeManager)
         drawn |= renderRoute(view, painter, m_routeManager->liveRoute(),
-                             QColor::fromRgb(m_liveRouteColor));
+                             overlayColor(m_liveRouteColor));
     if (m_showSavedRoute) {
         Route &route = m_routeManager && m_routeManager->isRecordingUserRoute()
             ? m_routeManager->userRoute()
             : m_savedRoute;
-        drawn |= renderRoute(view, painter, route, QColor::fromRgb(m_savedRouteColor));
+        drawn |= renderRoute(view, painter, route, overlayColor(m_savedRouteColor));
     }
     if (m_showGoTo) {
-        painter.setPen(QPen(QColor::fromRgb(m_goToColor), 2));
+        painter.setPen(QPen(overlayColor(m_goToColor), 2));
         painter.drawLine(view.pixel(boat), view.pixel(destination));
         drawn = true;
     }
@@ -195,7 +190,7 @@ void MapRouteLayer::slotDataLogged(GeoPos2D, GeoPos2D curPos, bool isRecordingUs
     std::unique_lock<std::mutex> lock(m_mutex);
     m_boat = curPos;
     const bool shown = m_showLiveRoute || (m_showSavedRoute && isRecordingUserRoute) || m_showGoTo;
-    if (!m_viewerRunning || !shown)
+    if (!isViewerRunning() || !shown)
         return;
     if (!m_hasBoat || !m_lastView.isValid()) {
         m_hasBoat = true;
@@ -225,4 +220,5 @@ void MapRouteLayer::slotDataLogged(GeoPos2D, GeoPos2D curPos, bool isRecordingUs
         { std::min(high.lat, visible.getUR().lat), std::min(high.lon, visible.getUR().lon) });
     lock.unlock();
     emit signalUpdateArea(area);
+    refreshArea(area);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/appstate.h"
-#include "layerview.h"
+#include "maplayer.h"
 #include "route.h"
 
 #include <QColor>
-#include <QObject>
 
 #include <atomic>
 #include <mutex>
@@ -18,7 +17,7 @@ class RouteManager;
 // engine's render thread; everything else on the GUI thread. Colours and
 // show flags are atomics, the saved route name, the go-to destination and
 // the last view have mutexes.
-class MapRouteLayer : public QObject
+class MapRouteLayer : public MapLayer
 {
     Q_OBJECT
 public:
@@ -30,6 +29,7 @@ public:
     // The routes to draw; the layer follows the manager's logged points.
     void setRouteManager(RouteManager *manager);
 
+    bool Render(const navsdk::MapContext &context, QPainter &painter) override;
     // True when anything was drawn.
     bool Render(const LayerView &view, QPainter &painter);
     // Segments of at least two points that overlap the view, as lines.
@@ -45,8 +45,7 @@ public:
     void tick();
 
 signals:
-    // The chart redraws this layer over the whole view, or over an area.
-    void signalUpdateView();
+    // The layer asked the chart to redraw it over an area.
     void signalUpdateArea(const GeoRect &area);
 
 public slots:
@@ -59,13 +58,11 @@ public slots:
     void slotShowLiveRoute(bool show);
     void slotShowSavedRoute(bool show);
     void slotSavedRouteName(const QString &name);
-    void setViewerRunning(bool running);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    void fullMapUpdate();
     void setColor(std::atomic<QRgb> &color, const QColor &value);
     void setFlag(std::atomic<bool> &flag, bool value);
 
@@ -78,7 +75,6 @@ private:
     std::atomic<bool> m_showSavedRoute { false };
     std::atomic<bool> m_showGoTo { false };
     bool m_cursorActive = false;
-    bool m_viewerRunning = false;
     int m_timerId = -1;
     int m_ticks = 0;
 

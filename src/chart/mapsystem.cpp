@@ -97,39 +97,17 @@ void MapSystem::initialize(QWidget *parentWindow)
     m_mapCursor = std::make_unique<MapCursor>(m_chartViewer);
     m_mapStatusBar->setViewer(m_chartViewer);
 
+    m_routeLayer.setViewer(m_chartViewer);
     m_routeLayer.setRouteManager(&m_routeManager);
-    MapLayerManager::Layer route;
-    route.render = [this](const LayerView &view, QPainter &painter) {
-        return m_routeLayer.Render(view, painter);
-    };
-    m_layerManager->AddLayer(MapLayerManager::RouteLayer, route);
-    MapLayerManager::Layer waypoints;
-    waypoints.billboards
-        = [this](const LayerView &view) { return m_waypointsLayer.GetBillboardObjects(view); };
-    waypoints.image = [this](int key) { return m_waypointsLayer.GetBillboardImage(key); };
-    m_layerManager->AddLayer(MapLayerManager::WaypointLayer, waypoints);
-
+    m_routeLayer.setEnabled(true);
+    m_layerManager->AddLayer(&m_routeLayer, MapLayer::RouteLayer);
+    m_waypointsLayer.setViewer(m_chartViewer);
+    m_layerManager->AddLayer(&m_waypointsLayer, MapLayer::WaypointLayer);
     connect(&m_waypointSet, &WaypointSet::signalWaypointListUpdated, &m_waypointsLayer,
             &WaypointsLayer::slotWaypointListUpdated);
-    connect(m_chartViewer, &LChartViewer::viewerState, &m_routeLayer,
-            &MapRouteLayer::setViewerRunning);
-    connect(m_chartViewer, &LChartViewer::viewerState, &m_waypointsLayer,
-            &WaypointsLayer::setViewerRunning);
-    LChartViewer *viewer = m_chartViewer;
-    const auto refreshAll = [viewer] {
-        viewer->RefreshExternalLayerGroup(navsdk::eExtLayerGroupBelowChart,
-                                          navsdk::GeographicRect());
-    };
-    connect(&m_routeLayer, &MapRouteLayer::signalUpdateView, viewer, refreshAll);
-    connect(&m_waypointsLayer, &WaypointsLayer::signalUpdateView, viewer, refreshAll);
-    connect(&m_routeLayer, &MapRouteLayer::signalUpdateArea, viewer, [viewer](const GeoRect &area) {
-        navsdk::GeographicPosition sw;
-        navsdk::GeographicPosition ne;
-        sw.Set(area.getLL().lat / 1e7, area.getLL().lon / 1e7);
-        ne.Set(area.getUR().lat / 1e7, area.getUR().lon / 1e7);
-        viewer->RefreshExternalLayerGroup(navsdk::eExtLayerGroupBelowChart,
-                                          navsdk::GeographicRect(sw, ne));
-    });
+    MapLayerManager *layers = m_layerManager.get();
+    connect(m_chartViewer, &LChartViewer::viewerState, this,
+            [layers](bool isRunning) { layers->OnStateChanged(isRunning); });
     m_mapArrow->setViewer(m_chartViewer);
     m_northArrow->setViewer(m_chartViewer);
     connect(&_AppState, &AppState::signalAppState, this, &MapSystem::slotAppState);

@@ -5,6 +5,7 @@
 #include "waypointset.h"
 
 WaypointsLayer::WaypointsLayer()
+    : MapLayer(WaypointLayer, QStringLiteral("Map waypoint"))
 {
     connect(&_AppState, &AppState::signalAppState, this, &WaypointsLayer::slotAppState);
 }
@@ -28,15 +29,24 @@ void WaypointsLayer::slotShowSavedWaypoints(bool show)
     updateLayer();
 }
 
-void WaypointsLayer::setViewerRunning(bool running)
-{
-    m_viewerRunning = running;
-}
-
 void WaypointsLayer::updateLayer()
 {
-    if (m_viewerRunning)
-        emit signalUpdateView();
+    fullMapUpdate();
+}
+
+std::vector<navsdk::OemBillboard>
+WaypointsLayer::GetBillboardObjects(const navsdk::MapContext &context)
+{
+    std::vector<navsdk::OemBillboard> out;
+    for (const WaypointBillboard &b : GetBillboardObjects(layerView(context))) {
+        navsdk::OemBillboard billboard;
+        billboard.layerType = layerType();
+        billboard.iconKey = b.iconKey;
+        billboard.position.Set(b.position.lat / 1e7, b.position.lon / 1e7);
+        billboard.label = b.label;
+        out.push_back(billboard);
+    }
+    return out;
 }
 
 QVector<WaypointBillboard> WaypointsLayer::GetBillboardObjects(const LayerView &view)

@@ -2,10 +2,9 @@
 
 #include "app/appstate.h"
 #include "gps/geolocation.h"
-#include "layerview.h"
+#include "maplayer.h"
 
 #include <QImage>
-#include <QObject>
 #include <QString>
 #include <QVector>
 
@@ -24,7 +23,7 @@ struct WaypointBillboard
 // Shows the waypoints on the chart as billboards with labels. The chart
 // engine asks for them on its render thread; the set and the show flag are
 // set from the GUI thread.
-class WaypointsLayer : public QObject
+class WaypointsLayer : public MapLayer
 {
     Q_OBJECT
 public:
@@ -32,27 +31,23 @@ public:
 
     WaypointsLayer();
 
+    std::vector<navsdk::OemBillboard>
+    GetBillboardObjects(const navsdk::MapContext &context) override;
     // Carries out pending deletions, then lists the waypoints inside the
     // view; none when no set is known or showing is off.
     QVector<WaypointBillboard> GetBillboardObjects(const LayerView &view);
-    QImage GetBillboardImage(int key);
+    QImage GetBillboardImage(int key) override;
 
     bool showSavedWaypoints() const { return m_show; }
-
-signals:
-    // The chart redraws its overlays over the whole view.
-    void signalUpdateView();
 
 public slots:
     void slotAppState(AppState::RunState state);
     void slotWaypointListUpdated(WaypointSet *waypointSet);
     void slotShowSavedWaypoints(bool show);
-    void setViewerRunning(bool running);
 
 private:
     void updateLayer();
 
     std::atomic<WaypointSet *> m_set { nullptr };
     std::atomic<bool> m_show { false };
-    bool m_viewerRunning = false;
 };

@@ -96,6 +96,24 @@ TEST_F(LayersTest, LiveRouteDrawnWhereItsPointsProject)
     EXPECT_EQ(pixelsOf(hidden, Qt::white), imageSize * imageSize);
 }
 
+// Magenta is the colour the chart engine keeps see-through in its overlay:
+// a route drawn in it must still show.
+TEST_F(LayersTest, MagentaRouteStaysVisible)
+{
+    layer.slotShowLiveRoute(true);
+    layer.slotLiveRouteColor(BasicColors(BasicColors::Fushia).toQColor());
+    manager.slotPositionUpdated(at(20, 100));
+    manager.slotPositionUpdated(at(180, 100));
+    QImage image(imageSize, imageSize, QImage::Format_RGB16);
+    image.fill(Qt::white);
+    ASSERT_TRUE(render(image));
+    const uint16_t drawn = reinterpret_cast<const uint16_t *>(image.constScanLine(100))[100];
+    EXPECT_NE(drawn, navsdk::ChartViewer::kOverlayTransparent);
+    EXPECT_NE(drawn, 0xFFFF) << "not drawn";
+    EXPECT_EQ(image.pixelColor(100, 100).red(), 255);
+    EXPECT_EQ(image.pixelColor(100, 100).blue(), 255);
+}
+
 TEST_F(LayersTest, SegmentsNotDrawn)
 {
     layer.slotShowLiveRoute(true);
@@ -128,7 +146,7 @@ TEST_F(LayersTest, SavedRouteOrTheUserRouteBeingRecorded)
 {
     layer.slotShowSavedRoute(true);
     QSignalSpy updates(&layer, &MapRouteLayer::signalUpdateView);
-    layer.setViewerRunning(true);
+    layer.OnStateChanged(true);
     manager.startRecordingUserRoute(QStringLiteral("Bay"));
     manager.slotPositionUpdated(at(10, 100));
     manager.slotPositionUpdated(at(190, 100));
@@ -166,7 +184,7 @@ TEST_F(LayersTest, GoToLineFromTheBoatToTheDestination)
 TEST_F(LayersTest, RefreshesOnlyWhatTheBoatCrossed)
 {
     layer.slotShowLiveRoute(true);
-    layer.setViewerRunning(true);
+    layer.OnStateChanged(true);
     QSignalSpy whole(&layer, &MapRouteLayer::signalUpdateView);
     QSignalSpy area(&layer, &MapRouteLayer::signalUpdateArea);
     QImage image = blankImage();

@@ -5,6 +5,7 @@
 #include "chart/ldepthinfocollection.h"
 #include "chart/maplayermanager.h"
 #include "chart/multilayerinterface.h"
+#include "chart/waypointslayer.h"
 #include "display/layoutmanager.h"
 #include "platform/shellrunner.h"
 #include "settings/userchartsettings.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -266,6 +268,43 @@ TEST_F(ViewerTest, NarrowingWaitsWideningResizesAtOnceSameWidthOnlyReports)
     viewer.showMap(QRect(600, 0, 200, 480));
     EXPECT_EQ(viewer.GetMapContext().GetWidth(), 200);
     EXPECT_EQ(geometry.count(), 3);
+}
+
+// The refresh box of a layer holds the whole view, also when the chart is
+// turned: a w × h view turned by a shows w|cos a| + h|sin a| wide.
+TEST_F(ViewerTest, FullMapExtentsHoldTheTurnedView)
+{
+    WaypointsLayer layer;
+    EXPECT_TRUE(layer.getFullMapExtents().IsEmpty()) << "no viewer";
+    layer.setViewer(&viewer);
+    EXPECT_TRUE(layer.getFullMapExtents().IsEmpty()) << "not running";
+    startViewer(QRect(400, 0, 400, 480));
+
+    const navsdk::GeographicPosition lake(46.25, -93.65);
+    for (const double heading : { 0.0, 30.0, 90.0, 200.0, -45.0, 720.0 + 60.0 }) {
+        SCOPED_TRACE(heading);
+        viewer.SetPosition(lake, 8000.0, heading, 50.0);
+        const navsdk::GeographicRect box = layer.getFullMapExtents();
+        ASSERT_FALSE(box.IsEmpty());
+        const navsdk::MapContext view = viewer.GetMapContext();
+        const double a = heading * M_PI / 180.0;
+        const double res = view.GetResolution();
+        const double wide
+            = (view.GetWidth() * std::abs(std::cos(a)) + view.GetHeight() * std::abs(std::sin(a)))
+            * res;
+        const double high
+            = (view.GetWidth() * std::abs(std::sin(a)) + view.GetHeight() * std::abs(std::cos(a)))
+            * res;
+        EXPECT_NEAR(box.GetNorthEast().GetMMX() - box.GetSouthWest().GetMMX(), wide, res);
+        EXPECT_NEAR(box.GetNorthEast().GetMMY() - box.GetSouthWest().GetMMY(), high, res);
+        EXPECT_NEAR((box.GetNorthEast().GetMMX() + box.GetSouthWest().GetMMX()) / 2, lake.GetMMX(),
+                    res);
+        EXPECT_NEAR((box.GetNorthEast().GetMMY() + box.GetSouthWest().GetMMY()) / 2, lake.GetMMY(),
+                    res);
+    }
+
+    viewer.showMap(QRect(800, 0, 0, 480));
+    EXPECT_TRUE(layer.getFullMapExtents().IsEmpty()) << "stopped";
 }
 
 TEST_F(ViewerTest, ZoomInOnlyWhileFollowingZoomOutAlways)
