@@ -81,10 +81,15 @@ power_off
 ls "$sandbox/route-usr/"~*.cbr >/dev/null 2>&1 || fail "the live track was not saved at power-off"
 echo "power-off saved the track as $(basename "$sandbox"/route-usr/~*.cbr)"
 
+# At anchor beside the drive's start: a live track retracing the drive would
+# cover the saved one, and the boat's arrow at the centre would hide it.
+cp "$(dirname "$0")/mille_lacs_anchored.nmea" "$sandbox/gps-replay.nmea"
 start_app
 accept_agreement
 wait_for 20 shows 0 "$ICON" 20 || fail "the waypoints did not come back"
-wait_for 20 shows 0 "$SAVED" 40 || fail "the saved track is not drawn after the power cycle"
+# The saved track is a few seconds of driving, a short line; nothing else on
+# the chart is this blue.
+wait_for 20 shows 0 "$SAVED" 8 || fail "the saved track is not drawn after the power cycle"
 echo "after the power cycle: waypoints and the saved track in its colour"
 power_off
 echo "1 passed, 0 failed"
