@@ -1449,11 +1449,11 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>Export to card</source>
-        <translation>Exporter sur la carte</translation>
+        <translation>Exporter sur carte SD</translation>
     </message>
     <message>
         <source>Import from card</source>
-        <translation>Importer de la carte</translation>
+        <translation>Importer de carte SD</translation>
     </message>
     <message>
         <source>Show Waypoints</source>
