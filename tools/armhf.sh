@@ -34,6 +34,13 @@ configure "$ROOT/build-armhf-device" "${CROSS[@]}" -DORDO_DEVICE_BUILD=ON -DORDO
 (cd "$ROOT/build-armhf-device" && "${NICE[@]}" cpack -G DEB >/dev/null)
 package=$(ls -t "$ROOT"/build-armhf-device/ordo-gps_*_armhf.deb | head -1)
 echo "Package: $package ($(du -k "$package" | cut -f1) KiB)"
+# What the board opens, at the paths it opens it.
+contents=$(dpkg-deb -c "$package")
+for path in opt/ordo-gps/ordo-gps opt/ordo-gps/languages/ordo-gps_fr.qm \
+            lib/systemd/system/ordo-gps.service home/root/NavResources/WorldMap/manifest \
+            home/root/NavResources/Chartlets/MilleLacs/manifest; do
+    grep -q " \./$path\$" <<<"$contents" || { echo "The package lacks /$path"; exit 1; }
+done
 
 configure "$ROOT/build-armhf" "${CROSS[@]}"
 if [ $quick -eq 1 ]; then
