@@ -34,6 +34,13 @@ configure "$ROOT/build-armhf-device" "${CROSS[@]}" -DORDO_DEVICE_BUILD=ON -DORDO
 (cd "$ROOT/build-armhf-device" && "${NICE[@]}" cpack -G DEB >/dev/null)
 package=$(ls -t "$ROOT"/build-armhf-device/ordo-gps_*_armhf.deb | head -1)
 echo "Package: $package ($(du -k "$package" | cut -f1) KiB)"
+# What the board opens, at the paths it opens it.
+contents=$(dpkg-deb -c "$package")
+for path in opt/ordo-gps/ordo-gps opt/ordo-gps/languages/ordo-gps_fr.qm \
+            lib/systemd/system/ordo-gps.service home/root/NavResources/WorldMap/manifest \
+            home/root/NavResources/Chartlets/MilleLacs/manifest; do
+    grep -q " \./$path\$" <<<"$contents" || { echo "The package lacks /$path"; exit 1; }
+done
 
 configure "$ROOT/build-armhf" "${CROSS[@]}"
 if [ $quick -eq 1 ]; then
@@ -58,7 +65,8 @@ if [ $quick -eq 1 ]; then
 else
     # Two programs at a time, but the end-to-end tests alone: they read the
     # screen's pixels and send keys, which another test's window would take.
-    run bash -c "ctest --test-dir '$ROOT/build-armhf' --output-on-failure --timeout 1800 -j2 -E '^e2e\\.' \
-        && ctest --test-dir '$ROOT/build-armhf' --output-on-failure --timeout 1800 -R '^e2e\\.'"
+    # Both parts run, so that one run reports every failure.
+    run bash -c "ctest --test-dir '$ROOT/build-armhf' --output-on-failure -j2 -E '^e2e\\.'; rest=\$?
+        ctest --test-dir '$ROOT/build-armhf' --output-on-failure -R '^e2e\\.' && exit \$rest"
 fi
 echo "armhf suite under qemu-arm: $(( $(seconds) - start )) s"

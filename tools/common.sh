@@ -28,7 +28,9 @@ configure() {
 
 # virtual_display COMMAND...: runs a command under its own virtual X server.
 # The server number starts at a random point: "-a" alone races with other
-# virtual servers started at the same moment on a shared machine.
+# virtual servers started at the same moment on a shared machine. The server
+# must not reset when its last client leaves: a test program starting during
+# the reset cannot connect.
 virtual_display() {
     xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 800x480x24 -noreset" "$@"
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (tests/fuzz, navsdk) with clang (build-fuzz/) and runs
-# each for the given time, starting from its committed seed corpus
-# (tests/fuzz/corpus/<target>/). New inputs go to build-fuzz/corpus/<target>/;
-# a crash leaves its input in build-fuzz/ and fails the run.
+# each for the given time, starting from its committed seeds (seeds_of below).
+# New inputs go to build-fuzz/corpus/<target>/; a crash leaves its input in
+# build-fuzz/ and fails the run.
 #   tools/fuzz.sh [SECONDS per target, default 60]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds=${1:-60}
@@ -16,9 +16,25 @@ mapfile -t targets < <(cmake --build "$ROOT/build-fuzz" --target help \
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 1; }
 nice -n 10 cmake --build "$ROOT/build-fuzz" --target "${targets[@]}"
 
+# seeds_of NAME: a target's seed directory; the GPS path starts from the
+# receiver captures, the station reader from its sample file.
+seeds_of() {
+    case $1 in
+        nmea) echo "$ROOT/tests/gps/fixtures" ;;
+        stationfile) echo "$ROOT/navsdk/tides/fuzz/seeds" ;;
+        *) echo "$ROOT/tests/fuzz/corpus/$1" ;;
+    esac
+}
+# The captures are long; receivers send lines of at most a few hundred bytes.
+options_of() {
+    case $1 in
+        nmea) echo "-max_len=2048" ;;
+    esac
+}
+
 for target in "${targets[@]}"; do
     name=${target#fuzz_}
-    seeds=$ROOT/tests/fuzz/corpus/$name
+    seeds=$(seeds_of "$name")
     corpus=$ROOT/build-fuzz/corpus/$name
     mkdir -p "$corpus"
     inputs=("$corpus")
@@ -27,7 +43,7 @@ for target in "${targets[@]}"; do
     status=0
     program=$(find "$ROOT/build-fuzz" -type f -perm -u+x -name "$target" | head -1)
     (cd "$ROOT/build-fuzz" && nice -n 10 "$program" -max_total_time="$seconds" \
-        -print_final_stats=1 "${inputs[@]}" >"$log" 2>&1) || status=$?
+        -print_final_stats=1 $(options_of "$name") "${inputs[@]}" >"$log" 2>&1) || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$target: ${runs:-0} executions in $seconds s, corpus $(ls "$corpus" | wc -l) inputs"
     if [ $status -ne 0 ]; then

@@ -15,9 +15,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 suite() {
     virtual_display ctest --test-dir "$ROOT/build-asan" --output-on-failure --timeout 900 "$@"
 }
-suite -j2 -LE '^(display|e2e)$'
-# GL programs: at exit Mesa's driver is already unloaded, so the little it
-# keeps shows as leaks from an unknown module that no suppression can name.
-# Memory errors and undefined behaviour stay fatal there.
+# GL tests: at exit Mesa's driver is already unloaded, so the little it keeps
+# (two callocs of 56 bytes) shows as leaks from an unknown module that no
+# suppression can name. Memory errors and undefined behaviour stay fatal there.
+# Besides the display programs, the chart engine's tests on an offscreen context:
+chart_gl='^(RenderTest\.|DepthLogTest\.RecordedSoundingsShowInTheFrame$)'
+suite -j2 -LE '^(display|e2e)$' -E "$chart_gl"
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -j2 -L '^display$'
+ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -j2 -R "$chart_gl"
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -L '^e2e$'

@@ -12,12 +12,9 @@ cmake --build "$ROOT/build-tsan" --target test_sonar test_app test_navsdk test_c
 for program in test_sonar test_app test_navsdk test_chart; do
     echo "ThreadSanitizer: $program"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        xvfb-run -a -s "-screen 0 800x480x24 -noreset" "$ROOT/build-tsan/$program" --gtest_brief=1
+        virtual_display "$ROOT/build-tsan/$program" --gtest_brief=1
 done
 
 configure "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$ROOT/build"
-# -noreset everywhere: by default the server resets whenever its last client
-# leaves, and a test program connecting at that moment cannot open the display.
-xvfb-run -a -s "-screen 0 800x480x24 -noreset" \
-    ctest --test-dir "$ROOT/build" --output-on-failure --timeout 600
+virtual_display ctest --test-dir "$ROOT/build" --output-on-failure --timeout 600

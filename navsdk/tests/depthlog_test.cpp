@@ -391,7 +391,7 @@ TEST_F(DepthLogTest, RecordedSoundingsShowInTheFrame)
     collection.SetLogDirectory(logDir);
     collection.EnableRecording(true);
     fix(0.01, 0.01, 1.0);
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     auto pixel = [&](double lat, double lon) {
         double x, y;
         viewer.GetMapContext().ConvertLatLonToPixel(lat, lon, x, y);
@@ -404,18 +404,18 @@ TEST_F(DepthLogTest, RecordedSoundingsShowInTheFrame)
     // A new sounding redraws the tiles it lies on.
     EXPECT_TRUE(std::abs(pixel(0.0105, 0.0105).blue() - water.blue()) <= 8);
     fix(0.0105, 0.0105, 19.0);
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     c = pixel(0.0105, 0.0105);
     EXPECT_GT(c.blue(), c.red() + 50) << "a deep sounding";
 
     settings.SetSonarChartLiveState(eLiveOff);
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     c = pixel(0.01, 0.01);
     EXPECT_LE(std::abs(c.red() - water.red()), 8);
 
     // Recording on with the layer off draws nothing.
     const unsigned long frames = viewer.GetFrameCount();
     fix(0.011, 0.011, 5.0);
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_EQ(viewer.GetFrameCount(), frames);
 }

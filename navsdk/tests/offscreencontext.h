@@ -17,6 +17,10 @@
 
 namespace navsdk::testing {
 
+// How long a test waits for the render thread to settle: a limit, not a speed
+// goal (under an emulator with software GL one frame takes seconds).
+constexpr int kIdleLimitMs = 120000;
+
 class OffscreenContext : public GraphicContext3D
 {
 public:

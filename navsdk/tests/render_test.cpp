@@ -103,7 +103,7 @@ protected:
         // About 14 km a pixel: the continent spans some 330 pixels.
         viewer.SetPosition(GeographicPosition(0, 0), 8.1e6, 0, 0);
         ASSERT_TRUE(viewer.StartViewer(32 * kWidth * kHeight, nullptr, 0));
-        ASSERT_TRUE(viewer.WaitForIdle(20000));
+        ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     }
     QColor at(const QImage &frame, double lat, double lon)
     {
@@ -124,7 +124,7 @@ TEST_F(RenderTest, DrawsLandWaterOverlayAndBillboardInEveryPalette)
 {
     for (EChartPalette palette : { ePaletteDay, ePaletteNight, ePaletteBright }) {
         manager.GetGlobalSettings().SetChartPalette(palette);
-        ASSERT_TRUE(viewer.WaitForIdle(20000));
+        ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
         const QImage frame = context.lastFrame();
         ASSERT_EQ(frame.size(), QSize(kWidth, kHeight));
         const ChartColors colors = ChartColors::of(palette);
@@ -145,7 +145,7 @@ TEST_F(RenderTest, FollowsTheCameraTurnedAndMoved)
 {
     // Looking east, the continent's west coast (lon -20) is at the bottom.
     viewer.SetPosition(GeographicPosition(0, -20), 8.1e6, 90, 0);
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     const QImage frame = context.lastFrame();
     const ChartColors colors = ChartColors::of(ePaletteDay);
     EXPECT_TRUE(near(frame.pixelColor(400, 150), colors.land));
@@ -183,7 +183,7 @@ TEST_F(RenderTest, StaysIdleWhileNothingChanges)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     viewer.SetPosition(viewer.GetPosition(), viewer.GetDistanceToTargetProjection(), 0, 0);
     viewer.GetChartSettings()->SetSafetyDepth(viewer.GetChartSettings()->GetSafetyDepth());
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_EQ(viewer.GetFrameCount(), frames);
     EXPECT_EQ(viewer.overlayCalls, overlays);
 
@@ -192,12 +192,12 @@ TEST_F(RenderTest, StaysIdleWhileNothingChanges)
     viewer.RefreshExternalLayerGroup(
         eExtLayerGroupOverlay,
         GeographicRect(GeographicPosition(60, 100), GeographicPosition(61, 101)));
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_EQ(viewer.GetFrameCount(), frames);
     viewer.RefreshExternalLayerGroup(
         eExtLayerGroupOverlay,
         GeographicRect(GeographicPosition(-1, -1), GeographicPosition(1, 1)));
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_EQ(viewer.GetFrameCount(), frames + 1);
     EXPECT_GT(viewer.overlayCalls, overlays);
 }
@@ -207,7 +207,7 @@ TEST_F(RenderTest, TileCacheStaysWithinItsBound)
     // Pan across many tiles at a fine zoom.
     for (int i = 0; i < 40; ++i) {
         viewer.SetPosition(GeographicPosition(0, -40 + 2.0 * i), 2.0e5, 0, 0);
-        ASSERT_TRUE(viewer.WaitForIdle(20000));
+        ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
         EXPECT_LE(viewer.GetTileCacheBytes(), viewer.GetTileCacheLimit());
     }
     EXPECT_GT(viewer.GetTileCacheBytes(), 0u);
@@ -221,7 +221,7 @@ TEST_F(RenderTest, StopsAndStartsAgainGivingTheContextBack)
     EXPECT_EQ(context.GetRenderingThread(), QThread::currentThread());
     const unsigned long frames = viewer.GetFrameCount();
     ASSERT_TRUE(viewer.StartViewer(32 * kWidth * kHeight, nullptr, 0));
-    ASSERT_TRUE(viewer.WaitForIdle(20000));
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_GT(viewer.GetFrameCount(), frames);
     EXPECT_TRUE(near(at(context.lastFrame(), 0, -12), ChartColors::of(ePaletteDay).land));
 }

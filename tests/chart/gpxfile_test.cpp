@@ -6,7 +6,6 @@
 #include "platform/systempaths.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <cstring>
 
@@ -150,13 +149,9 @@ TEST_F(GpxFileTest, RouteComesBackAsTheSameSegments)
 
 TEST_F(GpxFileTest, TrackWrittenByAnotherProgramImports)
 {
-    const QString fixture = QStringLiteral(ORDO_TEST_DATA_DIR "/../gps/fixtures/haicom-305N.log");
+    // gpsbabel converted an NMEA log at build time.
     const QString converted = card + QStringLiteral("/haicom.gpx");
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("gpsbabel"),
-                          { "-i", "nmea", "-f", fixture, "-o", "gpx,gpxver=1.1", "-F", converted }),
-        0)
-        << "gpsbabel (tools/debian-packages.txt) converts the fixture";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDO_CONVERTED_TRACK), converted));
 
     WaypointSet set;
     GpxFile::ImportSummary summary;

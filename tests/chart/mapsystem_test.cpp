@@ -440,9 +440,10 @@ TEST_F(ViewerTest, MultiLayerNameShowsTheLayerOrNone)
         layers.slotMultiLayerName();
         const bool grid = QLatin1String(name) == QLatin1String("Grid");
         ASSERT_EQ(controller.GetActiveLayer() != nullptr, grid);
-        if (grid)
+        if (grid) {
             EXPECT_EQ(controller.GetActiveLayer()->GetTransparency(),
                       _userChartSettings.multiLayerTransparency());
+        }
     }
 }
 

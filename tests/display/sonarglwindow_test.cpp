@@ -17,14 +17,18 @@
 #include <QTest>
 #include <QWidget>
 
+namespace {
+// How long a test waits for frames: a limit, not a speed goal. Under an
+// emulator with software GL on a busy machine a frame takes up to ten seconds.
+constexpr int framesLimitMs = 600000;
+} // namespace
+
 TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
 {
     SonarGLWindow window;
     window.resize(520, 480);
     window.show();
-    // A limit, not a speed goal: under an emulator with software GL a frame
-    // takes seconds.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 5; }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 5; }, framesLimitMs))
         << "frames painted: " << window.framesPainted();
     // The flasher's lens shows at its initial place (scene x 0.21, y 0.16).
     const QImage image = window.grabFramebuffer();
@@ -48,12 +52,13 @@ TEST(SonarGLWindow, NextFrameWaitsOutThePanelsFramePeriod)
     SonarGLWindow window;
     window.resize(520, 480);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 2; }, framesLimitMs));
     QElapsedTimer clock;
     clock.start();
     const unsigned long long first = window.framesPainted();
-    // Generous: under emulation a frame takes seconds; only the lower bound is the test.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= first + 20; }, 120000));
+    // Only the lower bound is the test.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.framesPainted() >= first + 20; }, framesLimitMs));
     EXPECT_GE(clock.elapsed(), 20 * 15) << "20 frames take at least 20 panel periods";
 }
 

@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,25 @@ public:
 private:
     std::vector<std::unique_ptr<QSignalSpy>> m_spies;
 };
+
+// The largest difference of one channel between two pictures of the same size
+// (256 when the sizes differ), compared as they are drawn: premultiplied.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            for (const int shift : { 24, 16, 8, 0 }) {
+                const int p = int(first.pixel(x, y) >> shift) & 0xff;
+                const int q = int(second.pixel(x, y) >> shift) & 0xff;
+                largest = std::max(largest, std::abs(p - q));
+            }
+    return largest;
+}
 
 class MenuTest : public SandboxTest
 {
@@ -419,10 +440,13 @@ TEST_F(MenuTest, GpsStatusTabIsAddedOnceWithTheSchemesIcon)
     EXPECT_EQ(menu.tabText(4), QStringLiteral("GPS Status"));
     EXPECT_EQ(menu.widget(4)->objectName(), QStringLiteral("GpsStatusForm"));
     EXPECT_NE(qobject_cast<GpsStatusForm *>(menu.widget(4)), nullptr);
+    // The dark scheme shows the light picture. Premultiplying rounds a little
+    // differently on other CPUs; the two pictures differ far more than that.
     const QImage shown = menu.tabIcon(4).pixmap(16).toImage();
     const QImage light(QStringLiteral(":/images/GpsIcon.png"));
-    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
-              light.convertToFormat(QImage::Format_ARGB32));
+    const QImage dark(QStringLiteral(":/images/GpsIconDark.png"));
+    EXPECT_LE(largestChannelDifference(shown, light), 2);
+    EXPECT_GE(largestChannelDifference(shown, dark), 64);
 }
 
 TEST_F(MenuTest, SchemeChangedWhileHiddenIsShownOnTheNextShow)
