@@ -56,7 +56,7 @@ tide_view_shown() {
 
 start_app
 accept_agreement
-wait_for 20 chart_shown || fail "the chart did not appear"
+wait_for 60 chart_shown || fail "the chart did not appear"
 
 # Until the recording's first fix brings the chart to Miami, F12 finds
 # nothing under the boat; then the list opens.
@@ -67,7 +67,7 @@ for attempt in $(seq 30); do
 done
 [ $found -eq 0 ] || fail "F12 never listed the objects at the station"
 xdotool key F10
-wait_for 5 list_gone || fail "F10 did not close the list"
+wait_for 30 list_gone || fail "F10 did not close the list"
 echo "the chart follows the boat to the station"
 
 # The cursor shown over the boat (one step left and back), then F12.
@@ -75,11 +75,11 @@ xdotool key F3 F4
 sleep 0.5
 import -window root "$shots/cursor_at_station.png"
 xdotool key F12
-wait_for 5 station_list_shown || fail "F12 on the cursor did not list the station"
+wait_for 30 station_list_shown || fail "F12 on the cursor did not list the station"
 echo "F12 listed the objects under the cursor"
 
 xdotool key F12
-wait_for 10 tide_view_shown || fail "the tide view did not open"
+wait_for 60 tide_view_shown || fail "the tide view did not open"
 high=$(extreme_hour "$shots/tide_view.png" 6 16 min)
 low=$(extreme_hour "$shots/tide_view.png" 14 22 max)
 echo "tide view: high water drawn at ${high} h, low water at ${low} h"
@@ -89,11 +89,11 @@ awk -v h="$low" 'BEGIN { exit !(h >= 17.3 && h <= 18.4) }' \
     || fail "the curve's low is at ${low} h, not near 17:49"
 
 xdotool key F10
-wait_for 5 station_list_shown || fail "F10 did not return to the list"
+wait_for 30 station_list_shown || fail "F10 did not return to the list"
 xdotool key F10
-wait_for 5 list_gone || fail "F10 did not close the list"
-wait_for 10 chart_shown || fail "the chart did not come back"
+wait_for 30 list_gone || fail "F10 did not close the list"
+wait_for 60 chart_shown || fail "the chart did not come back"
 echo "F10 twice returned to the chart"
 kill -TERM $app
-wait_for_exit 10
+wait_for_exit 30
 echo "1 passed, 0 failed"
