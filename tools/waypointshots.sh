@@ -23,7 +23,7 @@ for lang in en fr; do
         keys F12;                  shot user-keypad
         keys F10 F2 F2 F2 F2 F12   # save the captured waypoint
         sleep 2.5
-        keys F9 F4 F2 F2;          shot waypoints-and-routes
+        keys F9 F4 F2 F4 F4 F2;    shot waypoints-and-routes
         keys F4 F2 F2 F2 F2 F4 F12; shot ok-cancel
         keys F10 F3 F12 F2 F2 F12; shot waypoint-keypad
         kill -TERM $app
