@@ -18,8 +18,9 @@ suite() {
 # GL tests: at exit Mesa's driver is already unloaded, so the little it keeps
 # (two callocs of 56 bytes) shows as leaks from an unknown module that no
 # suppression can name. Memory errors and undefined behaviour stay fatal there.
-# Besides the display programs, the chart engine's tests on an offscreen context:
-chart_gl='^(RenderTest\.|DepthLogTest\.RecordedSoundingsShowInTheFrame$)'
+# Besides the display programs, the chart engine's tests on an offscreen context
+# and the map system's tests that run the chart viewer:
+chart_gl='^(RenderTest\.|DepthLogTest\.RecordedSoundingsShowInTheFrame$|ViewerTest\.|MapCursorTest\.|MapOverlaysViewerTest\.)'
 suite -j2 -LE '^(display|e2e)$' -E "$chart_gl"
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -j2 -L '^display$'
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 suite -j2 -R "$chart_gl"

@@ -563,8 +563,11 @@ void ChartViewer::Private::drawTiles(const MapContext &view)
                 continue;
             texture = it->second.texture;
             it->second.lastUsed = frameNumber;
-            const double part = 1.0 / (1 << up);
-            uv = QRectF((key.x - (ancestor.x << up)) * part, (key.y - (ancestor.y << up)) * part,
+            // Column numbers go negative west of the antimeridian: multiply,
+            // since shifting a negative number left is undefined.
+            const int scale = 1 << up;
+            const double part = 1.0 / scale;
+            uv = QRectF((key.x - ancestor.x * scale) * part, (key.y - ancestor.y * scale) * part,
                         part, part);
         }
         if (!texture)
