@@ -13,6 +13,7 @@
 #include "settings/geodata.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "support/allsignals.h"
 #include "support/sandbox.h"
 
 #include <navsdk/converter.h>
@@ -32,34 +33,6 @@
 #include <vector>
 
 namespace {
-// Names of the signals an object emitted while this lives.
-class EmittedSignals
-{
-public:
-    explicit EmittedSignals(QObject *object)
-    {
-        const QMetaObject *meta = object->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() == QMetaMethod::Signal)
-                m_spies.push_back(std::make_unique<QSignalSpy>(
-                    object, (QByteArray("2") + method.methodSignature()).constData()));
-        }
-    }
-    QStringList names() const
-    {
-        QStringList names;
-        for (const auto &spy : m_spies) {
-            if (!spy->isEmpty())
-                names << QString::fromLatin1(spy->signal());
-        }
-        return names;
-    }
-
-private:
-    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
-};
-
 class MapMenuTest : public SandboxTest
 {
 protected:
@@ -131,8 +104,8 @@ TEST_F(MapMenuTest, ShowingAnyPageWritesNoSetting)
     _userChartSettings.setMultiLayerName(QStringLiteral("No such layer"));
     _userSettings.setNightMode(true);
     globalSettings().SetDepthUnit(navsdk::eDepthFeet);
-    EmittedSignals chartSignals(&_userChartSettings);
-    EmittedSignals settingsSignals(&_userSettings);
+    AllSignals chartSignals(&_userChartSettings);
+    AllSignals settingsSignals(&_userSettings);
 
     auto menu = shownMenu();
     ASSERT_EQ(menu->count(), 5);
@@ -142,8 +115,8 @@ TEST_F(MapMenuTest, ShowingAnyPageWritesNoSetting)
         menu->hide();
         menu->show();
     }
-    EXPECT_EQ(chartSignals.names(), QStringList());
-    EXPECT_EQ(settingsSignals.names(), QStringList());
+    EXPECT_EQ(chartSignals.emitted(), QStringList());
+    EXPECT_EQ(settingsSignals.emitted(), QStringList());
     EXPECT_FLOAT_EQ(_userChartSettings.safetyDepth(), 4.2f);
     EXPECT_FLOAT_EQ(_userChartSettings.depthContours(), 7.7f);
     EXPECT_EQ(_userChartSettings.multiLayerTransparency(), 100);

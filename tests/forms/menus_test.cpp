@@ -9,6 +9,7 @@
 #include "forms/systemmenuform.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "support/allsignals.h"
 #include "support/sandbox.h"
 #include "widgets/lcheckbox.h"
 #include "widgets/lcombobox.h"
@@ -28,34 +29,6 @@
 #include <vector>
 
 namespace {
-// Spies on every signal of an object.
-class AllSignals
-{
-public:
-    explicit AllSignals(QObject *object)
-    {
-        const QMetaObject *meta = object->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() == QMetaMethod::Signal)
-                m_spies.push_back(std::make_unique<QSignalSpy>(
-                    object, (QByteArray("2") + method.methodSignature()).constData()));
-        }
-    }
-    QStringList emitted() const
-    {
-        QStringList names;
-        for (const auto &spy : m_spies) {
-            if (!spy->isEmpty())
-                names << QString::fromLatin1(spy->signal());
-        }
-        return names;
-    }
-
-private:
-    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
-};
-
 // The largest difference of one channel between two pictures of the same size
 // (256 when the sizes differ), compared as they are drawn: premultiplied.
 int largestChannelDifference(const QImage &a, const QImage &b)
