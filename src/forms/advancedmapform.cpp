@@ -1,6 +1,7 @@
 #include "advancedmapform.h"
 
 #include "chart/mapsystem.h"
+#include "forms/chartenginewatch.h"
 #include "forms/mapmenu.h"
 #include "forms/mapmenuform.h"
 #include "settings/userchartsettings.h"
@@ -9,7 +10,6 @@
 #include <navsdk/converter.h>
 
 #include <QEvent>
-#include <QMetaObject>
 
 AdvancedMapForm::AdvancedMapForm(MapSystem *mapSystem, QWidget *parent)
     : LKeyNavWidget(QStringLiteral("AdvancedMapForm"), parent, 1)
@@ -24,30 +24,14 @@ AdvancedMapForm::AdvancedMapForm(MapSystem *mapSystem, QWidget *parent)
     // Built while the run state connects its objects: connects at once.
     connect(m_cartridgeManager, &LCartridgeManager::signalMapStatus, this,
             &AdvancedMapForm::slotMapStatus);
-    connect(m_cartridgeManager, &LCartridgeManager::signalDepthUnits, this, [this] {
-        if (isVisible())
-            refresh();
-    });
-    m_cartridgeManager->AddSystemStateChangeListener(this);
+    connect(new ChartEngineWatch(m_cartridgeManager, this), &ChartEngineWatch::signalChanged, this,
+            [this] {
+                if (isVisible())
+                    refresh();
+            });
 }
 
-AdvancedMapForm::~AdvancedMapForm()
-{
-    if (m_cartridgeManager)
-        m_cartridgeManager->RemoveSystemStateChangeListener(this);
-}
-
-void AdvancedMapForm::OnSystemStateChanged(navsdk::ESystemState)
-{
-    // Any thread may change the engine's state: refresh on the GUI thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isVisible())
-                refresh();
-        },
-        Qt::QueuedConnection);
-}
+AdvancedMapForm::~AdvancedMapForm() = default;
 
 void AdvancedMapForm::slotMapStatus(LCartridgeManager::MapStatus status)
 {

@@ -21,7 +21,7 @@ class AdvancedMapForm;
 // fishing ranges, the live sonar chart (mode, colour, transparency, minimum
 // depth), tide correction and the sonar log. The live controls work only
 // while a card's charts are mounted and the sonar log is on.
-class AdvancedMapForm : public LKeyNavWidget, private navsdk::SystemStateChangeListener
+class AdvancedMapForm : public LKeyNavWidget
 {
     Q_OBJECT
 public:
@@ -56,7 +56,6 @@ private slots:
     void on_checkBoxSonarLog_toggled(bool on);
 
 private:
-    void OnSystemStateChanged(navsdk::ESystemState state) override;
     navsdk::EDepthUnit depthUnit() const;
     void fillLiveModes();
     void enableControls();

@@ -3,6 +3,7 @@
 #include "chart/lchartviewer.h"
 #include "chart/mapsystem.h"
 #include "chart/multilayerinterface.h"
+#include "forms/chartenginewatch.h"
 #include "forms/mapmenu.h"
 #include "forms/mapusersettingsform.h"
 #include "settings/userchartsettings.h"
@@ -12,7 +13,6 @@
 #include <navsdk/converter.h>
 
 #include <QEvent>
-#include <QMetaObject>
 
 namespace {
 const QString noLayer = QStringLiteral("None");
@@ -50,30 +50,14 @@ MapMenuForm::MapMenuForm(MapSystem *mapSystem, MapMenu *menu, QWidget *parent)
         if (isVisible())
             refresh();
     });
-    connect(m_cartridgeManager, &LCartridgeManager::signalDepthUnits, this, [this] {
-        if (isVisible())
-            refresh();
-    });
-    m_cartridgeManager->AddSystemStateChangeListener(this);
+    connect(new ChartEngineWatch(m_cartridgeManager, this), &ChartEngineWatch::signalChanged, this,
+            [this] {
+                if (isVisible())
+                    refresh();
+            });
 }
 
-MapMenuForm::~MapMenuForm()
-{
-    if (m_cartridgeManager)
-        m_cartridgeManager->RemoveSystemStateChangeListener(this);
-}
-
-void MapMenuForm::OnSystemStateChanged(navsdk::ESystemState)
-{
-    // Any thread may change the engine's state: refresh on the GUI thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isVisible())
-                refresh();
-        },
-        Qt::QueuedConnection);
-}
+MapMenuForm::~MapMenuForm() = default;
 
 void MapMenuForm::showEvent(QShowEvent *event)
 {

@@ -21,7 +21,7 @@ class MapMenuForm;
 // colours, rotation, safety depth, depth contours and the overlay layer.
 // Every control change calls one setter of the chart settings; every show
 // re-reads them all with the controls' signals blocked.
-class MapMenuForm : public LKeyNavWidget, private navsdk::SystemStateChangeListener
+class MapMenuForm : public LKeyNavWidget
 {
     Q_OBJECT
 public:
@@ -70,7 +70,6 @@ private slots:
     void on_horizontalSliderLayerTransparency_valueChanged(int value);
 
 private:
-    void OnSystemStateChanged(navsdk::ESystemState state) override;
     navsdk::EDepthUnit depthUnit() const;
     void fillLayers();
     void enableLayerControls();
