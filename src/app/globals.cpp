@@ -19,7 +19,7 @@
 AppState _AppState;
 Adc _adc;
 Beeper _beeper;
-LIS3MDL _magnetometer(0, LIS3MDL::AddressSA1Low);
+LIS3MDL _magnetometer(0, LIS3MDL::AddressSA1Low, I2cBus::createDefault(), LIS3MDL::AtInitialize);
 UserSettings _userSettings;
 UserChartSettings _userChartSettings;
 UserDisplaySettings _userDisplaySettings;

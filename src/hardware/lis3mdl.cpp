@@ -12,10 +12,26 @@ constexpr int fullScaleCodeShift = 5;
 constexpr int fullScaleCount = 4;
 } // namespace
 
-LIS3MDL::LIS3MDL(unsigned char bus, DeviceAddress address, std::unique_ptr<I2cBus> link)
-    : LIS3MDL_Regs(bus, address, std::move(link))
-    , m_initStatus(initialize())
+LIS3MDL::LIS3MDL(unsigned char bus, DeviceAddress address, std::unique_ptr<I2cBus> link,
+                 Start start)
+    : LIS3MDL_Regs(bus, address, std::move(link), start == AtConstruction)
+    , m_initStatus(start == AtConstruction ? initialize() : -1)
 {
+    if (start == AtInitialize) {
+        m_startConnection = QObject::connect(&_AppState, &AppState::signalAppState,
+                                             [this](AppState::RunState state) { slotAppState(state); });
+    }
+}
+
+LIS3MDL::~LIS3MDL()
+{
+    QObject::disconnect(m_startConnection);
+}
+
+void LIS3MDL::slotAppState(AppState::RunState state)
+{
+    if (state == AppState::Initialize && !isConnectionOpen())
+        m_initStatus = openConnection(bus(), address()) == 0 ? initialize() : -1;
 }
 
 int LIS3MDL::initialize()

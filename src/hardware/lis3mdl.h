@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/appstate.h"
 #include "hardware/lis3mdlregs.h"
 
 // The board's three-axis compass: initialised to power-down at 80 Hz and
@@ -8,8 +9,18 @@
 class LIS3MDL : public LIS3MDL_Regs
 {
 public:
+    // When the bus is opened and the chip set up: at construction, or when
+    // the run state reaches Initialize (the global compass: so that a program
+    // touches no device before it has chosen its system paths).
+    enum Start { AtConstruction, AtInitialize };
+
     LIS3MDL(unsigned char bus, DeviceAddress address = AddressSA1Low,
-            std::unique_ptr<I2cBus> link = I2cBus::createDefault());
+            std::unique_ptr<I2cBus> link = I2cBus::createDefault(), Start start = AtConstruction);
+
+    ~LIS3MDL() override;
+
+    // Opens the bus and sets the chip up at Initialize, when not open yet.
+    void slotAppState(AppState::RunState state);
 
     // Checks the chip's identity and sets it up, stopping at the first
     // failure: 0, -1 without a bus, or the failing status code.
@@ -39,6 +50,7 @@ private:
     int fullScaleIndex(int *index);
 
     int m_initStatus;
+    QMetaObject::Connection m_startConnection;
 };
 
 extern LIS3MDL _magnetometer;

@@ -1,11 +1,13 @@
 #include "lis3mdli2c.h"
 
-LIS3MDL_I2C::LIS3MDL_I2C(unsigned char bus, DeviceAddress address, std::unique_ptr<I2cBus> link)
+LIS3MDL_I2C::LIS3MDL_I2C(unsigned char bus, DeviceAddress address, std::unique_ptr<I2cBus> link,
+                         bool openNow)
     : m_link(std::move(link))
     , m_bus(bus)
     , m_address(address)
 {
-    openConnection(bus, address);
+    if (openNow)
+        openConnection(bus, address);
 }
 
 LIS3MDL_I2C::~LIS3MDL_I2C()

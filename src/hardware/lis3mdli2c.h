@@ -14,8 +14,9 @@ public:
         AddressSA1High = 0x1E,
     };
 
+    // Opens the link at once unless told not to (openConnection does it later).
     LIS3MDL_I2C(unsigned char bus, DeviceAddress address = AddressSA1Low,
-                std::unique_ptr<I2cBus> link = I2cBus::createDefault());
+                std::unique_ptr<I2cBus> link = I2cBus::createDefault(), bool openNow = true);
     virtual ~LIS3MDL_I2C();
 
     // Closes any open link, then opens the bus and selects the device: 0 or -1.

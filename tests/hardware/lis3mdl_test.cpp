@@ -1,5 +1,7 @@
+#include "hardware/i2cdevbus.h"
 #include "hardware/lis3mdl.h"
 #include "hardware/registerfilebus.h"
+#include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 namespace {
 using Regs = LIS3MDL_Regs;
+using CompassOnTheBoardsBus = SandboxTest;
 
 // A compass on a register-file bus the test can look into.
 struct Compass
@@ -77,10 +80,24 @@ Field readOnly(const char *name, unsigned char reg, unsigned char mask, int (Reg
 }
 } // namespace
 
+TEST(Compass, TheUnitsCompassTouchesItsBusOnlyAtInitialize)
+{
+    // Built before main(), when a test program has not chosen its sandbox yet.
+    EXPECT_FALSE(_magnetometer.isConnectionOpen());
+    auto *bus = new RegisterFileBus;
+    LIS3MDL later(0, LIS3MDL::AddressSA1Low, std::unique_ptr<I2cBus>(bus), LIS3MDL::AtInitialize);
+    EXPECT_FALSE(later.isConnectionOpen());
+    EXPECT_FALSE(later.isInitalized());
+    later.slotAppState(AppState::LoadData);
+    EXPECT_FALSE(later.isConnectionOpen());
+    EXPECT_TRUE(bus->writes.empty());
+    later.slotAppState(AppState::Initialize);
+    EXPECT_TRUE(later.isInitalized());
+    EXPECT_EQ(bus->registers[0x22] & 0x03, 2) << "powered down";
+}
+
 TEST(Compass, InitialisesOnBusZeroAtItsAddressAndPowersDown)
 {
-    EXPECT_TRUE(_magnetometer.isInitalized())
-        << "the unit's own compass, on the desktop's fake chip";
     Compass compass;
     EXPECT_EQ(compass.chip->initStatus(), 0);
     EXPECT_TRUE(compass.chip->isInitalized());
@@ -135,6 +152,24 @@ TEST(Compass, WrongIdentityOrNoBusWritesNothing)
     EXPECT_LT(absent.chip->SetFullScale(8.0f), 0);
     int axes[3];
     EXPECT_LT(absent.chip->GetAxes(axes), 0);
+    short raw[3];
+    EXPECT_LT(absent.chip->GetAxesRaw(raw), 0);
+}
+
+// The board's own link, seen from outside: a bus whose device is missing, or
+// is no I2C device, never opens and every reading fails.
+TEST_F(CompassOnTheBoardsBus, ReadingsFailOnABusThatNeverOpened)
+{
+    sandbox.writeFile(QStringLiteral("/dev/i2c-1"), QByteArray(64, '\x3D'));
+    for (unsigned char bus : { 0, 1 }) {
+        LIS3MDL chip(bus, LIS3MDL::AddressSA1Low, std::make_unique<I2cDevBus>());
+        EXPECT_FALSE(chip.isConnectionOpen()) << int(bus);
+        EXPECT_EQ(chip.initStatus(), -1) << int(bus);
+        short raw[3] = { 1, 2, 3 };
+        EXPECT_LT(chip.GetAxesRaw(raw), 0) << int(bus);
+        int axes[3];
+        EXPECT_LT(chip.GetAxes(axes), 0) << int(bus);
+    }
 }
 
 TEST(Compass, InitialisationStopsAtTheFirstFailedTransferWithItsCode)
