@@ -174,6 +174,7 @@ void LCartridgeManager::removeCard()
     m_cardPath.clear();
     m_ticks = ticksAfterRemoval;
     setStatus(NoCard);
+    SDCard::Unmount(); // after the listeners have closed their files on it
 }
 
 void LCartridgeManager::slotLanguage(Language::Languages language)

@@ -15,13 +15,15 @@ public:
 
     static bool IsInserted();
     // Appends the mount point of every card partition that is mounted when it
-    // returns, mounting those that are not yet; the vector is not cleared.
-    // Partitions that cannot be mounted are left out. The board mounts; the
-    // desktop never does: there a partition counts as mounted when its device
-    // file exists in the sandbox and its mount point is a directory.
+    // returns, mounting those that are not yet (nosuid, nodev, noexec); the
+    // vector is not cleared. Partitions that cannot be mounted are left out.
+    // The board mounts; the desktop and the tests only record the mount
+    // command: there a partition counts as mounted when its device file
+    // exists in the sandbox and its mount point is a directory.
     static void GetMountDirectories(std::vector<std::string> &mountPoints);
-    // The output of a shell command; "popen failed!" when it cannot start.
-    static std::string RunBash(const char *command);
+    // Detaches every card partition still mounted, once the card is gone, so
+    // that a card inserted again is mounted again.
+    static void Unmount();
 
     static constexpr const char *firstPartitionMount = "/run/media/mmcblk0p1";
     // Left on the card by the service tools; removed at start and power-off.
