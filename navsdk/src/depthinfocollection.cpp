@@ -5,9 +5,16 @@
 
 #include "navsdk/cartridgemanager.h"
 
+#include "beneathfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace navsdk {
 
@@ -17,6 +24,8 @@ namespace {
 constexpr size_t kBlockSize = 256;
 // Logs read from the card for the history, in all: the rest are left out.
 constexpr size_t kHistoryMaxSoundings = 2 * size_t(kSoundingLogMaxRows);
+// Names tried for a log when others of the same second exist.
+constexpr int kMaxLogNameTries = 100;
 
 const char *informationKey(int field)
 {
@@ -53,6 +62,7 @@ DepthInfoCollectionWidget::DepthInfoCollectionWidget(CartridgeManager &manager)
 
 DepthInfoCollectionWidget::~DepthInfoCollectionWidget()
 {
+    closeLog();
     if (m_manager.m_collection == this)
         m_manager.m_collection = nullptr;
 }
@@ -131,25 +141,71 @@ void DepthInfoCollectionWidget::EnableRecording(bool on)
     m_recording = on;
     m_startLog = on;
     if (!on)
-        m_file.close();
+        closeLog();
 }
 
 bool DepthInfoCollectionWidget::openLog(const QDateTime &utc)
 {
-    const QDir dir(m_directory);
+    closeLog();
+    const QFileInfo directory(m_directory);
+    const QString card = directory.path();
+    const QString folder = directory.fileName() + QLatin1Char('/');
     const QString stem = utc.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = stem + QStringLiteral(".csv");
-    for (int n = 2; dir.exists(name); ++n)
-        name = stem + QStringLiteral("-%1.csv").arg(n);
-    m_file.setFileName(dir.filePath(name));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    QString name;
+    int fd = -EEXIST;
+    for (int n = 1; fd == -EEXIST && n <= kMaxLogNameTries; ++n) {
+        name = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
+        fd = BeneathFile::open(card, folder + name + QStringLiteral(".csv"),
+                               O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+    }
+    if (fd < 0)
         return false;
-    m_file.write(kSoundingLogHeader);
-    m_file.write("\n");
-    QFile metadata(dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".json")));
-    if (metadata.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        metadata.write(QJsonDocument(m_information).toJson());
-    return m_file.flush();
+    m_log = fd;
+    m_logPath = QDir(m_directory).filePath(name + QStringLiteral(".csv"));
+    const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
+    // The new name and the header are on the card before any row.
+    const int folderFd = BeneathFile::open(card, directory.fileName(), O_RDONLY | O_DIRECTORY);
+    const bool written = BeneathFile::writeAll(m_log, header.constData(), header.size()) == 0
+        && ::fsync(m_log) == 0 && folderFd >= 0 && ::fsync(folderFd) == 0;
+    if (folderFd >= 0)
+        ::close(folderFd);
+    BeneathFile::replace(card, folder + name + QStringLiteral(".json"),
+                         QJsonDocument(m_information).toJson());
+    if (!written) {
+        closeLog();
+        return false;
+    }
+    m_logSize = header.size();
+    m_syncedUtcMs = utc.toMSecsSinceEpoch();
+    return true;
+}
+
+void DepthInfoCollectionWidget::writeRow(const QByteArray &row, qint64 utcMs)
+{
+    if (m_log < 0 || BeneathFile::writeAll(m_log, row.constData(), row.size()) != 0) {
+        // Whole rows only: the next one must not join a broken one.
+        if (m_log >= 0)
+            ::ftruncate(m_log, m_logSize);
+        ++m_writeErrors;
+        return;
+    }
+    m_logSize += row.size();
+    // A power cut loses what was written since the last sync: at most the
+    // soundings of one interval (a clock stepping back syncs too).
+    if (utcMs - m_syncedUtcMs >= kLogSyncIntervalMs || utcMs < m_syncedUtcMs) {
+        if (::fdatasync(m_log) != 0)
+            ++m_writeErrors;
+        m_syncedUtcMs = utcMs;
+    }
+}
+
+void DepthInfoCollectionWidget::closeLog()
+{
+    if (m_log < 0)
+        return;
+    ::fdatasync(m_log);
+    ::close(m_log);
+    m_log = -1;
 }
 
 void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
@@ -177,14 +233,10 @@ void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
         m_pastBlocks.insert(m_pastBlocks.end(), m_recordBlocks.begin(), m_recordBlocks.end());
         m_recordBlocks.clear();
         m_tail.clear();
-        if (!openLog(utc.toUTC()))
-            m_file.close(); // its rows count as write errors
+        openLog(utc.toUTC()); // without a log, its rows count as write errors
     }
-    // The row goes to the card before the layer shows it: a power cut loses
-    // at most the row being written.
-    const QByteArray row = formatSounding(s);
-    if (!m_file.isOpen() || m_file.write(row) != row.size() || !m_file.flush())
-        ++m_writeErrors;
+    // The row goes to the card before the layer shows it.
+    writeRow(formatSounding(s), s.utcMs);
 
     m_tail.push_back(toPoint(s.latitude, s.longitude, s.depthM));
     if (m_tail.size() == kBlockSize) {

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace navsdk {
 
 const char kSoundingLogHeader[] = "LON,LAT,DEPTH,TIME,WATER_TEMP,FIX_QUALITY,SPEED_KN";
@@ -116,8 +120,9 @@ bool parseSoundingLog(const QByteArray &whole, std::vector<Sounding> &out, QStri
 {
     if (whole.size() > kSoundingLogMaxBytes)
         return fail(error, 0, "log too large");
-    // Rows are flushed one at a time, so a power cut can leave only the last
-    // row cut short: drop it and keep the recording.
+    // A power cut leaves the rows written since the last sync damaged: cut
+    // short, zeros, or blocks of some older file. Each damaged row is dropped
+    // and the recording kept; a last line without its newline is one of them.
     const QByteArray bytes = whole.left(whole.lastIndexOf('\n') + 1);
     std::vector<Sounding> rows;
     int lineNumber = 0;
@@ -134,11 +139,11 @@ bool parseSoundingLog(const QByteArray &whole, std::vector<Sounding> &out, QStri
                 return fail(error, lineNumber, "not a sounding log");
             continue;
         }
-        if (int(rows.size()) >= kSoundingLogMaxRows)
-            return fail(error, lineNumber, "too many soundings");
         Sounding s;
         if (!parseRow(line, s))
-            return fail(error, lineNumber, "malformed sounding");
+            continue;
+        if (int(rows.size()) >= kSoundingLogMaxRows)
+            return fail(error, lineNumber, "too many soundings");
         rows.push_back(s);
     }
     if (lineNumber == 0)
@@ -149,9 +154,19 @@ bool parseSoundingLog(const QByteArray &whole, std::vector<Sounding> &out, QStri
 
 bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A log is a plain file: a link, a pipe or a device on the card (which
+    // would block the open or never end) is no log.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return fail(error, 0, "cannot open");
+    QFile file;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(error, 0, "not a file");
+    }
     if (file.size() > kSoundingLogMaxBytes)
         return fail(error, 0, "log too large");
     return parseSoundingLog(file.readAll(), out, error);

@@ -37,11 +37,13 @@ bool sanitizeSounding(Sounding &s);
 // One row, newline included.
 QByteArray formatSounding(const Sounding &s);
 
-// Reads a whole log. Anything malformed (header, column count, a number that
-// does not parse or is absurd, a last line without its newline) refuses the
-// whole log: out is left as it was and error says where.
+// Reads a whole log. A log without its header line, too large or with too many
+// soundings is refused whole: out is left as it was and error says where. A
+// malformed row (column count, a number that does not parse or is absurd, a
+// last line without its newline: what a power cut leaves) is dropped alone.
 bool parseSoundingLog(const QByteArray &bytes, std::vector<Sounding> &out,
                       QString *error = nullptr);
+// Only a plain file is read: a symbolic link, a pipe or a device is refused.
 bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *error = nullptr);
 
 } // namespace navsdk

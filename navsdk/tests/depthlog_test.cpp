@@ -185,9 +185,8 @@ TEST_F(DepthLogTest, AnUnwritableCardStillShowsTheSoundings)
     EXPECT_EQ(countPoints(layer().record), 2u);
 }
 
-TEST(SoundingLog, RefusesMalformedLogsWhole)
+TEST(SoundingLog, RefusesLogsWithoutTheirHeaderWhole)
 {
-    const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
     const QByteArray good = "-93.6000000,46.2500000,7.35,2026-01-17T08:00:01.000Z,3.8,2,1.5\n";
     const struct
     {
@@ -196,39 +195,66 @@ TEST(SoundingLog, RefusesMalformedLogsWhole)
     } cases[] = {
         { "empty", "" },
         { "other header", "LAT,LON,DEPTH,TIME\n" + good },
-        { "line cut short", header + good + "-93.6000000,46.25\n" },
-        { "a column more", header + good.chopped(1) + ",1\n" },
-        { "a column less", header + "-93.6,46.25,7.35,2026-01-17T08:00:01.000Z,3.8,2\n" },
-        { "latitude beyond the pole", header + "-93.6,91,7.35,2026-01-17T08:00:01.000Z,,,\n" },
-        { "longitude beyond 180", header + "-181,46.25,7.35,2026-01-17T08:00:01.000Z,,,\n" },
-        { "no depth", header + "-93.6,46.25,0,2026-01-17T08:00:01.000Z,,,\n" },
-        { "depth deeper than the sea", header + "-93.6,46.25,20000,2026-01-17T08:00:01.000Z,,,\n" },
-        { "depth not a number", header + "-93.6,46.25,nan,2026-01-17T08:00:01.000Z,,,\n" },
-        { "local time", header + "-93.6,46.25,7,2026-01-17T08:00:01.000,,,\n" },
-        { "time from 1970", header + "-93.6,46.25,7,1970-01-01T00:00:00.000Z,,,\n" },
-        { "time garbage", header + "-93.6,46.25,7,yesterday,,,\n" },
-        { "boiling water", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,99,,\n" },
-        { "fix quality 9", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,9,\n" },
-        { "fix quality not whole", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,1.5,\n" },
-        { "speed negative", header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,-1\n" },
-        { "binary", header + QByteArray("\0\xff,\x01\n", 5) },
+        { "header cut short", QByteArray(kSoundingLogHeader).left(10) },
+        { "zeros", QByteArray(4096, '\0') },
     };
     for (const auto &c : cases) {
         std::vector<Sounding> out(1);
         EXPECT_FALSE(parseSoundingLog(c.bytes, out)) << c.what;
         EXPECT_EQ(out.size(), 1u) << c.what << ": half loaded";
     }
+}
 
-    // A last row cut short by a power cut is dropped; the rest is kept.
-    std::vector<Sounding> kept;
-    ASSERT_TRUE(parseSoundingLog(header + good + good.left(30), kept));
-    EXPECT_EQ(kept.size(), 1u);
-    EXPECT_FALSE(parseSoundingLog(header.left(10), kept));
+TEST(SoundingLog, ADamagedRowCostsOnlyItself)
+{
+    const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
+    const QByteArray before = "-93.6000000,46.2500000,7.35,2026-01-17T08:00:01.000Z,3.8,2,1.5\n";
+    const QByteArray after = "-93.6000000,46.2500100,7.40,2026-01-17T08:00:03.000Z,3.8,2,1.5\n";
+    const struct
+    {
+        const char *what;
+        QByteArray row;
+    } damaged[] = {
+        { "line cut short", "-93.6000000,46.25\n" },
+        { "a column more", before.chopped(1) + ",1\n" },
+        { "a column less", "-93.6,46.25,7.35,2026-01-17T08:00:01.000Z,3.8,2\n" },
+        { "latitude beyond the pole", "-93.6,91,7.35,2026-01-17T08:00:01.000Z,,,\n" },
+        { "longitude beyond 180", "-181,46.25,7.35,2026-01-17T08:00:01.000Z,,,\n" },
+        { "no depth", "-93.6,46.25,0,2026-01-17T08:00:01.000Z,,,\n" },
+        { "depth deeper than the sea", "-93.6,46.25,20000,2026-01-17T08:00:01.000Z,,,\n" },
+        { "depth not a number", "-93.6,46.25,nan,2026-01-17T08:00:01.000Z,,,\n" },
+        { "local time", "-93.6,46.25,7,2026-01-17T08:00:01.000,,,\n" },
+        { "time from 1970", "-93.6,46.25,7,1970-01-01T00:00:00.000Z,,,\n" },
+        { "time garbage", "-93.6,46.25,7,yesterday,,,\n" },
+        { "boiling water", "-93.6,46.25,7,2026-01-17T08:00:01.000Z,99,,\n" },
+        { "fix quality 9", "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,9,\n" },
+        { "fix quality not whole", "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,1.5,\n" },
+        { "speed negative", "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,-1\n" },
+        { "binary", QByteArray("\0\xff,\x01\n", 5) },
+        // A power cut on a FAT card: the file grew, its last block was never
+        // written and holds zeros, or what an older file left there.
+        { "a block of zeros", QByteArray(512, '\0') + '\n' },
+        { "an older file's block", QByteArray("ome old text\nof another file\n") },
+    };
+    for (const auto &d : damaged) {
+        std::vector<Sounding> out;
+        ASSERT_TRUE(parseSoundingLog(header + before + d.row + after, out)) << d.what;
+        ASSERT_EQ(out.size(), 2u) << d.what;
+        EXPECT_DOUBLE_EQ(out[0].depthM, 7.35) << d.what;
+        EXPECT_DOUBLE_EQ(out[1].depthM, 7.40) << d.what;
+    }
+
+    // A last row cut short, or a tail of zeros without a newline, is dropped.
+    for (const QByteArray &tail : { before.left(30), QByteArray(700, '\0') }) {
+        std::vector<Sounding> kept;
+        ASSERT_TRUE(parseSoundingLog(header + before + after + tail, kept));
+        EXPECT_EQ(kept.size(), 2u);
+    }
 
     // Windows line ends and unknown optional values are fine.
     std::vector<Sounding> out;
     ASSERT_TRUE(
-        parseSoundingLog(header + good + "-93.6,46.25,7,2026-01-17T08:00:02.000Z,,,\r\n", out));
+        parseSoundingLog(header + before + "-93.6,46.25,7,2026-01-17T08:00:02.000Z,,,\r\n", out));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].fixQuality, -1);
     EXPECT_TRUE(std::isnan(out[1].speedKn));
@@ -237,16 +263,19 @@ TEST(SoundingLog, RefusesMalformedLogsWhole)
 TEST_F(DepthLogTest, ACorruptLogOnTheCardIsRefusedAndTheOthersShown)
 {
     const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
-    QFile good(logDir + "/a.csv"), bad(logDir + "/b.csv");
-    ASSERT_TRUE(good.open(QIODevice::WriteOnly) && bad.open(QIODevice::WriteOnly));
+    QFile good(logDir + "/a.csv"), cut(logDir + "/b.csv"), bad(logDir + "/c.csv");
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly) && cut.open(QIODevice::WriteOnly)
+                && bad.open(QIODevice::WriteOnly));
     good.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n"
                + "-93.6,46.26,8,2026-01-17T08:00:02.000Z,,,\n");
-    bad.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n-93.6,46.2\n");
+    cut.write(header + "-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n-93.6,46.2\n");
+    bad.write("LAT,LON\n-93.6,46.25,7,2026-01-17T08:00:01.000Z,,,\n");
     good.close();
+    cut.close();
     bad.close();
     EXPECT_EQ(collection.SetLogDirectory(logDir), 1);
     EXPECT_EQ(collection.GetRefusedLogCount(), 1);
-    EXPECT_EQ(countPoints(layer().history), 2u);
+    EXPECT_EQ(countPoints(layer().history), 3u) << "the cut log's whole rows are kept";
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "navsdk/geo.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonObject>
 #include <QString>
 
@@ -42,8 +41,12 @@ enum EPointField : int {
 // after its first sounding's UTC time.
 //
 // The log directory is the caller's: the application passes the card's
-// directory through its own path handling. Every log already in it is read
-// for the "History" state; malformed ones are refused whole and counted.
+// directory through its own path handling. Logs and their descriptions are
+// written below the directory's parent (the card), never through a symbolic
+// link at the directory or at a name, and synced at least every
+// kLogSyncIntervalMs of soundings, so a power cut loses no more. Every log
+// already in the directory is read for the "History" state; logs without
+// their header are refused whole and counted, damaged rows dropped alone.
 // Every call is made on the cartridge manager's thread (the GUI thread).
 class DepthInfoCollectionWidget
 {
@@ -67,7 +70,10 @@ public:
     void EnableRecording(bool on);
     bool IsRecording() const { return m_recording; }
 
-    QString GetCurrentLogPath() const { return m_file.fileName(); }
+    // Soundings (by their time) a power cut may lose at most.
+    static constexpr qint64 kLogSyncIntervalMs = 5000;
+
+    QString GetCurrentLogPath() const { return m_logPath; }
     int GetRefusedLogCount() const { return m_refusedLogs; }
     // Soundings that could not be written (card full, gone or read-only).
     // They still show on the chart.
@@ -79,12 +85,17 @@ private:
     void AddSounding(const GeographicPosition &position, const QDateTime &utc, double depthM);
     void publish();
     bool openLog(const QDateTime &utc);
+    void writeRow(const QByteArray &row, qint64 utcMs);
+    void closeLog();
 
     CartridgeManager &m_manager;
     QString m_directory;
     bool m_recording = false;
     bool m_startLog = false; // the next sounding begins a new log
-    QFile m_file;
+    int m_log = -1; // the current log's descriptor
+    QString m_logPath;
+    qint64 m_logSize = 0; // bytes of whole rows written
+    qint64 m_syncedUtcMs = 0; // the time of the sounding written before the last sync
     QJsonObject m_information;
     double m_temperatureC = NAN;
     double m_speedKn = NAN;
