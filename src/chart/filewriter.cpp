@@ -1,18 +1,30 @@
 #include "filewriter.h"
 
-#include <QSaveFile>
+#include "platform/beneathfile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+
+FileWriter::Result FileWriter::replace(const QString &root, const QString &relativePath,
+                                       const QByteArray &contents)
+{
+    const int result = BeneathFile::replace(root, relativePath, contents);
+    switch (-result) {
+    case 0:
+        return Written;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+        return WriteFailed;
+    default:
+        return CannotOpen;
+    }
+}
 
 FileWriter::Result FileWriter::replace(const QString &fileName, const QByteArray &contents)
 {
-    QSaveFile file(fileName);
-    // Unbuffered: a buffered write that fails only when flushed at commit
-    // would still be renamed over the file, truncated.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return CannotOpen;
-    if (file.write(contents) != contents.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
-        return WriteFailed;
-    }
-    return file.commit() ? Written : WriteFailed;
+    const QFileInfo file(fileName);
+    return replace(file.path(), file.fileName(), contents);
 }

@@ -2,6 +2,7 @@
 
 #include "filewriter.h"
 #include "hardware/sdcard.h"
+#include "platform/beneathfile.h"
 #include "platform/systempaths.h"
 #include "route.h"
 #include "waypointset.h"
@@ -70,9 +71,15 @@ void writeExtension(QXmlStreamWriter &xml, const char *name, const QString &valu
 
 int writeFile(const QString &folder, const QString &fileName, const QByteArray &contents)
 {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty())
         return GpxFile::NoCard;
-    switch (FileWriter::replace(folder + QLatin1Char('/') + fileName, contents)) {
+    // The folder lies on the card, which is trusted down to the folder's
+    // parent: neither the folder nor the file is reached through a link.
+    const QFileInfo gpx(folder);
+    if (BeneathFile::makeDirectories(gpx.path(), gpx.fileName()) < 0)
+        return GpxFile::CannotOpen;
+    switch (FileWriter::replace(gpx.path(), gpx.fileName() + QLatin1Char('/') + fileName,
+                                contents)) {
     case FileWriter::Written:
         return GpxFile::Done;
     case FileWriter::CannotOpen:

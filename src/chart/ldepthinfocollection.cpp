@@ -1,12 +1,12 @@
 #include "ldepthinfocollection.h"
 
 #include "hardware/adc.h"
+#include "platform/beneathfile.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
 #include "sonar/signalprocessor.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 LDepthInfoCollection::LDepthInfoCollection(LCartridgeManager *manager)
     : navsdk::DepthInfoCollectionWidget(*manager)
@@ -68,7 +68,7 @@ void LDepthInfoCollection::slotMapStatus(LCartridgeManager::MapStatus status)
 {
     if (status == LCartridgeManager::ChartsMounted) {
         const QString dir = m_manager->cardPath() + QLatin1String(logFolder);
-        QDir().mkpath(dir);
+        BeneathFile::makeDirectories(m_manager->cardPath(), QLatin1String(logFolder + 1));
         SetLogDirectory(dir);
     } else if (status == LCartridgeManager::NoCard) {
         SetLogDirectory(QString()); // the card is gone: nothing left to write to
