@@ -19,9 +19,11 @@ MapObjectView::MapObjectView(const QString &name, const QString &description,
     bold.setPointSize(14);
     title->setFont(bold);
     title->setWordWrap(true);
+    title->setTextFormat(Qt::PlainText); // the chart's texts, never rich text
     auto *text = new QLabel(description);
     text->setObjectName(QStringLiteral("labelDescription"));
     text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
     m_attributes->setObjectName(QStringLiteral("listAttributes"));
     m_attributes->addItems(attributes);
     m_attributes->setCurrentRow(0);

@@ -18,10 +18,12 @@ PhotoView::PhotoView(const navsdk::ChartObject &photo, QWidget *parent)
     m_image->setMinimumSize(640, 330);
     m_caption->setObjectName(QStringLiteral("labelCaption"));
     m_caption->setWordWrap(true);
+    m_caption->setTextFormat(Qt::PlainText);
     m_caption->setText(tr("Photo") + directionText(photo.GetViewDirection()));
     auto *description = new QLabel(photo.GetDescription());
     description->setObjectName(QStringLiteral("labelDescription"));
     description->setWordWrap(true);
+    description->setTextFormat(Qt::PlainText); // the chart's text, never rich text
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);

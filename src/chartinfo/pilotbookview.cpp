@@ -7,7 +7,18 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
+
+namespace {
+// Refuses every resource a text names: nothing is loaded.
+class ResourceFreeDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+} // namespace
 
 PilotBookView::PilotBookView(const QString &portName, const navsdk::PilotBook &book,
                              QWidget *parent)
@@ -24,6 +35,7 @@ PilotBookView::PilotBookView(const QString &portName, const navsdk::PilotBook &b
     bold.setBold(true);
     bold.setPointSize(14);
     title->setFont(bold);
+    title->setTextFormat(Qt::PlainText);
     m_text->setObjectName(QStringLiteral("textSection"));
     m_text->setReadOnly(true);
     m_previous->setObjectName(QStringLiteral("btnPrevious"));
@@ -59,9 +71,22 @@ void PilotBookView::slotNext()
         showSection();
 }
 
+QString PilotBookView::plainText(const QString &html)
+{
+    // Shown as plain text: Qt's rich text reads every file a section names,
+    // a style sheet through the document's resources and an image straight
+    // from its file name whenever the text is laid out, so a resource
+    // filter alone is not enough; converting needs no layout, and the
+    // filter keeps the converter from reading style sheets.
+    ResourceFreeDocument noResources;
+    return QTextDocumentFragment::fromHtml(html, &noResources)
+        .toPlainText()
+        .remove(QChar::ObjectReplacementCharacter);
+}
+
 void PilotBookView::showSection()
 {
-    m_text->setHtml(m_book.GetCurrentSection());
+    m_text->setPlainText(plainText(m_book.GetCurrentSection()));
     const int status = m_book.GetCurrentSectionStatus();
     m_previous->setEnabled(status & navsdk::eSectionHasPrevious);
     m_next->setEnabled(status & navsdk::eSectionHasNext);

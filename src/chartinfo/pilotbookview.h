@@ -7,8 +7,9 @@
 class LPushButton;
 class LTextEdit;
 
-// A port's pilot book read one section at a time; the buttons step through
-// the sections and are enabled only where there is a section to go to.
+// A port's pilot book read one section at a time, as plain text; the buttons
+// step through the sections and are enabled only where there is a section to
+// go to.
 class PilotBookView : public LDialog
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     LPushButton *previousButton() const { return m_previous; }
     LPushButton *nextButton() const { return m_next; }
     LTextEdit *text() const { return m_text; }
+
+    // A section's HTML as the text it shows; nothing it names is loaded.
+    static QString plainText(const QString &html);
 
 public slots:
     void slotPrevious();

@@ -46,8 +46,10 @@ PortView::PortView(std::shared_ptr<const navsdk::ChartObject> port, QWidget *par
     bold.setBold(true);
     bold.setPointSize(14);
     title->setFont(bold);
+    title->setTextFormat(Qt::PlainText); // the chart's texts, never rich text
     auto *description = new QLabel(m_port->GetDescription());
     description->setWordWrap(true);
+    description->setTextFormat(Qt::PlainText);
 
     m_tree->setObjectName(QStringLiteral("treePort"));
     m_tree->header()->hide();

@@ -41,6 +41,7 @@ StationView::StationView(const QString &objectName, bool signedGraph, QWidget *p
     bold.setBold(true);
     bold.setPointSize(14);
     m_title->setFont(bold);
+    m_title->setTextFormat(Qt::PlainText); // the station's name comes from the chart
     m_cursor->setObjectName(QStringLiteral("labelCursor"));
     m_cursor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

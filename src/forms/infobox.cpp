@@ -19,6 +19,7 @@ InfoBox::InfoBox(const QString &message, int showPeriodMs, int fontSize, QWidget
     QFont font(QLatin1String(LFonts::boxFamily));
     font.setPointSize(fontSize);
     m_label->setFont(font);
+    m_label->setTextFormat(Qt::PlainText); // messages may carry names from a card
     m_label->setAlignment(Qt::AlignCenter);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(24, 14, 24, 14);

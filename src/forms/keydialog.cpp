@@ -37,6 +37,7 @@ KeyDialog::KeyDialog(const QString &objectName, const QString &title, QWidget *p
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(styleSheetFor(_userSettings.systemColors()));
     m_title->setObjectName(QStringLiteral("labelTitle"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setVisible(!title.isEmpty());
     m_grid->setSpacing(4);
     auto *layout = new QVBoxLayout(this);

@@ -24,6 +24,8 @@ MessageBox::MessageBox(const QString &title, const QString &message, QWidget *pa
     setFont(font);
     font.setBold(true);
     m_title->setFont(font);
+    m_title->setTextFormat(Qt::PlainText);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_ok->setText(tr("OK"));
     m_cancel->setText(tr("Cancel"));

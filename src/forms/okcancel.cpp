@@ -11,6 +11,9 @@ OkCancel::OkCancel(const QString &title, const QString &line1, const QString &li
     , m_line1(new QLabel(line1, this))
     , m_line2(new QLabel(line2, this))
 {
+    // Names from the keypad, a GPX file or a card: never rich text.
+    m_line1->setTextFormat(Qt::PlainText);
+    m_line2->setTextFormat(Qt::PlainText);
     m_line2->setVisible(!line2.isEmpty());
     grid()->addWidget(m_line1, 0, 0, 1, 2);
     grid()->addWidget(m_line2, 1, 0, 1, 2);
