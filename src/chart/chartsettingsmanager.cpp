@@ -28,8 +28,13 @@ navsdk::ChartSettings *ChartSettingsManager::getChartSettings() const
 
 int ChartSettingsManager::convertDepth(float meters, navsdk::EDepthUnit unit)
 {
-    return int(
-        std::floor(navsdk::Converter::ConvertDepth(meters, navsdk::eDepthMeters, unit) + 0.5));
+    // A settings file may hold any float: bounded (far beyond any water) so
+    // that the conversion to int stays defined.
+    constexpr double deepest = 1e6;
+    const double depth = navsdk::Converter::ConvertDepth(meters, navsdk::eDepthMeters, unit);
+    if (!std::isfinite(depth))
+        return depth > 0 ? int(deepest) : 0;
+    return int(std::floor(qBound(-deepest, depth, deepest) + 0.5));
 }
 
 std::optional<uint32_t> ChartSettingsManager::packLiveColor(BasicColors color, int transparency)

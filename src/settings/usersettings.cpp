@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 namespace {
 struct ViewEntry
 {
@@ -401,6 +403,9 @@ void UserSettings::setKeypadSound(bool on)
 
 void UserSettings::setBatteryCutoff(float volts)
 {
+    // NaN goes to the top: the safer end for the battery.
+    volts = std::isnan(volts) ? AppState::maxBatteryCutoff
+                              : qBound(AppState::minBatteryCutoff, volts, AppState::maxBatteryCutoff);
     if (!(qAbs(volts - m_batteryCutoff) > 0.001f))
         return;
     m_batteryCutoff = volts;

@@ -145,6 +145,21 @@ TEST_F(CartridgeManagerTest, PulledCardUnmountsAndTheNextCheckWaitsFourTicks)
     EXPECT_EQ(manager.mapStatus(), LCartridgeManager::CardPresent);
 }
 
+TEST_F(CartridgeManagerTest, PulledCardIsUnmountedSoThatItMountsAgainWhenBack)
+{
+    card.insert();
+    for (int i = 0; i < 5; ++i)
+        manager.tick();
+    ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
+    ShellRunner::clearRecorded();
+    // Pulled: the device files go, the mount point stays until unmounted.
+    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0")));
+    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0p1")));
+    manager.tick();
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::NoCard);
+    EXPECT_EQ(ShellRunner::recorded(), QStringList({ "umount -l /run/media/mmcblk0p1" }));
+}
+
 TEST(CartridgeManagerMappings, UserSettingsBecomeEngineValues)
 {
     EXPECT_EQ(LCartridgeManager::sdkLanguage(Language::French), navsdk::eLanguageFrench);
@@ -453,4 +468,13 @@ TEST_F(ViewerTest, PowerOffLeavesLiveChartAndSonarLogOff)
     viewer.settingsManager()->slotAppState(AppState::PoweringOff);
     EXPECT_FALSE(_userChartSettings.sonarLogRecord());
     EXPECT_EQ(_userChartSettings.sonarChartLiveState(), navsdk::eLiveOff);
+}
+
+TEST(ChartSettingsManagerValues, DepthsFromAnySettingsFileStayIntegers)
+{
+    // A settings file may hold floats up to 3e38, or no number at all.
+    EXPECT_EQ(ChartSettingsManager::convertDepth(3e38f, navsdk::eDepthFeet), 1000000);
+    EXPECT_EQ(ChartSettingsManager::convertDepth(-3e38f, navsdk::eDepthMeters), -1000000);
+    EXPECT_EQ(ChartSettingsManager::convertDepth(INFINITY, navsdk::eDepthFathoms), 1000000);
+    EXPECT_EQ(ChartSettingsManager::convertDepth(NAN, navsdk::eDepthMeters), 0);
 }

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -244,6 +245,10 @@ TEST_F(UserSettingsTest, SettersClampIntoTheirRanges)
           [](const UserSettings &s) { return s.zoomRangeIndex(); }, 3 },
         { "interference 20", [](UserSettings &s) { s.setInterferenceRejection(20); },
           [](const UserSettings &s) { return s.interferenceRejection(); }, 12 },
+        { "battery cut-off -1 V", [](UserSettings &s) { s.setBatteryCutoff(-1); },
+          [](const UserSettings &s) { return s.batteryCutoff(); }, AppState::minBatteryCutoff },
+        { "battery cut-off NaN", [](UserSettings &s) { s.setBatteryCutoff(NAN); },
+          [](const UserSettings &s) { return s.batteryCutoff(); }, AppState::maxBatteryCutoff },
         { "target -2", [](UserSettings &s) { s.setTargetAdjust(-2); },
           [](const UserSettings &s) { return s.targetAdjust(); }, 0 },
         { "target 11", [](UserSettings &s) { s.setTargetAdjust(11); },
@@ -326,8 +331,8 @@ TEST_F(UserSettingsTest, SettersClampIntoTheirRanges)
           [](const UserSettings &s) { return s.transducerDepthOffsetCentimeters(); }, 300 },
         { "offset -20 cm", [](UserSettings &s) { s.setTransducerDepthOffsetCentimeters(-20); },
           [](const UserSettings &s) { return s.transducerDepthOffsetCentimeters(); }, 0 },
-        { "battery cutoff is not clamped", [](UserSettings &s) { s.setBatteryCutoff(14.0f); },
-          [](const UserSettings &s) { return s.batteryCutoff(); }, 14 },
+        { "battery cut-off 14 V", [](UserSettings &s) { s.setBatteryCutoff(14.0f); },
+          [](const UserSettings &s) { return s.batteryCutoff(); }, AppState::maxBatteryCutoff },
     };
     for (const Case &c : cases) {
         UserSettings s;
@@ -678,7 +683,7 @@ TEST_F(UserSettingsTest, WrongTypesAndOutOfRangeNumbersAreClampedNeverRejected)
     EXPECT_EQ(settings.sonarMode(), 2);
     EXPECT_FLOAT_EQ(settings.transducerDepthOffsetCentimeters(), 304.8f);
     EXPECT_EQ(settings.systemColors(), LColors::DarkMode);
-    EXPECT_FLOAT_EQ(settings.batteryCutoff(), 0.0f);
+    EXPECT_FLOAT_EQ(settings.batteryCutoff(), AppState::minBatteryCutoff);
     EXPECT_EQ(readConfig(UserSettings::autoApplication), content);
 }
 

@@ -134,7 +134,8 @@ StationFile::Error readStation(Reader &in, int constituentCount, quint32 station
     const bool speedUnits = s.units == StationUnits::Knots || s.units == StationUnits::KnotsSquared;
     if (speedUnits != (s.kind == eObjectCurrent))
         return StationFile::BadValue;
-    if (std::abs(s.latitudeE7) > 900000000 || std::abs(s.longitudeE7) > 1800000000
+    // Widened first: the magnitude of the most negative 32-bit value does not fit.
+    if (std::abs(qint64(s.latitudeE7)) > 900000000 || std::abs(qint64(s.longitudeE7)) > 1800000000
         || std::abs(int(s.zoneOffsetMin)) > 14 * 60 || !validDirection(s.ebbDirectionDeg)
         || !validDirection(s.floodDirectionDeg) || s.name.isEmpty())
         return StationFile::BadValue;
