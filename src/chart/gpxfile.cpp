@@ -78,8 +78,8 @@ int writeFile(const QString &folder, const QString &fileName, const QByteArray &
     const QFileInfo gpx(folder);
     if (BeneathFile::makeDirectories(gpx.path(), gpx.fileName()) < 0)
         return GpxFile::CannotOpen;
-    switch (FileWriter::replace(gpx.path(), gpx.fileName() + QLatin1Char('/') + fileName,
-                                contents)) {
+    switch (
+        FileWriter::replace(gpx.path(), gpx.fileName() + QLatin1Char('/') + fileName, contents)) {
     case FileWriter::Written:
         return GpxFile::Done;
     case FileWriter::CannotOpen:

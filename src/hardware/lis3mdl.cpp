@@ -18,8 +18,9 @@ LIS3MDL::LIS3MDL(unsigned char bus, DeviceAddress address, std::unique_ptr<I2cBu
     , m_initStatus(start == AtConstruction ? initialize() : -1)
 {
     if (start == AtInitialize) {
-        m_startConnection = QObject::connect(&_AppState, &AppState::signalAppState,
-                                             [this](AppState::RunState state) { slotAppState(state); });
+        m_startConnection
+            = QObject::connect(&_AppState, &AppState::signalAppState,
+                               [this](AppState::RunState state) { slotAppState(state); });
     }
 }
 

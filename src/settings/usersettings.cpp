@@ -404,8 +404,9 @@ void UserSettings::setKeypadSound(bool on)
 void UserSettings::setBatteryCutoff(float volts)
 {
     // NaN goes to the top: the safer end for the battery.
-    volts = std::isnan(volts) ? AppState::maxBatteryCutoff
-                              : qBound(AppState::minBatteryCutoff, volts, AppState::maxBatteryCutoff);
+    volts = std::isnan(volts)
+        ? AppState::maxBatteryCutoff
+        : qBound(AppState::minBatteryCutoff, volts, AppState::maxBatteryCutoff);
     if (!(qAbs(volts - m_batteryCutoff) > 0.001f))
         return;
     m_batteryCutoff = volts;

@@ -110,8 +110,8 @@ TEST_F(CardLinksTest, ExportsNeverWriteThroughALink)
           [&] { return GpxFile::exportRoute(QStringLiteral("Bay"), card, 0); }, true },
         { "any file: a folder on the way a link", "store", "folder", "store/data",
           [&] {
-              return int(FileWriter::replace(QFileInfo(card).path(), QStringLiteral("store/data"),
-                                             "new"));
+              return int(
+                  FileWriter::replace(QFileInfo(card).path(), QStringLiteral("store/data"), "new"));
           },
           false },
         { "a store's file a link", "store/data", "victim", "store/data",

@@ -136,7 +136,8 @@ TEST_F(PlainTextTest, AWaypointNamedLikeAPictureIsShownAsTextFromImportToEveryDi
         std::function<QWidget *()> dialog;
         QString text;
     } steps[] = {
-        { "pushButtonGoTo", [] { return shownDialog<InfoBox>(); }, QStringLiteral("Go to ") + richName },
+        { "pushButtonGoTo", [] { return shownDialog<InfoBox>(); },
+          QStringLiteral("Go to ") + richName },
         { "pushButtonDeleteWaypoint", [] { return shownDialog<OkCancel>(); },
           QStringLiteral("Please confirm waypoint deletion\n") + richName },
         { "pushButtonEditWaypoint", [] { return shownDialog<WaypointEdit>(); }, QString() },
@@ -201,7 +202,8 @@ TEST(PilotBookText, SectionsAreShownAsTheirTextAndNothingTheyNameIsRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.html);
-        EXPECT_EQ(PilotBookView::plainText(QString::fromLatin1(c.html)), QString::fromLatin1(c.text));
+        EXPECT_EQ(PilotBookView::plainText(QString::fromLatin1(c.html)),
+                  QString::fromLatin1(c.text));
         PilotBookView view(richName, navsdk::PilotBook(richName, { QString::fromLatin1(c.html) }));
         render(&view);
         EXPECT_EQ(view.text()->toPlainText(), QString::fromLatin1(c.text));
