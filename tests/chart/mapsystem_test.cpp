@@ -97,7 +97,7 @@ TEST_F(CartridgeManagerTest, CardMonitorWalksEachCardThroughItsStates)
           false,
           { S::NoCard, S::NoCard, S::CardPresent, S::CartridgeAdded, S::ChartsMounted,
             S::ChartsMounted } },
-        // Refused every time, tried again every tick, never mounted.
+        // Refused once and not read again while it stays in.
         { "corrupt cartridge",
           true,
           true,
@@ -112,10 +112,12 @@ TEST_F(CartridgeManagerTest, CardMonitorWalksEachCardThroughItsStates)
             card.insert(c.corrupt);
         for (size_t i = 0; i < c.states.size(); ++i) {
             monitor.tick();
+            monitor.waitForCardReading();
             EXPECT_EQ(monitor.mapStatus(), c.states[i]) << "tick " << i + 1;
         }
         const bool mounted = c.states.back() == S::ChartsMounted;
         EXPECT_EQ(monitor.GetMountedCharts().size(), builtIn + (mounted ? 1 : 0));
+        EXPECT_EQ(monitor.isCardRefused(), c.corrupt);
         card.pull();
     }
 }
@@ -124,8 +126,10 @@ TEST_F(CartridgeManagerTest, PulledCardUnmountsAndTheNextCheckWaitsFourTicks)
 {
     card.insert();
     QSignalSpy status(&manager, &LCartridgeManager::signalMapStatus);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         manager.tick();
+        manager.waitForCardReading();
+    }
     ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
     EXPECT_FALSE(manager.cardPath().isEmpty());
 
@@ -143,6 +147,47 @@ TEST_F(CartridgeManagerTest, PulledCardUnmountsAndTheNextCheckWaitsFourTicks)
     }
     manager.tick();
     EXPECT_EQ(manager.mapStatus(), LCartridgeManager::CardPresent);
+}
+
+TEST_F(CartridgeManagerTest, ARefusedCardIsReadAgainOnlyOnceReinserted)
+{
+    const auto tickAndWait = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            manager.tick();
+            manager.waitForCardReading();
+        }
+    };
+    QSignalSpy refused(&manager, &LCartridgeManager::signalCardRefused);
+    manager.SetCardMemoryBudget(4 * 1024); // far less than the cartridge takes
+    card.insert();
+    tickAndWait(10);
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::CardPresent);
+    ASSERT_EQ(refused.count(), 1) << "read once, not every tick";
+    EXPECT_EQ(refused.first().first().toString(),
+              QStringLiteral("Chart card refused: its charts are too large for this unit."));
+
+    // A budget that fits changes nothing until the card comes back.
+    manager.SetCardMemoryBudget(navsdk::kCardMemoryBudget);
+    tickAndWait(3);
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::CardPresent);
+    card.pull();
+    tickAndWait(1);
+    card.insert();
+    tickAndWait(LCartridgeManager::ticksAfterRemoval + 3);
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
+    EXPECT_EQ(refused.count(), 1);
+}
+
+TEST_F(CartridgeManagerTest, ACardPulledWhileItIsReadStaysUnmounted)
+{
+    card.insert();
+    for (int i = 0; i < 4; ++i)
+        manager.tick(); // the fourth starts reading
+    card.pull();
+    manager.tick(); // sees it gone before the reading is back
+    manager.waitForCardReading();
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::NoCard);
+    EXPECT_TRUE(manager.GetMountedCharts().empty());
 }
 
 TEST(CartridgeManagerMappings, UserSettingsBecomeEngineValues)
@@ -403,8 +448,10 @@ TEST_F(CartridgeManagerTest, SonarLogRecordsOnlyOntoAMountedCardAndStopsAtPowerO
     EXPECT_FALSE(collection.IsRecording()) << "no card";
 
     card.insert();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         manager.tick();
+        manager.waitForCardReading();
+    }
     ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
     EXPECT_TRUE(collection.IsRecording()) << "the switch was on: the card is used at once";
 

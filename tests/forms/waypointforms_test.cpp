@@ -471,6 +471,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
 {
     form.show();
     click("pushButtonExportToCard");
+    form.waitForCardWork();
     EXPECT_EQ(shownInfo(), QStringLiteral("No card inserted."));
 
     sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice), QByteArray());
@@ -494,6 +495,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     }
     _Overlay()->hideAllDialogs();
     click("pushButtonExportToCard");
+    form.waitForCardWork();
     EXPECT_EQ(shownInfo(), QStringLiteral("Exported to the card: waypoints 2, routes 1."));
     const QString folder = GpxFile::cardFolder();
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/waypoints.gpx")));
@@ -506,6 +508,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     ASSERT_EQ(set().waypointsCount(), 0);
     _Overlay()->hideAllDialogs();
     click("pushButtonImportFromCard");
+    form.waitForCardWork();
     EXPECT_TRUE(shownInfo().startsWith(QStringLiteral("Imported from the card: waypoints 2,")))
         << shownInfo().toStdString();
     EXPECT_EQ(set().waypointsCount(), 2);
@@ -518,6 +521,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     broken.close();
     _Overlay()->hideAllDialogs();
     click("pushButtonImportFromCard");
+    form.waitForCardWork();
     EXPECT_TRUE(shownInfo().endsWith(QStringLiteral("Some files could not be read.")))
         << shownInfo().toStdString();
 }
