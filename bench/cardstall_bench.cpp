@@ -12,6 +12,7 @@
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
 
+#include "chartdata.h"
 #include "soundinglog.h"
 #include "tileformat.h"
 

@@ -190,6 +190,35 @@ TEST_F(CartridgeManagerTest, ACardPulledWhileItIsReadStaysUnmounted)
     EXPECT_TRUE(manager.GetMountedCharts().empty());
 }
 
+TEST_F(CartridgeManagerTest, TheCardsDepthLogsAreReadAfterItMounts)
+{
+    LDepthInfoCollection collection(&manager);
+    QObject::connect(&manager, &LCartridgeManager::signalMapStatus, &collection,
+                     &LDepthInfoCollection::slotMapStatus);
+    const auto insertAndMount = [&] {
+        card.insert();
+        sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1") + LDepthInfoCollection::logFolder
+                              + QStringLiteral("/20250101-000000.csv"),
+                          "not a depth log\n");
+        for (int i = 0; i < LCartridgeManager::ticksAfterRemoval + 3; ++i) {
+            manager.tick();
+            manager.waitForCardReading();
+        }
+        ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
+    };
+    // Pulled before its history is back: the history goes with it.
+    insertAndMount();
+    card.pull();
+    manager.tick();
+    collection.waitForHistory();
+    EXPECT_EQ(collection.GetRefusedLogCount(), 0);
+
+    insertAndMount();
+    EXPECT_EQ(collection.GetRefusedLogCount(), 0) << "not read while mounting";
+    collection.waitForHistory();
+    EXPECT_EQ(collection.GetRefusedLogCount(), 1);
+}
+
 TEST(CartridgeManagerMappings, UserSettingsBecomeEngineValues)
 {
     EXPECT_EQ(LCartridgeManager::sdkLanguage(Language::French), navsdk::eLanguageFrench);

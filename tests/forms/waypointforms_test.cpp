@@ -511,6 +511,9 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     form.waitForCardWork();
     EXPECT_TRUE(shownInfo().startsWith(QStringLiteral("Imported from the card: waypoints 2,")))
         << shownInfo().toStdString();
+    EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("pushButtonImportFromCard"))->text(),
+              QStringLiteral("Import from card"))
+        << "the progress is gone";
     EXPECT_EQ(set().waypointsCount(), 2);
     EXPECT_EQ(combo("comboBoxWaypoints")->count(), 2);
 
