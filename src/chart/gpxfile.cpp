@@ -3,6 +3,7 @@
 #include "filewriter.h"
 #include "gpxparser.h"
 #include "hardware/sdcard.h"
+#include "platform/beneathfile.h"
 #include "platform/systempaths.h"
 #include "route.h"
 #include "waypointset.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -323,9 +326,21 @@ int GpxFile::read(const QString &fileName, Contents &contents)
 
 int GpxFile::read(const QString &fileName, Contents &contents, Allowance &allowance)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(fileName);
+    return read(info.path(), info.fileName(), contents, allowance);
+}
+
+int GpxFile::read(const QString &root, const QString &relativePath, Contents &contents,
+                  Allowance &allowance)
+{
+    // A card's file: a link on the card must not lead the import elsewhere.
+    const int fd = BeneathFile::open(root, relativePath, O_RDONLY);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return CannotOpen;
+    }
     if (file.size() > maxFileSize)
         return TooLarge;
     return parse(&file, contents, allowance);
@@ -344,12 +359,12 @@ int GpxFile::parse(QIODevice *device, Contents &contents, Allowance &allowance)
 
 namespace {
 // One file's tracks into routes; its waypoints are gathered.
-int importRoutesOf(const QString &fileName, int utcOffsetMinutes, GpxFile::Allowance &allowance,
-                   RouteNames &names, QVector<Waypoint> &waypoints,
+int importRoutesOf(const QString &root, const QString &fileName, int utcOffsetMinutes,
+                   GpxFile::Allowance &allowance, RouteNames &names, QVector<Waypoint> &waypoints,
                    GpxFile::ImportSummary &summary)
 {
     GpxFile::Contents contents;
-    const int result = GpxFile::read(fileName, contents, allowance);
+    const int result = GpxFile::read(root, fileName, contents, allowance);
     if (result != GpxFile::Done)
         return result;
     waypoints += contents.waypoints;
@@ -393,7 +408,8 @@ int GpxFile::importFile(const QString &fileName, WaypointSet &set, int utcOffset
     RouteNames names;
     QVector<Waypoint> waypoints;
     const int result
-        = importRoutesOf(fileName, utcOffsetMinutes, allowance, names, waypoints, summary);
+        = importRoutesOf(QFileInfo(fileName).path(), QFileInfo(fileName).fileName(),
+                         utcOffsetMinutes, allowance, names, waypoints, summary);
     const int added = addWaypoints(set, waypoints, summary);
     return result != Done ? result : added;
 }
@@ -404,6 +420,8 @@ int GpxFile::importRoutes(const QString &folder, int utcOffsetMinutes, QVector<W
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return NoCard;
     const QDir dir(folder);
+    const QString card = QFileInfo(folder).path();
+    const QString folderName = QFileInfo(folder).fileName();
     QStringList files = dir.entryList({ QStringLiteral("*.gpx"), QStringLiteral("*.GPX") },
                                       QDir::Files, QDir::Name);
     if (files.size() > maxImportFiles) {
@@ -416,7 +434,9 @@ int GpxFile::importRoutes(const QString &folder, int utcOffsetMinutes, QVector<W
     for (int i = 0; i < files.size(); ++i) {
         if (progress)
             progress(i, files.size());
-        const int imported = importRoutesOf(dir.filePath(files[i]), utcOffsetMinutes, allowance,
+        // Opened below the card, so that the folder cannot be a link either.
+        const int imported = importRoutesOf(card, folderName + QLatin1Char('/') + files[i],
+                                            utcOffsetMinutes, allowance,
                                             names, waypoints, summary);
         if (result == Done)
             result = imported;

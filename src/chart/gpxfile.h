@@ -112,6 +112,9 @@ public:
     // taking it from the allowance).
     static int read(const QString &fileName, Contents &contents);
     static int read(const QString &fileName, Contents &contents, Allowance &allowance);
+    // The file at relativePath below root, neither followed through a link.
+    static int read(const QString &root, const QString &relativePath, Contents &contents,
+                    Allowance &allowance);
     static int parse(QIODevice *device, Contents &contents, Allowance &allowance);
     // A name made safe as a file name on the card (FAT): no path or reserved
     // characters.

@@ -394,3 +394,26 @@ TEST_F(GpxFileTest, OneImportReadsAtMostItsFiles)
     EXPECT_EQ(set.getWaypoint(QStringLiteral("W %1").arg(GpxFile::maxImportFiles), last),
               WaypointSet::Done);
 }
+
+TEST_F(GpxFileTest, LinksOnTheCardAreNotFollowed)
+{
+    // A GPX file elsewhere on the unit, reached by a link as a file and as
+    // the card's GPX folder.
+    const QString outside = sandbox.root() + QStringLiteral("/elsewhere");
+    QDir().mkpath(outside);
+    QFile secret(outside + QStringLiteral("/secret.gpx"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(gpx("<wpt lat=\"1\" lon=\"1\"><name>Secret</name></wpt>"));
+    secret.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), card + QStringLiteral("/link.gpx")));
+
+    WaypointSet set;
+    GpxFile::ImportSummary summary;
+    EXPECT_EQ(GpxFile::importFolder(card, set, 0, summary), GpxFile::CannotOpen);
+    EXPECT_EQ(set.waypointsCount(), 0);
+
+    ASSERT_TRUE(QDir(card).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, card));
+    EXPECT_EQ(GpxFile::importFolder(card, set, 0, summary), GpxFile::CannotOpen);
+    EXPECT_EQ(set.waypointsCount(), 0);
+}
