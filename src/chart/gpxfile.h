@@ -98,10 +98,10 @@ public:
     // Every "*.gpx" file in the folder; the first failure's code, or Done.
     static int importFolder(const QString &folder, WaypointSet &set, int utcOffsetMinutes,
                             ImportSummary &summary);
-    // importFolder in two steps, so that the slow one runs on a worker:
-    // reading the files and making their tracks into routes touches no
-    // waypoint set; their waypoints are gathered for addWaypoints, which
-    // runs on the set's own thread.
+    // importFolder in two steps: reading the files and making their tracks
+    // into routes touches no waypoint set; their waypoints are gathered for
+    // addWaypoints. Both may run on a worker (the set locks itself and its
+    // listeners take its signal queued).
     static int importRoutes(const QString &folder, int utcOffsetMinutes,
                             QVector<Waypoint> &waypoints, ImportSummary &summary,
                             const Progress &progress = {});

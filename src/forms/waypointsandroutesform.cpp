@@ -455,8 +455,10 @@ void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
 {
     if (!m_mapSystem || cardBusy())
         return;
-    // The files are read and the routes made on a worker, the button
-    // counting the files; the waypoints then go into the set here.
+    // On a worker, the button counting the files: reading them, writing
+    // the routes and storing the waypoints take seconds. Power-off waits for
+    // it, so the set outlives the job.
+    WaypointSet *set = m_mapSystem->waypointManager();
     const int utcOffset = _userChartSettings.localTimeOffset();
     QAbstractButton *button = ui->pushButtonImportFromCard;
     button->setText(tr("Importing…"));
@@ -464,34 +466,37 @@ void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
     {
         bool card = false;
         int result = GpxFile::Done;
-        QVector<Waypoint> waypoints;
         GpxFile::ImportSummary summary;
     };
     BackgroundWork *work = &m_cardWork;
     m_cardWork.run(
-        [work, button, utcOffset] {
+        [work, button, set, utcOffset] {
             Import done;
             const QString folder = GpxFile::cardFolder();
             done.card = !folder.isEmpty();
             if (!done.card)
                 return done;
+            QVector<Waypoint> waypoints;
             done.result = GpxFile::importRoutes(
-                folder, utcOffset, done.waypoints, done.summary, [work, button](int read, int all) {
+                folder, utcOffset, waypoints, done.summary, [work, button](int read, int all) {
                     work->report([button, read, all] {
                         button->setText(tr("Importing… %1 / %2").arg(read + 1).arg(all));
                     });
                 });
+            if (done.result != GpxFile::NoCard) {
+                const int added = GpxFile::addWaypoints(*set, waypoints, done.summary);
+                if (done.result == GpxFile::Done)
+                    done.result = added;
+            }
             return done;
         },
-        [this, button](Import &done) {
-            if (!done.card || done.result == GpxFile::NoCard || !m_mapSystem) {
+        [this, button](const Import &done) {
+            if (!done.card || done.result == GpxFile::NoCard) {
                 cardWorkDone(button, done.card ? tr("No GPX files on the card.")
                                                : tr("No card inserted."));
                 return;
             }
-            GpxFile::ImportSummary &summary = done.summary;
-            const int added
-                = GpxFile::addWaypoints(*m_mapSystem->waypointManager(), done.waypoints, summary);
+            const GpxFile::ImportSummary &summary = done.summary;
             QString message = tr("Imported from the card: waypoints %1, routes %2.")
                                   .arg(summary.waypointsAdded)
                                   .arg(summary.routes.size());
@@ -506,7 +511,7 @@ void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
                           .arg(summary.filesLeftOut)
                           .arg(summary.tracksLeftOut)
                           .arg(summary.pointsLeftOut);
-            if (done.result != GpxFile::Done || added != GpxFile::Done)
+            if (done.result != GpxFile::Done)
                 message += '\n' + tr("Some files could not be read.");
             cardWorkDone(button, message);
         });

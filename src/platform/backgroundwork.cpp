@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 BackgroundWork::BackgroundWork(QObject *parent)
     : QObject(parent)
 {
@@ -34,6 +38,9 @@ void BackgroundWork::post(std::function<void()> job, std::function<void()> done)
 
 void BackgroundWork::loop()
 {
+    // Slow work may wait; the GUI thread (keys, frames) may not.
+    const pid_t tid = pid_t(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, id_t(tid), getpriority(PRIO_PROCESS, id_t(tid)) + niceness);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });

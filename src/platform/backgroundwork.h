@@ -11,7 +11,8 @@
 #include <type_traits>
 
 // One worker thread that runs slow jobs (reading a card, importing files) in
-// the order given, so that the GUI thread never waits for them. Each job's
+// the order given, at a lower priority, so that the GUI thread never waits
+// for them. Each job's
 // result comes back through its done function, called on the thread this
 // object lives in; jobs still waiting when the object is destroyed are
 // dropped, the running one is finished first.
@@ -19,6 +20,9 @@ class BackgroundWork : public QObject
 {
     Q_OBJECT
 public:
+    // The worker runs this much nicer than the thread that made it.
+    static constexpr int niceness = 10;
+
     explicit BackgroundWork(QObject *parent = nullptr);
     ~BackgroundWork() override;
     BackgroundWork(const BackgroundWork &) = delete;
