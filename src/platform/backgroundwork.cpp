@@ -51,18 +51,22 @@ void BackgroundWork::loop()
         m_running = true;
         lock.unlock();
         task.job();
+        lock.lock();
+        m_running = false;
         // Delivered through this object's event queue: a result whose
-        // receiver is gone is dropped with it.
+        // receiver is gone is dropped with it. Taking the mutex there orders
+        // the job's writes before the delivery for every reader (also for a
+        // thread checker that does not see into Qt's queue).
         QMetaObject::invokeMethod(
             this,
             [this, done = std::move(task.done)] {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    --m_unfinished;
+                }
                 done();
-                std::lock_guard<std::mutex> lock(m_mutex);
-                --m_unfinished;
             },
             Qt::QueuedConnection);
-        lock.lock();
-        m_running = false;
         m_idle.notify_all();
     }
 }
