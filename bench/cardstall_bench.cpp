@@ -5,7 +5,9 @@
 // run, "Worker" the way the unit does it now (the card monitor, the history
 // reader and the import on their workers), "Idle" the watcher alone, to show
 // what the machine's load adds. Counters: stall_ms, the longest
-// gap beyond the timer's period; work_ms, until everything is done.
+// gap beyond the timer's period (the machine's load adds to it); busy_ms, the
+// most processor time the GUI thread spent between two timer ticks (what the
+// work itself costs it); work_ms, until everything is done.
 #include "chart/gpxfile.h"
 #include "chart/lcartridgemanager.h"
 #include "chart/waypointset.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -150,33 +153,46 @@ struct Unit
 struct Stall
 {
     double stallMs = 0;
+    double busyMs = 0;
     double workMs = 0;
 };
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 Stall watch(const std::function<void()> &start, const std::function<bool()> &done)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
     qint64 longest = 0;
+    qint64 busiest = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         longest = std::max(longest, now - last);
+        busiest = std::max(busiest, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
         if (done())
             QCoreApplication::exit();
     });
     timer.start(timerMs);
     QTimer::singleShot(timerMs, start);
     QCoreApplication::exec();
-    return { std::max(0.0, longest / 1e6 - timerMs), clock.nsecsElapsed() / 1e6 };
+    return { std::max(0.0, longest / 1e6 - timerMs), busiest / 1e6, clock.nsecsElapsed() / 1e6 };
 }
 
 void report(benchmark::State &state, const Stall &stall, size_t charts, int routes,
             int waypoints)
 {
     state.counters["stall_ms"] = stall.stallMs;
+    state.counters["busy_ms"] = stall.busyMs;
     state.counters["work_ms"] = stall.workMs;
     // What was done: all four cartridges, three routes, the full set.
     state.counters["charts"] = double(charts);

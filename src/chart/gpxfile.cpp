@@ -15,12 +15,11 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
-#include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr double positionScale = 1e7;
@@ -130,8 +129,14 @@ QVector<RouteData> pointRun(const QString &routeName)
     return run;
 }
 
+uint hashOf(const QVector<RouteData> &run, int size)
+{
+    return qHashBits(run.constData(), size_t(size) * sizeof(RouteData));
+}
+
 // The saved route names of one import: listed once, then claimed in memory,
-// so that many tracks of one name cost no file probes.
+// so that many tracks of one name cost no file probes; each route's points
+// are read once, as a hash.
 class RouteNames
 {
 public:
@@ -144,15 +149,17 @@ public:
             m_taken.insert(file.chopped(extension.size()));
     }
 
-    // Whether a route named base, or base with a number, holds these points.
-    bool holds(const QString &base, const QVector<RouteData> &run) const
+    // Whether a route named base, or base with a number, holds these points
+    // (a full route the first of them).
+    bool holds(const QString &base, const QVector<RouteData> &run)
     {
         for (const QString &name : m_taken) {
             if (name != base && !isNumbered(name, base))
                 continue;
-            const QVector<RouteData> held = pointRun(name);
-            const bool cut = Route::IsSavedRouteFull(Route::UserRoute, name);
-            if (held == run || (cut && !held.isEmpty() && run.mid(0, held.size()) == held))
+            const Held &held = heldPoints(name);
+            const int size = held.full ? qMin(held.size, run.size()) : run.size();
+            if (held.size == size && held.hash == hashOf(run, size)
+                && pointRun(name) == run.mid(0, size)) // not just the same hash
                 return true;
         }
         return false;
@@ -170,6 +177,24 @@ public:
     }
 
 private:
+    struct Held
+    {
+        int size = 0;
+        uint hash = 0;
+        bool full = false; // a longer track was cut to it
+    };
+
+    const Held &heldPoints(const QString &name)
+    {
+        const auto found = m_held.constFind(name);
+        if (found != m_held.constEnd())
+            return *found;
+        const QVector<RouteData> run = pointRun(name);
+        return *m_held.insert(name,
+                              { run.size(), hashOf(run, run.size()),
+                                Route::IsSavedRouteFull(Route::UserRoute, name) });
+    }
+
     static bool isNumbered(const QString &name, const QString &base)
     {
         if (name.size() <= base.size() + 1 || !name.startsWith(base)
@@ -182,6 +207,7 @@ private:
 
     QSet<QString> m_taken;
     QHash<QString, int> m_next;
+    QHash<QString, Held> m_held;
 };
 
 bool importTrack(const GpxFile::Track &track, const QString &routeName, int utcOffsetMinutes)
