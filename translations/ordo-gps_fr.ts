@@ -1153,6 +1153,17 @@ Veuillez attendre la position.</translation>
     </message>
 </context>
 <context>
+    <name>LCartridgeManager</name>
+    <message>
+        <source>Chart card refused: its charts are too large for this unit.</source>
+        <translation>Cartouche de carte refusée : ses cartes sont trop volumineuses pour cet appareil.</translation>
+    </message>
+    <message>
+        <source>Chart card refused: its charts are damaged.</source>
+        <translation>Cartouche de carte refusée : ses cartes sont endommagées.</translation>
+    </message>
+</context>
+<context>
     <name>MapStatusBar</name>
     <message>
         <source>Map cartridge removed.</source>
@@ -1570,6 +1581,30 @@ Veuillez attendre la position.</translation>
     <message>
         <source>Some files could not be read.</source>
         <translation>Certains fichiers n'ont pas pu être lus.</translation>
+    </message>
+    <message>
+        <source>Busy with the card.</source>
+        <translation>Carte occupée.</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Exportation…</translation>
+    </message>
+    <message>
+        <source>Importing…</source>
+        <translation>Importation…</translation>
+    </message>
+    <message>
+        <source>Importing… %1 / %2</source>
+        <translation>Importation… %1 / %2</translation>
+    </message>
+    <message>
+        <source>Routes already held: %1.</source>
+        <translation>Routes déjà présentes : %1.</translation>
+    </message>
+    <message>
+        <source>Too much at once, left out: files %1, tracks %2, points %3.</source>
+        <translation>Trop à la fois, laissés de côté : fichiers %1, traces %2, points %3.</translation>
     </message>
     <message>
         <source>No waypoint to edit.</source>

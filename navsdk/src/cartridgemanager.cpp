@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <new>
 
 namespace navsdk {
 
@@ -106,9 +107,18 @@ int CartridgeManager::AddCartridge(const QString &path, int location, const QStr
 
     std::vector<std::shared_ptr<const Cartridge>> loaded;
     int firstError = eCartridgeOk;
+    qint64 budget = m_cardBudget;
+    qint64 *cardBudget = location == eLocationCard ? &budget : nullptr;
     for (const QString &candidate : candidates) {
         std::shared_ptr<Cartridge> cartridge;
-        const int result = loadCartridge(candidate, location, cartridge);
+        int result;
+        try {
+            result = loadCartridge(candidate, location, cartridge, nullptr, cardBudget);
+        } catch (const std::bad_alloc &) {
+            result = eCartridgeOverBudget; // never let a card end the program
+        }
+        if (result == eCartridgeOverBudget)
+            return result; // the card as a whole is too large
         if (result != eCartridgeOk) {
             if (firstError == eCartridgeOk)
                 firstError = result;

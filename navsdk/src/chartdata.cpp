@@ -23,6 +23,17 @@ int fail(QString *error, int result, const QString &text)
     return result;
 }
 
+// Takes bytes from the budget, or false when they do not fit.
+bool charge(qint64 *budget, qint64 bytes)
+{
+    if (!budget)
+        return true;
+    if (bytes > *budget)
+        return false;
+    *budget -= bytes;
+    return true;
+}
+
 bool parseBox(const QString &text, double box[4])
 {
     const QStringList parts = text.split(',');
@@ -62,13 +73,15 @@ int resolveTileFile(const QDir &root, const QString &rootCanonical, const QStrin
 // Reads the object and station files, resolves photo and station links, and
 // checks that every object feature of the tiles names an object.
 int loadObjects(Cartridge &cartridge, const QString &objectsPath, const QString &stationsPath,
-                qint64 total, QString *error)
+                qint64 total, qint64 *budget, QString *error)
 {
     const qint64 objectsSize = objectsPath.isEmpty() ? 0 : QFileInfo(objectsPath).size();
     const qint64 stationsSize = stationsPath.isEmpty() ? 0 : QFileInfo(stationsPath).size();
     if (total + objectsSize + stationsSize > kCartridgeMaxBytes || objectsSize > kObjectFileMaxBytes
         || stationsSize > kObjectFileMaxBytes)
         return fail(error, eCartridgeTooLarge, QStringLiteral("cartridge too large"));
+    if (!charge(budget, 2 * (objectsSize + stationsSize)))
+        return fail(error, eCartridgeOverBudget, QStringLiteral("objects over the memory budget"));
 
     std::shared_ptr<TideDatabase> stations;
     if (!stationsPath.isEmpty()) {
@@ -135,7 +148,8 @@ QRectF mercatorRect(double west, double south, double east, double north)
                   QPointF(LongitudeToMM(east), LatitudeToMM(north)));
 }
 
-int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out, QString *error)
+int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out, QString *error,
+                  qint64 *budget)
 {
     const QDir root(dir);
     QFile file(root.filePath(kManifestName));
@@ -225,15 +239,25 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
             return fail(error, eCartridgeTooLarge, QStringLiteral("cartridge too large"));
         if (!tileFile.open(QIODevice::ReadOnly))
             return fail(error, eCartridgeBadTile, QStringLiteral("%1 unreadable").arg(tile.file));
+        const QByteArray bytes = tileFile.readAll();
+        uint64_t features = 0, points = 0;
+        if (!measureTile(bytes, features, points))
+            return fail(error, eCartridgeBadTile, tile.file + QStringLiteral(": bad headers"));
+        // The file's bytes are held while the tile is decoded.
+        const qint64 decoded
+            = qint64(features * kDecodedBytesPerFeature + points * kDecodedBytesPerPoint);
+        if (budget && decoded + bytes.size() > *budget)
+            return fail(error, eCartridgeOverBudget, tile.file + QStringLiteral(": over budget"));
+        charge(budget, decoded);
         ChartTile chartTile;
         chartTile.lod = tile.lod;
         chartTile.bounds = mercatorRect(tile.west, tile.south, tile.east, tile.north);
         QString why;
-        if (!decodeTile(tileFile.readAll(), chartTile.features, &why))
+        if (!decodeTile(bytes, chartTile.features, &why))
             return fail(error, eCartridgeBadTile, tile.file + QStringLiteral(": ") + why);
         cartridge->tiles.push_back(std::move(chartTile));
     }
-    const int result = loadObjects(*cartridge, objectsPath, stationsPath, total, error);
+    const int result = loadObjects(*cartridge, objectsPath, stationsPath, total, budget, error);
     if (result != eCartridgeOk)
         return result;
     out = std::move(cartridge);

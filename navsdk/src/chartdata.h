@@ -47,9 +47,12 @@ struct ChartData
 QRectF mercatorRect(double west, double south, double east, double north);
 
 // Reads and checks the cartridge in dir (its "manifest" and every tile).
-// Returns an ECartridgeResult; on success out holds the cartridge.
+// Returns an ECartridgeResult; on success out holds the cartridge. With a
+// budget (bytes still free), each tile is measured from its headers before
+// it is decoded and charged its decoded size, the objects and stations
+// twice their files' sizes: eCartridgeOverBudget as soon as it would not fit.
 int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out,
-                  QString *error = nullptr);
+                  QString *error = nullptr, qint64 *budget = nullptr);
 
 // The manifest text of a cartridge (tools and tests write cartridges).
 struct ManifestTile

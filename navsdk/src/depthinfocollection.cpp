@@ -67,40 +67,67 @@ DepthInfoCollectionWidget::~DepthInfoCollectionWidget()
         m_manager.m_collection = nullptr;
 }
 
+DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(const QString &dir)
+{
+    LogHistory history;
+    if (dir.isEmpty())
+        return history;
+    size_t total = 0;
+    const QDir logs(dir);
+    for (const QFileInfo &file :
+         logs.entryInfoList({ QStringLiteral("*.csv") }, QDir::Files, QDir::Name)) {
+        LogHistory::Log log;
+        log.path = file.filePath();
+        std::vector<Sounding> soundings;
+        if (!readSoundingLog(file.filePath(), soundings)) {
+            log.refused = true;
+            history.logs.push_back(std::move(log));
+            continue;
+        }
+        if (total + soundings.size() > kHistoryMaxSoundings)
+            break;
+        total += soundings.size();
+        std::vector<DepthPoint> points;
+        for (size_t i = 0; i < soundings.size(); ++i) {
+            const Sounding &s = soundings[i];
+            points.push_back(toPoint(s.latitude, s.longitude, s.depthM));
+            if (points.size() == 16 * kBlockSize || i + 1 == soundings.size()) {
+                log.blocks.push_back(DepthBlock::make(std::move(points)));
+                points.clear();
+            }
+        }
+        history.logs.push_back(std::move(log));
+    }
+    return history;
+}
+
 int DepthInfoCollectionWidget::SetLogDirectory(const QString &dir)
+{
+    return SetLogDirectory(dir, ReadLogHistory(dir));
+}
+
+int DepthInfoCollectionWidget::SetLogDirectory(const QString &dir, const LogHistory &history)
 {
     EnableRecording(false);
     m_directory = dir;
     m_pastBlocks.clear();
     m_recordBlocks.clear();
     m_tail.clear();
+    m_ownLogs.clear();
     m_refusedLogs = 0;
-    size_t total = 0;
-    if (!dir.isEmpty()) {
-        const QDir logs(dir);
-        for (const QFileInfo &file :
-             logs.entryInfoList({ QStringLiteral("*.csv") }, QDir::Files, QDir::Name)) {
-            std::vector<Sounding> soundings;
-            if (!readSoundingLog(file.filePath(), soundings)) {
-                ++m_refusedLogs;
-                continue;
-            }
-            if (total + soundings.size() > kHistoryMaxSoundings)
-                break;
-            total += soundings.size();
-            std::vector<DepthPoint> points;
-            for (size_t i = 0; i < soundings.size(); ++i) {
-                const Sounding &s = soundings[i];
-                points.push_back(toPoint(s.latitude, s.longitude, s.depthM));
-                if (points.size() == 16 * kBlockSize || i + 1 == soundings.size()) {
-                    m_pastBlocks.push_back(DepthBlock::make(std::move(points)));
-                    points.clear();
-                }
-            }
-        }
+    AddLogHistory(history);
+    return m_refusedLogs;
+}
+
+void DepthInfoCollectionWidget::AddLogHistory(const LogHistory &history)
+{
+    for (const LogHistory::Log &log : history.logs) {
+        if (m_ownLogs.contains(log.path))
+            continue; // recorded here: already in the layer
+        m_refusedLogs += log.refused;
+        m_pastBlocks.insert(m_pastBlocks.end(), log.blocks.begin(), log.blocks.end());
     }
     publish();
-    return m_refusedLogs;
 }
 
 void DepthInfoCollectionWidget::AddRecordingInformation(int field, const QString &text)
@@ -233,7 +260,8 @@ void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
         m_pastBlocks.insert(m_pastBlocks.end(), m_recordBlocks.begin(), m_recordBlocks.end());
         m_recordBlocks.clear();
         m_tail.clear();
-        openLog(utc.toUTC()); // without a log, its rows count as write errors
+        if (openLog(utc.toUTC())) // without a log, its rows count as write errors
+            m_ownLogs << m_logPath;
     }
     // The row goes to the card before the layer shows it.
     writeRow(formatSounding(s), s.utcMs);

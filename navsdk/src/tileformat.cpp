@@ -230,6 +230,41 @@ bool decodeTileRaw(const QByteArray &bytes, std::vector<RawFeature> &out, QStrin
     return true;
 }
 
+bool measureTile(const QByteArray &bytes, uint64_t &features, uint64_t &points)
+{
+    Reader header(bytes.constData(), size_t(bytes.size()));
+    const char *magic;
+    uint16_t version, flags;
+    uint32_t count, payloadBytes, crc;
+    if (!header.bytes(magic, 4) || !header.u16(version) || !header.u16(flags) || !header.u32(count)
+        || !header.u32(payloadBytes) || !header.u32(crc) || std::memcmp(magic, kMagic, 4) != 0
+        || version != kVersion || payloadBytes != header.remaining() || count > kTileMaxFeatures
+        || count > payloadBytes / 12)
+        return false;
+    Reader r(bytes.constData() + kHeaderBytes, payloadBytes);
+    uint64_t total = 0;
+    for (uint32_t n = 0; n < count; ++n) {
+        uint8_t kind, objectType;
+        uint16_t nameBytes;
+        uint32_t value, npts;
+        const char *skipped;
+        if (!r.u8(kind) || !r.u8(objectType) || !r.u16(nameBytes) || !r.u32(value) || !r.u32(npts)
+            || !r.bytes(skipped, nameBytes) || npts > r.remaining() / 2)
+            return false;
+        // Each point is two varints: count the bytes that end one.
+        for (uint64_t ends = 0; ends < 2 * uint64_t(npts);) {
+            uint8_t byte;
+            if (!r.u8(byte))
+                return false;
+            ends += (byte & 0x80) == 0;
+        }
+        total += npts;
+    }
+    features = count;
+    points = total;
+    return true;
+}
+
 bool decodeTile(const QByteArray &bytes, std::vector<Feature> &out, QString *error)
 {
     std::vector<RawFeature> raw;

@@ -64,6 +64,15 @@ QByteArray encodeTile(const std::vector<RawFeature> &features);
 bool decodeTile(const QByteArray &bytes, std::vector<Feature> &out, QString *error = nullptr);
 bool decodeTileRaw(const QByteArray &bytes, std::vector<RawFeature> &out, QString *error = nullptr);
 
+// Counts a tile's features and points from its header and its features'
+// headers, skipping the points' bytes, without decoding or allocating. False
+// when those headers do not hold together (decoding would refuse the tile).
+bool measureTile(const QByteArray &bytes, uint64_t &features, uint64_t &points);
+// Memory a decoded tile may take at most while it is decoded: every point
+// as read (8 bytes) and as drawn (16 bytes), every feature twice.
+constexpr uint64_t kDecodedBytesPerPoint = 24;
+constexpr uint64_t kDecodedBytesPerFeature = 2 * 64;
+
 uint32_t crc32(const char *data, size_t size);
 
 } // namespace navsdk

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <cstring>
+
 using namespace navsdk;
 using namespace navsdk::testing;
 
@@ -315,4 +317,77 @@ TEST_F(CartridgeTest, QuickInfoFindsObjectsWithinTheRadius)
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].name, QStringLiteral("Sounding"));
     EXPECT_EQ(found[1].name, QStringLiteral("Fuel dock"));
+}
+
+namespace {
+// A depth contour of n points, a zigzag inside (-94, 46) .. (-93, 47).
+RawFeature contour(int n)
+{
+    RawFeature f;
+    f.kind = eKindContour;
+    f.value = 300;
+    for (int i = 0; i < n; ++i)
+        f.points.push_back(deg(-94 + 0.9 * i / n, 46.2 + (i % 2) * 0.01));
+    return f;
+}
+} // namespace
+
+TEST(TileFormat, MeasuresFeaturesAndPointsFromTheHeadersAlone)
+{
+    const QByteArray tile = encodeTile({ contour(1000), box(eKindLand, 0, 0, 1, 1) });
+    uint64_t features = 0, points = 0;
+    ASSERT_TRUE(measureTile(tile, features, points));
+    EXPECT_EQ(features, 2u);
+    EXPECT_EQ(points, 1005u);
+
+    // Headers that promise more than the bytes hold are refused before
+    // anything is allocated for them.
+    QByteArray hugeCount = tile;
+    const uint32_t claimed = 0x7fffffff; // the first feature's point count
+    std::memcpy(hugeCount.data() + 20 + 8, &claimed, 4);
+    QByteArray manyFeatures = tile;
+    const uint32_t count = kTileMaxFeatures;
+    std::memcpy(manyFeatures.data() + 8, &count, 4);
+    for (const QByteArray &bad : { hugeCount, manyFeatures, tile.left(tile.size() - 1) }) {
+        EXPECT_FALSE(measureTile(bad, features, points));
+        std::vector<Feature> decoded;
+        EXPECT_FALSE(decodeTile(bad, decoded));
+    }
+}
+
+TEST_F(CartridgeTest, ACardOverItsMemoryBudgetMountsNothing)
+{
+    ASSERT_EQ(manager.AddCartridge(good("kept"), eLocationChartlets, {}), eCartridgeOk);
+    // Each cartridge decodes to about 240 kB: 10 000 points of 24 bytes.
+    const auto card = [&](const QString &name, int cartridges) {
+        for (int i = 0; i < cartridges; ++i)
+            writeCartridge(root.filePath(QStringLiteral("%1/c%2").arg(name).arg(i)),
+                           QStringLiteral("%1-%2").arg(name).arg(i), { contour(10000) }, -94, 46,
+                           -93, 47);
+        return root.filePath(name);
+    };
+    manager.SetCardMemoryBudget(1 << 20);
+    struct Case
+    {
+        const char *name;
+        QString path;
+        int location;
+        int expected;
+        size_t mounted; // besides "kept"
+    };
+    const Case cases[] = {
+        { "three fit", card("three", 3), eLocationCard, eCartridgeOk, 3 },
+        { "five together do not", card("five", 5), eLocationCard, eCartridgeOverBudget, 0 },
+        { "one tile alone does not",
+          writeCartridge(root.filePath("big"), "big", { contour(50000) }, -94, 46, -93, 47),
+          eLocationCard, eCartridgeOverBudget, 0 },
+        { "the built-in charts have no budget", root.filePath("five"), eLocationChartlets,
+          eCartridgeOk, 5 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(manager.AddCartridge(c.path, c.location, {}), c.expected);
+        EXPECT_EQ(manager.GetMountedCharts().size(), 1 + c.mounted);
+        manager.RemovedCartridge(c.path);
+    }
 }

@@ -135,6 +135,38 @@ TEST_F(DepthLogTest, EachRecordingIsANewLogAndTheHistoryKeepsThemAll)
     EXPECT_EQ(countPoints(later.GetChartData()->depth->record), 0u);
 }
 
+TEST_F(DepthLogTest, HistoryReadLaterLeavesOutTheLogsRecordedMeanwhile)
+{
+    // Two earlier logs on the card, one of them broken.
+    collection.SetLogDirectory(logDir);
+    collection.EnableRecording(true);
+    fix(46.25, -93.6, 5);
+    fix(46.26, -93.6, 6);
+    collection.EnableRecording(false);
+    QFile broken(logDir + "/20200101-000000.csv");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a log\n");
+    broken.close();
+
+    // The card again: recording starts before its history is read.
+    CartridgeManager later;
+    DepthInfoCollectionWidget mounted(later);
+    EXPECT_EQ(mounted.SetLogDirectory(logDir, {}), 0);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->history), 0u);
+    mounted.EnableRecording(true);
+    later.SetGPSPositionAndTime(GeographicPosition(46.27, -93.6), kStart.addSecs(100), 0, 7);
+
+    // Read as a worker would, after the new log began: it is in the
+    // directory, but its sounding is counted once.
+    const DepthInfoCollectionWidget::LogHistory history
+        = DepthInfoCollectionWidget::ReadLogHistory(logDir);
+    EXPECT_EQ(history.logs.size(), 3u);
+    mounted.AddLogHistory(history);
+    EXPECT_EQ(mounted.GetRefusedLogCount(), 1);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->history), 3u);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->record), 1u);
+}
+
 TEST_F(DepthLogTest, FixesALogWouldRefuseAreLeftOutOrCleaned)
 {
     collection.SetLogDirectory(logDir);

@@ -1,6 +1,7 @@
 #include "gpxfile.h"
 
 #include "filewriter.h"
+#include "gpxparser.h"
 #include "hardware/sdcard.h"
 #include "platform/beneathfile.h"
 #include "platform/systempaths.h"
@@ -10,12 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamWriter>
 
-#include <cmath>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr double positionScale = 1e7;
@@ -89,185 +93,128 @@ int writeFile(const QString &folder, const QString &fileName, const QByteArray &
     }
 }
 
-// Parses a whole GPX document; any fault stops it with an error.
-class Parser
-{
-public:
-    explicit Parser(QIODevice *device)
-        : m_xml(device)
-    {
-    }
-
-    bool parse(GpxFile::Contents &contents)
-    {
-        if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("gpx"))
-            m_xml.raiseError(QStringLiteral("not a GPX document"));
-        while (!m_xml.hasError() && m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("wpt"))
-                contents.waypoints.append(readWaypoint());
-            else if (m_xml.name() == QLatin1String("trk"))
-                contents.tracks.append(readTrack());
-            else
-                m_xml.skipCurrentElement();
-        }
-        while (!m_xml.atEnd())
-            m_xml.readNext();
-        return !m_xml.hasError();
-    }
-
-private:
-    bool isExtension() const
-    {
-        return m_xml.namespaceUri() == QLatin1String(GpxFile::extensionNamespace);
-    }
-
-    void readPosition(int32_t &lat, int32_t &lon)
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        if (!coordinateOf(attributes.value(QLatin1String("lat")), 90.0, lat)
-            || !coordinateOf(attributes.value(QLatin1String("lon")), 180.0, lon))
-            m_xml.raiseError(QStringLiteral("bad position"));
-    }
-
-    static bool coordinateOf(const QStringRef &text, double limit, int32_t &out)
-    {
-        bool ok = false;
-        const double degrees = text.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(degrees) || std::fabs(degrees) > limit)
-            return false;
-        out = int32_t(std::llround(degrees * positionScale));
-        return true;
-    }
-
-    float number()
-    {
-        bool ok = false;
-        const double value = m_xml.readElementText().trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            m_xml.raiseError(QStringLiteral("bad number"));
-        return float(value);
-    }
-
-    int index(int count)
-    {
-        bool ok = false;
-        const int value = m_xml.readElementText().trimmed().toInt(&ok);
-        if (!ok || value < 0 || value >= count)
-            m_xml.raiseError(QStringLiteral("bad index"));
-        return value;
-    }
-
-    Waypoint readWaypoint()
-    {
-        Waypoint waypoint;
-        readPosition(waypoint.lat, waypoint.lon);
-        while (!m_xml.hasError() && m_xml.readNextStartElement()) {
-            const QStringRef name = m_xml.name();
-            if (name == QLatin1String("name"))
-                waypoint.setName(m_xml.readElementText().trimmed());
-            else if (name == QLatin1String("cmt"))
-                waypoint.setComment(m_xml.readElementText().trimmed());
-            else if (name == QLatin1String("desc") && waypoint.getComment().isEmpty())
-                waypoint.setComment(m_xml.readElementText().trimmed());
-            else if (name == QLatin1String("extensions"))
-                readWaypointExtensions(waypoint);
-            else
-                m_xml.skipCurrentElement();
-        }
-        return waypoint;
-    }
-
-    void readWaypointExtensions(Waypoint &waypoint)
-    {
-        while (!m_xml.hasError() && m_xml.readNextStartElement()) {
-            if (isExtension() && m_xml.name() == QLatin1String("colour"))
-                waypoint.color = uint8_t(index(BasicColors::count));
-            else if (isExtension() && m_xml.name() == QLatin1String("shape"))
-                waypoint.shape = uint8_t(index(BasicShapes::count));
-            else
-                m_xml.skipCurrentElement();
-        }
-    }
-
-    GpxFile::Track readTrack()
-    {
-        GpxFile::Track track;
-        while (!m_xml.hasError() && m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("name"))
-                track.name = m_xml.readElementText().trimmed();
-            else if (m_xml.name() == QLatin1String("trkseg"))
-                track.segments.append(readTrackSegment());
-            else
-                m_xml.skipCurrentElement();
-        }
-        return track;
-    }
-
-    GpxFile::TrackSegment readTrackSegment()
-    {
-        GpxFile::TrackSegment segment;
-        while (!m_xml.hasError() && m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("trkpt"))
-                segment.append(readTrackPoint());
-            else
-                m_xml.skipCurrentElement();
-        }
-        return segment;
-    }
-
-    GpxFile::TrackPoint readTrackPoint()
-    {
-        GpxFile::TrackPoint point;
-        readPosition(point.data.lat, point.data.lon);
-        while (!m_xml.hasError() && m_xml.readNextStartElement()) {
-            const QStringRef name = m_xml.name();
-            if (name == QLatin1String("time")) {
-                point.time = QDateTime::fromString(m_xml.readElementText().trimmed(), Qt::ISODate);
-                if (!point.time.isValid())
-                    m_xml.raiseError(QStringLiteral("bad time"));
-            } else if (name == QLatin1String("fix")) {
-                point.data.setDifferential(m_xml.readElementText().trimmed()
-                                           == QLatin1String("dgps"));
-            } else if (name == QLatin1String("extensions")) {
-                readTrackPointExtensions(point.data);
-            } else {
-                m_xml.skipCurrentElement();
-            }
-        }
-        return point;
-    }
-
-    void readTrackPointExtensions(RouteData &data)
-    {
-        while (!m_xml.hasError() && m_xml.readNextStartElement()) {
-            const QStringRef name = m_xml.name();
-            if (isExtension() && name == QLatin1String("speed"))
-                data.setSpeed(number());
-            else if (isExtension() && name == QLatin1String("depth"))
-                data.setDepth(number());
-            else if (isExtension() && name == QLatin1String("waterTemperature"))
-                data.setWaterTemperature(number());
-            else
-                m_xml.skipCurrentElement();
-        }
-    }
-
-    QXmlStreamReader m_xml;
-};
-
 // A track name as a route name: one plain file name, never a path.
 QString routeNameFor(const QString &trackName, const QString &fileName)
 {
     QString name = trackName.isEmpty() ? QFileInfo(fileName).completeBaseName() : trackName;
     name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QChar(0), QLatin1Char('_'));
     name = name.trimmed();
-    if (!Route::isValidName(name))
-        name = QStringLiteral("Track");
-    const QString base = name;
-    for (int n = 2; Route::FileExists(Route::UserRoute, name); ++n)
-        name = QStringLiteral("%1 %2").arg(base).arg(n);
-    return name;
+    return Route::isValidName(name) ? name : QStringLiteral("Track");
 }
+
+void appendDistinct(QVector<RouteData> &run, const RouteData &point)
+{
+    if (run.isEmpty() || !(run.last() == point))
+        run.append(point);
+}
+
+// A track's points as its route holds them, a point repeated at once
+// counted once (consecutive route segments share a point).
+QVector<RouteData> pointRun(const GpxFile::Track &track)
+{
+    QVector<RouteData> run;
+    for (const GpxFile::TrackSegment &segment : track.segments)
+        for (const GpxFile::TrackPoint &point : segment)
+            appendDistinct(run, point.data);
+    return run;
+}
+
+QVector<RouteData> pointRun(const QString &routeName)
+{
+    QVector<RouteData> run;
+    QFile file(Route::FilePathName(Route::UserRoute, routeName));
+    if (!file.open(QIODevice::ReadOnly))
+        return run;
+    RouteSegment segment;
+    while (file.read(reinterpret_cast<char *>(&segment), sizeof segment) == sizeof segment) {
+        if (!segment.isValid())
+            continue;
+        for (int p = 0; p < segment.pointCount(); ++p)
+            appendDistinct(run, segment.points[p]);
+    }
+    return run;
+}
+
+uint hashOf(const QVector<RouteData> &run, int size)
+{
+    return qHashBits(run.constData(), size_t(size) * sizeof(RouteData));
+}
+
+// The saved route names of one import: listed once, then claimed in memory,
+// so that many tracks of one name cost no file probes; each route's points
+// are read once, as a hash.
+class RouteNames
+{
+public:
+    RouteNames()
+    {
+        const QString extension = Route::FileExtension();
+        const QDir folder(SystemPaths::resolve(Route::SavedRouteFolderName()));
+        for (const QString &file :
+             folder.entryList({ QLatin1Char('*') + extension }, QDir::Files | QDir::Hidden))
+            m_taken.insert(file.chopped(extension.size()));
+    }
+
+    // Whether a route named base, or base with a number, holds these points
+    // (a full route the first of them).
+    bool holds(const QString &base, const QVector<RouteData> &run)
+    {
+        for (const QString &name : m_taken) {
+            if (name != base && !isNumbered(name, base))
+                continue;
+            const Held &held = heldPoints(name);
+            const int size = held.full ? qMin(held.size, run.size()) : run.size();
+            if (held.size == size && held.hash == hashOf(run, size)
+                && pointRun(name) == run.mid(0, size)) // not just the same hash
+                return true;
+        }
+        return false;
+    }
+
+    // base, or base with the first free number from 2.
+    QString claim(const QString &base)
+    {
+        QString name = base;
+        int &next = m_next[base];
+        for (next = qMax(next, 2); m_taken.contains(name); ++next)
+            name = QStringLiteral("%1 %2").arg(base).arg(next);
+        m_taken.insert(name);
+        return name;
+    }
+
+private:
+    struct Held
+    {
+        int size = 0;
+        uint hash = 0;
+        bool full = false; // a longer track was cut to it
+    };
+
+    const Held &heldPoints(const QString &name)
+    {
+        const auto found = m_held.constFind(name);
+        if (found != m_held.constEnd())
+            return *found;
+        const QVector<RouteData> run = pointRun(name);
+        return *m_held.insert(name,
+                              { run.size(), hashOf(run, run.size()),
+                                Route::IsSavedRouteFull(Route::UserRoute, name) });
+    }
+
+    static bool isNumbered(const QString &name, const QString &base)
+    {
+        if (name.size() <= base.size() + 1 || !name.startsWith(base)
+            || name.at(base.size()) != QLatin1Char(' '))
+            return false;
+        bool number = false;
+        name.midRef(base.size() + 1).toInt(&number);
+        return number;
+    }
+
+    QSet<QString> m_taken;
+    QHash<QString, int> m_next;
+    QHash<QString, Held> m_held;
+};
 
 bool importTrack(const GpxFile::Track &track, const QString &routeName, int utcOffsetMinutes)
 {
@@ -405,59 +352,137 @@ int GpxFile::exportRoute(const QString &routeName, const QString &folder, int ut
 
 int GpxFile::read(const QString &fileName, Contents &contents)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    Allowance allowance;
+    return read(fileName, contents, allowance);
+}
+
+int GpxFile::read(const QString &fileName, Contents &contents, Allowance &allowance)
+{
+    const QFileInfo info(fileName);
+    return read(info.path(), info.fileName(), contents, allowance);
+}
+
+int GpxFile::read(const QString &root, const QString &relativePath, Contents &contents,
+                  Allowance &allowance)
+{
+    // A card's file: a link on the card must not lead the import elsewhere.
+    const int fd = BeneathFile::open(root, relativePath, O_RDONLY);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return CannotOpen;
+    }
     if (file.size() > maxFileSize)
         return TooLarge;
+    return parse(&file, contents, allowance);
+}
+
+int GpxFile::parse(QIODevice *device, Contents &contents, Allowance &allowance)
+{
     Contents parsed;
-    if (!Parser(&file).parse(parsed))
+    Allowance left = allowance;
+    if (!GpxParser(device, parsed, left).parse())
         return Malformed;
     contents = parsed;
+    allowance = left;
+    return Done;
+}
+
+namespace {
+// One file's tracks into routes; its waypoints are gathered.
+int importRoutesOf(const QString &root, const QString &fileName, int utcOffsetMinutes,
+                   GpxFile::Allowance &allowance, RouteNames &names, QVector<Waypoint> &waypoints,
+                   GpxFile::ImportSummary &summary)
+{
+    GpxFile::Contents contents;
+    const int result = GpxFile::read(root, fileName, contents, allowance);
+    if (result != GpxFile::Done)
+        return result;
+    waypoints += contents.waypoints;
+    summary.waypointsLeftOut += contents.waypointsLeftOut;
+    summary.tracksLeftOut += contents.tracksLeftOut;
+    summary.pointsLeftOut += contents.pointsLeftOut;
+    for (const GpxFile::Track &track : contents.tracks) {
+        const QString base = routeNameFor(track.name, fileName);
+        if (names.holds(base, pointRun(track))) {
+            ++summary.routesHeld;
+            continue;
+        }
+        const QString name = names.claim(base);
+        if (!importTrack(track, name, utcOffsetMinutes))
+            return GpxFile::WriteFailed;
+        summary.routes.append(name);
+    }
+    return GpxFile::Done;
+}
+} // namespace
+
+int GpxFile::addWaypoints(WaypointSet &set, const QVector<Waypoint> &waypoints,
+                          ImportSummary &summary)
+{
+    if (waypoints.isEmpty())
+        return Done;
+    int added = 0;
+    const int stored = set.addWaypoints(waypoints, added);
+    summary.waypointsAdded += added;
+    if (stored == WaypointSet::SetFull)
+        summary.waypointsLeftOut += waypoints.size() - added;
+    else if (stored != WaypointSet::Done)
+        return WriteFailed;
     return Done;
 }
 
 int GpxFile::importFile(const QString &fileName, WaypointSet &set, int utcOffsetMinutes,
                         ImportSummary &summary)
 {
-    Contents contents;
-    const int result = read(fileName, contents);
-    if (result != Done)
-        return result;
-    int added = 0;
-    const int stored = set.addWaypoints(contents.waypoints, added);
-    summary.waypointsAdded += added;
-    if (stored == WaypointSet::SetFull)
-        summary.waypointsLeftOut += contents.waypoints.size() - added;
-    else if (stored != WaypointSet::Done)
-        return WriteFailed;
-    for (const Track &track : contents.tracks) {
-        bool hasPoints = false;
-        for (const TrackSegment &segment : track.segments)
-            hasPoints = hasPoints || !segment.isEmpty();
-        if (!hasPoints)
-            continue;
-        const QString name = routeNameFor(track.name, fileName);
-        if (!importTrack(track, name, utcOffsetMinutes))
-            return WriteFailed;
-        summary.routes.append(name);
+    Allowance allowance;
+    RouteNames names;
+    QVector<Waypoint> waypoints;
+    const int result
+        = importRoutesOf(QFileInfo(fileName).path(), QFileInfo(fileName).fileName(),
+                         utcOffsetMinutes, allowance, names, waypoints, summary);
+    const int added = addWaypoints(set, waypoints, summary);
+    return result != Done ? result : added;
+}
+
+int GpxFile::importRoutes(const QString &folder, int utcOffsetMinutes, QVector<Waypoint> &waypoints,
+                          ImportSummary &summary, const Progress &progress)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return NoCard;
+    const QDir dir(folder);
+    const QString card = QFileInfo(folder).path();
+    const QString folderName = QFileInfo(folder).fileName();
+    QStringList files = dir.entryList({ QStringLiteral("*.gpx"), QStringLiteral("*.GPX") },
+                                      QDir::Files, QDir::Name);
+    if (files.size() > maxImportFiles) {
+        summary.filesLeftOut += files.size() - maxImportFiles;
+        files.erase(files.begin() + maxImportFiles, files.end());
     }
-    return Done;
+    Allowance allowance;
+    RouteNames names;
+    int result = Done;
+    for (int i = 0; i < files.size(); ++i) {
+        if (progress)
+            progress(i, files.size());
+        // Opened below the card, so that the folder cannot be a link either.
+        const int imported = importRoutesOf(card, folderName + QLatin1Char('/') + files[i],
+                                            utcOffsetMinutes, allowance,
+                                            names, waypoints, summary);
+        if (result == Done)
+            result = imported;
+    }
+    return result;
 }
 
 int GpxFile::importFolder(const QString &folder, WaypointSet &set, int utcOffsetMinutes,
                           ImportSummary &summary)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return NoCard;
-    const QDir dir(folder);
-    int result = Done;
-    const QStringList files = dir.entryList({ QStringLiteral("*.gpx"), QStringLiteral("*.GPX") },
-                                            QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        const int imported = importFile(dir.filePath(file), set, utcOffsetMinutes, summary);
-        if (result == Done)
-            result = imported;
-    }
-    return result;
+    QVector<Waypoint> waypoints;
+    const int result = importRoutes(folder, utcOffsetMinutes, waypoints, summary);
+    if (result == NoCard)
+        return result;
+    const int added = addWaypoints(set, waypoints, summary);
+    return result != Done ? result : added;
 }

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+class QIODevice;
 class WaypointSet;
 
 // Waypoints and recorded routes as GPX 1.1 files on the SD card. Routes are
@@ -33,6 +36,12 @@ public:
     static constexpr const char *gpxNamespace = "http://www.topografix.com/GPX/1/1";
     static constexpr const char *extensionNamespace = "https://ordo-gps.example/gpx/extensions/1";
     static constexpr qint64 maxFileSize = 32 * 1024 * 1024;
+    // What one import may create at most; the rest is left out and counted.
+    // Each track becomes a route file written and synced on its own.
+    static constexpr int maxImportFiles = 64;
+    static constexpr int maxImportTracks = 50;
+    static constexpr int maxImportPoints = 250000; // about three full routes
+    static constexpr int maxImportWaypoints = 1000; // a full set
 
     struct TrackPoint
     {
@@ -45,17 +54,34 @@ public:
         QString name;
         QVector<TrackSegment> segments;
     };
+    // How much an import may still take in.
+    struct Allowance
+    {
+        int tracks = maxImportTracks;
+        int points = maxImportPoints;
+        int waypoints = maxImportWaypoints;
+    };
     struct Contents
     {
         QVector<Waypoint> waypoints;
-        QVector<Track> tracks;
+        QVector<Track> tracks; // only tracks with points
+        // Beyond the allowance: counted, not kept.
+        int waypointsLeftOut = 0;
+        int tracksLeftOut = 0;
+        int pointsLeftOut = 0;
     };
     struct ImportSummary
     {
         int waypointsAdded = 0;
-        int waypointsLeftOut = 0; // the set was full
+        int waypointsLeftOut = 0; // the set was full, or beyond the allowance
         QStringList routes; // names of the saved routes made
+        int routesHeld = 0; // tracks already held as routes: not made again
+        int filesLeftOut = 0; // beyond the allowance, not read
+        int tracksLeftOut = 0; // beyond the allowance, or their points were
+        int pointsLeftOut = 0; // beyond the allowance, within tracks kept
     };
+    // Reports the files read so far (from the thread that imports).
+    using Progress = std::function<void(int filesRead, int files)>;
 
     // The GPX folder on the first card partition; empty when no card is mounted.
     static QString cardFolder();
@@ -65,14 +91,31 @@ public:
     // time is its segment's opening time plus its place in the segment.
     static int exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes);
     // Waypoints into the set, tracks into new saved routes; names already in
-    // use get a number appended.
+    // use get a number appended. A track already held as a route (under its
+    // name or a numbered one, with the same points) is not made again.
     static int importFile(const QString &fileName, WaypointSet &set, int utcOffsetMinutes,
                           ImportSummary &summary);
     // Every "*.gpx" file in the folder; the first failure's code, or Done.
     static int importFolder(const QString &folder, WaypointSet &set, int utcOffsetMinutes,
                             ImportSummary &summary);
+    // importFolder in two steps: reading the files and making their tracks
+    // into routes touches no waypoint set; their waypoints are gathered for
+    // addWaypoints. Both may run on a worker (the set locks itself and its
+    // listeners take its signal queued).
+    static int importRoutes(const QString &folder, int utcOffsetMinutes,
+                            QVector<Waypoint> &waypoints, ImportSummary &summary,
+                            const Progress &progress = {});
+    static int addWaypoints(WaypointSet &set, const QVector<Waypoint> &waypoints,
+                            ImportSummary &summary);
 
+    // Parses a whole file, keeping what the allowance leaves room for (and
+    // taking it from the allowance).
     static int read(const QString &fileName, Contents &contents);
+    static int read(const QString &fileName, Contents &contents, Allowance &allowance);
+    // The file at relativePath below root, neither followed through a link.
+    static int read(const QString &root, const QString &relativePath, Contents &contents,
+                    Allowance &allowance);
+    static int parse(QIODevice *device, Contents &contents, Allowance &allowance);
     // A name made safe as a file name on the card (FAT): no path or reserved
     // characters.
     static QString cardFileName(const QString &name);

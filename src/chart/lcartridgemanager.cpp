@@ -130,24 +130,18 @@ void LCartridgeManager::tick()
         else if (SDCard::IsInserted())
             setStatus(CardPresent);
         break;
-    case CardPresent: {
-        if (!SDCard::IsInserted()) {
+    case CardPresent:
+        if (!SDCard::IsInserted())
             removeCard();
-            break;
+        else if (!m_reading && !m_refused) {
+            m_reading = true;
+            const quint64 insertion = m_insertion;
+            m_cardReader.run([this] { return readCard(); },
+                             [this, insertion](const CardReading &reading) {
+                                 cardRead(reading, insertion);
+                             });
         }
-        std::vector<std::string> mounts;
-        SDCard::GetMountDirectories(mounts);
-        for (const std::string &mount : mounts) {
-            const QString path = SystemPaths::resolve(QString::fromStdString(mount));
-            if (AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')))
-                == navsdk::eCartridgeOk) {
-                m_cardPath = path;
-                setStatus(CartridgeAdded);
-                break;
-            }
-        }
-        break; // refused: tried again at the next tick
-    }
+        break;
     case CartridgeAdded:
         if (!SDCard::IsInserted())
             removeCard();
@@ -167,8 +161,59 @@ void LCartridgeManager::setStatus(MapStatus status)
     emit signalMapStatus(status);
 }
 
+LCartridgeManager::CardReading LCartridgeManager::readCard()
+{
+    CardReading reading;
+    std::vector<std::string> mounts;
+    SDCard::GetMountDirectories(mounts);
+    for (const std::string &mount : mounts) {
+        const QString path = SystemPaths::resolve(QString::fromStdString(mount));
+        const int result
+            = AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')));
+        if (result == navsdk::eCartridgeOk) {
+            reading.path = path;
+            reading.result = result;
+            break;
+        }
+        if (reading.result == navsdk::eCartridgeNotFound)
+            reading.result = result; // the first real fault says why
+    }
+    return reading;
+}
+
+void LCartridgeManager::cardRead(const CardReading &reading, quint64 insertion)
+{
+    m_reading = false;
+    const bool ok = reading.result == navsdk::eCartridgeOk;
+    if (insertion != m_insertion) { // pulled while it was read
+        if (ok)
+            RemovedCartridge(reading.path);
+        return;
+    }
+    if (ok) {
+        m_cardPath = reading.path;
+        setStatus(CartridgeAdded);
+    } else if (reading.result != navsdk::eCartridgeNotFound) {
+        m_refused = true;
+        emit signalCardRefused(refusalMessage(reading.result));
+    }
+}
+
+QString LCartridgeManager::refusalMessage(int cartridgeResult)
+{
+    switch (cartridgeResult) {
+    case navsdk::eCartridgeOverBudget:
+    case navsdk::eCartridgeTooLarge:
+        return tr("Chart card refused: its charts are too large for this unit.");
+    default:
+        return tr("Chart card refused: its charts are damaged.");
+    }
+}
+
 void LCartridgeManager::removeCard()
 {
+    ++m_insertion;
+    m_refused = false;
     if (!m_cardPath.isEmpty())
         RemovedCartridge(m_cardPath);
     m_cardPath.clear();

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "gps/geolocation.h"
+#include "platform/backgroundwork.h"
 #include "settings/language.h"
 #include "settings/speed.h"
 #include "settings/units.h"
@@ -15,7 +16,9 @@
 
 // The chart engine's cartridges, fed with the boat's live data and the user's
 // settings, and the chart card monitor: a tick every 1010 ms walks a card
-// from inserted to mounted and back when it is pulled.
+// from inserted to mounted and back when it is pulled. Mounting and reading
+// the card's charts runs on a worker; a card refused (damaged, or over the
+// memory budget) is read again only once it has been pulled and re-inserted.
 class LCartridgeManager : public QObject, public navsdk::CartridgeManager
 {
     Q_OBJECT
@@ -36,6 +39,12 @@ public:
     QString cardPath() const { return m_cardPath; }
     // One step of the card monitor.
     void tick();
+    // Whether the card in the reader was refused (until it is pulled).
+    bool isCardRefused() const { return m_refused; }
+    // Waits for the card being read and applies the result (tests).
+    void waitForCardReading() { m_cardReader.waitForIdle(); }
+    // The message for a refused card's engine result.
+    static QString refusalMessage(int cartridgeResult);
 
     // Which parts of the live sonar chart the engine offers (0 = available).
     struct LiveAvailabilities
@@ -58,6 +67,8 @@ public:
 signals:
     void signalMapStatus(LCartridgeManager::MapStatus status);
     void signalDepthUnits(navsdk::EDepthUnit units);
+    // The card's charts were refused; message says why, for the user.
+    void signalCardRefused(const QString &message);
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -80,12 +91,24 @@ protected:
 private:
     void connectSlots();
     void setStatus(MapStatus status);
+    struct CardReading
+    {
+        QString path; // the mount directory whose charts were added
+        int result = navsdk::eCartridgeNotFound;
+    };
+    // On the worker: mounts the card and adds the charts of its first
+    // partition that has any.
+    CardReading readCard();
+    void cardRead(const CardReading &reading, quint64 insertion);
     void removeCard();
     void applyPalette();
 
     MapStatus m_status = NoCard;
     int m_ticks = ticksAtStart;
     QString m_cardPath;
+    bool m_reading = false; // the worker reads the card
+    bool m_refused = false;
+    quint64 m_insertion = 0; // counts removals: a reading of a pulled card is stale
     int m_timerId = -1;
     double m_latitude = 0.0;
     double m_longitude = 0.0;
@@ -93,4 +116,5 @@ private:
     double m_depth = 0.0;
     QDateTime m_utc;
     bool m_utcValid = false;
+    BackgroundWork m_cardReader; // last member: stopped before the rest goes
 };

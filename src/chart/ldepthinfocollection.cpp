@@ -69,9 +69,16 @@ void LDepthInfoCollection::slotMapStatus(LCartridgeManager::MapStatus status)
     if (status == LCartridgeManager::ChartsMounted) {
         const QString dir = m_manager->cardPath() + QLatin1String(logFolder);
         BeneathFile::makeDirectories(m_manager->cardPath(), QLatin1String(logFolder + 1));
-        SetLogDirectory(dir);
+        SetLogDirectory(dir, {});
+        const quint64 directory = ++m_directories;
+        m_historyReader.run([dir] { return ReadLogHistory(dir); },
+                            [this, directory](const LogHistory &history) {
+                                if (directory == m_directories) // still that card
+                                    AddLogHistory(history);
+                            });
     } else if (status == LCartridgeManager::NoCard) {
-        SetLogDirectory(QString()); // the card is gone: nothing left to write to
+        ++m_directories;
+        SetLogDirectory(QString(), {}); // the card is gone: nothing left to write to
     } else {
         return;
     }

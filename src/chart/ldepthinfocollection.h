@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "gps/gpsprocessor.h"
 #include "lcartridgemanager.h"
+#include "platform/backgroundwork.h"
 #include "settings/temperature.h"
 
 #include <navsdk/depthinfocollection.h>
@@ -12,7 +13,8 @@
 // Records the unit's soundings as depth logs on the chart card while the
 // sonar-log switch is on. Without a card whose charts are mounted there is
 // nowhere to write, so nothing records; recording resumes by itself when such
-// a card comes back with the switch still on.
+// a card comes back with the switch still on. The card's earlier logs are
+// read on a worker and join the history when read.
 class LDepthInfoCollection : public QObject, public navsdk::DepthInfoCollectionWidget
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
     explicit LDepthInfoCollection(LCartridgeManager *manager);
 
     bool isRecording() const { return m_recording; }
+    // Waits for the card's logs being read and adds them (tests).
+    void waitForHistory() { m_historyReader.waitForIdle(); }
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -42,4 +46,6 @@ private:
     LCartridgeManager *m_manager;
     bool m_switchOn = false;
     bool m_recording = false;
+    quint64 m_directories = 0; // counts directory changes: older readings are stale
+    BackgroundWork m_historyReader; // last member: stopped before the rest goes
 };

@@ -171,6 +171,10 @@ void MapSystem::connectOverlays()
             &MapStatusBar::slotGeometryUpdated);
     connect(m_cartridgeManager.get(), &LCartridgeManager::signalMapStatus, bar,
             &MapStatusBar::slotShowMapStatus);
+    connect(m_cartridgeManager.get(), &LCartridgeManager::signalCardRefused, this,
+            [](const QString &message) {
+                InfoBox::showMessage(message, WaypointEdit::messagePosition, cardRefusedMs);
+            });
 }
 
 QString MapSystem::captureName(const WaypointSet &set, const tm *localTime)

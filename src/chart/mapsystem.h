@@ -35,6 +35,8 @@ public:
     static constexpr const char *resourcesPath = "/home/root/NavResources";
     static constexpr const char *worldMapFolder = "/WorldMap";
     static constexpr const char *chartletsFolder = "/Chartlets";
+    // How long the message about a refused chart card shows.
+    static constexpr int cardRefusedMs = 4000;
 
     explicit MapSystem(QObject *parent = nullptr);
     ~MapSystem() override;

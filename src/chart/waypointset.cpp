@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +37,61 @@ bool isCopyOf(const Waypoint &held, const Waypoint &imported)
     heldName.midRef(space + 1).toInt(&numbered);
     return space > 0 && numbered && name.startsWith(heldName.left(space));
 }
+
+// The records held, looked up by name and by everything but the name, so
+// that adding many costs no scan of the set per record and name.
+class HeldRecords
+{
+public:
+    HeldRecords(const Waypoint *records, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            add(records[i]);
+    }
+
+    void add(const Waypoint &record)
+    {
+        m_byContents.insert(contentsKey(record), record);
+        if (record.isValid())
+            m_names.insert(Waypoint::storedName(record.getName()));
+    }
+
+    bool holdsCopyOf(const Waypoint &record) const
+    {
+        const auto range = m_byContents.equal_range(contentsKey(record));
+        return std::any_of(range.first, range.second,
+                           [&](const Waypoint &held) { return isCopyOf(held, record); });
+    }
+
+    // name, or name with the first free number from 2 (shortened to fit).
+    QString freeName(const QString &name)
+    {
+        if (!m_names.contains(Waypoint::storedName(name)))
+            return name;
+        int &next = m_next[name];
+        for (next = qMax(next, 2);; ++next) {
+            const QString suffix = QStringLiteral(" %1").arg(next);
+            const QString candidate = name.left(Waypoint::textSize - suffix.size()) + suffix;
+            if (!m_names.contains(Waypoint::storedName(candidate)))
+                return candidate;
+        }
+    }
+
+private:
+    static QByteArray contentsKey(const Waypoint &record)
+    {
+        Waypoint key = record;
+        std::memset(key.name, 0, sizeof key.name);
+        std::memset(key.reserved, 0, sizeof key.reserved);
+        key.mark = 0;
+        key.billboard = 0;
+        return QByteArray(reinterpret_cast<const char *>(&key), sizeof key);
+    }
+
+    QMultiHash<QByteArray, Waypoint> m_byContents;
+    QSet<QByteArray> m_names;
+    QHash<QString, int> m_next;
+};
 
 bool copyFile(const QString &from, const QString &to)
 {
@@ -188,37 +245,25 @@ int WaypointSet::addWaypoint(Waypoint &waypoint)
     return result;
 }
 
-QString WaypointSet::freeName(const QString &name) const
-{
-    if (indexByName(Waypoint::storedName(name)) < 0)
-        return name;
-    for (int n = 2;; ++n) {
-        const QString suffix = QStringLiteral(" %1").arg(n);
-        const QString candidate = name.left(Waypoint::textSize - suffix.size()) + suffix;
-        if (indexByName(Waypoint::storedName(candidate)) < 0)
-            return candidate;
-    }
-}
-
 int WaypointSet::addWaypoints(const QVector<Waypoint> &records, int &added)
 {
     added = 0;
     int result = Done;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        HeldRecords held(m_waypoints.data(), m_count);
         for (Waypoint record : records) {
             if (m_count >= maxWaypoints) {
                 result = SetFull;
                 break;
             }
-            const auto end = m_waypoints.begin() + m_count;
-            if (std::any_of(m_waypoints.begin(), end,
-                            [&](const Waypoint &held) { return isCopyOf(held, record); }))
+            if (held.holdsCopyOf(record))
                 continue; // already held: importing it again adds nothing
-            record.setName(freeName(record.getName()));
+            record.setName(held.freeName(record.getName()));
             record.mark = Waypoint::validMark;
             record.billboard = 0;
             insertSorted(record);
+            held.add(record);
             ++added;
         }
         if (added > 0) {

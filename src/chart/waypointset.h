@@ -72,7 +72,6 @@ private:
     int loadLocked();
     int storeLocked();
     int indexByName(const QByteArray &storedName) const;
-    QString freeName(const QString &name) const;
     void insertSorted(const Waypoint &waypoint);
     void notify() { emit signalWaypointListUpdated(this); }
 

@@ -7,6 +7,8 @@
 #include "chart/lchartviewer.h"
 #include "chart/mapsystem.h"
 #include "chart/route.h"
+#include "chart/routemanager.h"
+#include "chart/waypointset.h"
 #include "chart/waypointicon.h"
 #include "forms/infobox.h"
 #include "forms/okcancel.h"
@@ -106,6 +108,8 @@ WaypointsAndRoutesForm::~WaypointsAndRoutesForm() = default;
 
 void WaypointsAndRoutesForm::slotAppState(AppState::RunState state)
 {
+    if (state == AppState::PoweringOff)
+        m_cardWork.waitForIdle(); // an export or import ends before the power
     if (state != AppState::ConnectSlots)
         return;
     if (!m_mapSystem)
@@ -387,58 +391,130 @@ void WaypointsAndRoutesForm::on_pushButtonCancelGoTo_clicked()
 
 // The card
 
+bool WaypointsAndRoutesForm::cardBusy()
+{
+    if (!m_cardWork.isBusy())
+        return false;
+    showMessage(tr("Busy with the card."));
+    return true;
+}
+
+void WaypointsAndRoutesForm::cardWorkDone(QAbstractButton *button, const QString &message)
+{
+    button->setText(button == ui->pushButtonExportToCard ? tr("Export to card")
+                                                         : tr("Import from card"));
+    refresh();
+    showMessage(message);
+}
+
 void WaypointsAndRoutesForm::on_pushButtonExportToCard_clicked()
 {
-    if (!m_mapSystem)
+    if (!m_mapSystem || cardBusy())
         return;
-    const QString folder = GpxFile::cardFolder();
-    if (folder.isEmpty()) {
-        showMessage(tr("No card inserted."));
-        return;
-    }
+    // On a worker: the card may take seconds to write. Power-off waits for
+    // it, so the set outlives the job.
     WaypointSet *set = m_mapSystem->waypointManager();
-    const int waypoints = set->waypointsCount();
-    int result = GpxFile::exportWaypoints(*set, folder);
-    int routes = 0;
     const int utcOffset = _userChartSettings.localTimeOffset();
-    for (const QString &route : RouteManager::savedRouteNames()) {
-        if (result != GpxFile::Done)
-            break;
-        result = GpxFile::exportRoute(route, folder, utcOffset);
-        routes += result == GpxFile::Done;
-    }
-    if (result != GpxFile::Done)
-        showMessage(tr("Export to card failed."));
-    else
-        showMessage(
-            tr("Exported to the card: waypoints %1, routes %2.").arg(waypoints).arg(routes));
+    ui->pushButtonExportToCard->setText(tr("Exporting…"));
+    struct Export
+    {
+        bool card = false;
+        int result = GpxFile::Done;
+        int waypoints = 0;
+        int routes = 0;
+    };
+    m_cardWork.run(
+        [set, utcOffset] {
+            Export done;
+            const QString folder = GpxFile::cardFolder();
+            done.card = !folder.isEmpty();
+            if (!done.card)
+                return done;
+            done.waypoints = set->waypointsCount();
+            done.result = GpxFile::exportWaypoints(*set, folder);
+            for (const QString &route : RouteManager::savedRouteNames()) {
+                if (done.result != GpxFile::Done)
+                    break;
+                done.result = GpxFile::exportRoute(route, folder, utcOffset);
+                done.routes += done.result == GpxFile::Done;
+            }
+            return done;
+        },
+        [this](const Export &done) {
+            cardWorkDone(ui->pushButtonExportToCard,
+                         !done.card                      ? tr("No card inserted.")
+                             : done.result != GpxFile::Done ? tr("Export to card failed.")
+                                                            : tr("Exported to the card: "
+                                                                 "waypoints %1, routes %2.")
+                                                                  .arg(done.waypoints)
+                                                                  .arg(done.routes));
+        });
 }
 
 void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
 {
-    if (!m_mapSystem)
+    if (!m_mapSystem || cardBusy())
         return;
-    const QString folder = GpxFile::cardFolder();
-    if (folder.isEmpty()) {
-        showMessage(tr("No card inserted."));
-        return;
-    }
-    GpxFile::ImportSummary summary;
-    const int result = GpxFile::importFolder(folder, *m_mapSystem->waypointManager(),
-                                             _userChartSettings.localTimeOffset(), summary);
-    refresh();
-    if (result == GpxFile::NoCard) {
-        showMessage(tr("No GPX files on the card."));
-        return;
-    }
-    QString message = tr("Imported from the card: waypoints %1, routes %2.")
-                          .arg(summary.waypointsAdded)
-                          .arg(summary.routes.size());
-    if (summary.waypointsLeftOut > 0)
-        message += '\n' + tr("Left out, the list being full: %1.").arg(summary.waypointsLeftOut);
-    if (result != GpxFile::Done)
-        message += '\n' + tr("Some files could not be read.");
-    showMessage(message);
+    // On a worker, the button counting the files: reading them, writing
+    // the routes and storing the waypoints take seconds. Power-off waits for
+    // it, so the set outlives the job.
+    WaypointSet *set = m_mapSystem->waypointManager();
+    const int utcOffset = _userChartSettings.localTimeOffset();
+    QAbstractButton *button = ui->pushButtonImportFromCard;
+    button->setText(tr("Importing…"));
+    struct Import
+    {
+        bool card = false;
+        int result = GpxFile::Done;
+        GpxFile::ImportSummary summary;
+    };
+    BackgroundWork *work = &m_cardWork;
+    m_cardWork.run(
+        [work, button, set, utcOffset] {
+            Import done;
+            const QString folder = GpxFile::cardFolder();
+            done.card = !folder.isEmpty();
+            if (!done.card)
+                return done;
+            QVector<Waypoint> waypoints;
+            done.result = GpxFile::importRoutes(
+                folder, utcOffset, waypoints, done.summary, [work, button](int read, int all) {
+                    work->report([button, read, all] {
+                        button->setText(tr("Importing… %1 / %2").arg(read + 1).arg(all));
+                    });
+                });
+            if (done.result != GpxFile::NoCard) {
+                const int added = GpxFile::addWaypoints(*set, waypoints, done.summary);
+                if (done.result == GpxFile::Done)
+                    done.result = added;
+            }
+            return done;
+        },
+        [this, button](const Import &done) {
+            if (!done.card || done.result == GpxFile::NoCard) {
+                cardWorkDone(button, done.card ? tr("No GPX files on the card.")
+                                               : tr("No card inserted."));
+                return;
+            }
+            const GpxFile::ImportSummary &summary = done.summary;
+            QString message = tr("Imported from the card: waypoints %1, routes %2.")
+                                  .arg(summary.waypointsAdded)
+                                  .arg(summary.routes.size());
+            if (summary.routesHeld > 0)
+                message += '\n' + tr("Routes already held: %1.").arg(summary.routesHeld);
+            if (summary.waypointsLeftOut > 0)
+                message += '\n'
+                    + tr("Left out, the list being full: %1.").arg(summary.waypointsLeftOut);
+            if (summary.filesLeftOut + summary.tracksLeftOut + summary.pointsLeftOut > 0)
+                message += '\n'
+                    + tr("Too much at once, left out: files %1, tracks %2, points %3.")
+                          .arg(summary.filesLeftOut)
+                          .arg(summary.tracksLeftOut)
+                          .arg(summary.pointsLeftOut);
+            if (done.result != GpxFile::Done)
+                message += '\n' + tr("Some files could not be read.");
+            cardWorkDone(button, message);
+        });
 }
 
 // Waypoints

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "platform/backgroundwork.h"
 #include "widgets/lkeynavwidget.h"
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class MapSystem;
+class QAbstractButton;
 struct Waypoint;
 
 namespace Ui {
@@ -47,6 +49,9 @@ public:
     void recordRoute(const QString &name);
     void renameRoute(const QString &oldName, const QString &newName);
     void stopRecording();
+    // Waits for the card's export or import and shows its result (tests,
+    // power-off).
+    void waitForCardWork() { m_cardWork.waitForIdle(); }
 
 signals:
     void signalRouteRecord(const QString &name, bool isRecording);
@@ -91,6 +96,9 @@ private:
     void startRecording(const QString &name);
     void saveEditedWaypoint(const QString &previousName, const Waypoint &edited);
     static void showMessage(const QString &message);
+    // Whether the card is busy with an export or import (then says so).
+    bool cardBusy();
+    void cardWorkDone(QAbstractButton *button, const QString &message);
 
     std::unique_ptr<Ui::WaypointsAndRoutesForm> ui;
     MapSystem *m_mapSystem = nullptr;
@@ -98,4 +106,5 @@ private:
     bool m_indicatorRed = false;
     bool m_recording = false;
     QString m_recordingName;
+    BackgroundWork m_cardWork; // last member: stopped before the rest goes
 };

@@ -5,6 +5,7 @@
 #include "hardware/sdcard.h"
 #include "platform/systempaths.h"
 
+#include <QBuffer>
 #include <QDir>
 
 #include <cstring>
@@ -248,9 +249,11 @@ TEST_F(GpxFileTest, ClashesAndTheLimit)
     EXPECT_TRUE(Route::FileExists(Route::UserRoute, QStringLiteral(".._.._escape")));
     EXPECT_FALSE(QFile::exists(sandbox.root() + QStringLiteral("/system/escape.cbr")));
 
-    // A second import of the track keeps the first route.
-    ASSERT_EQ(GpxFile::importFile(path, set, 0, summary), GpxFile::Done);
-    EXPECT_EQ(summary.routes.last(), QStringLiteral(".._.._escape 2"));
+    // A second import of the track makes no second route.
+    GpxFile::ImportSummary again;
+    ASSERT_EQ(GpxFile::importFile(path, set, 0, again), GpxFile::Done);
+    EXPECT_TRUE(again.routes.isEmpty());
+    EXPECT_EQ(again.routesHeld, 1);
 
     QVector<Waypoint> many;
     for (int i = 0; i < 996; ++i)
@@ -291,3 +294,126 @@ TEST_F(GpxFileTest, CardNamesAndNoCard)
 }
 
 } // namespace
+
+TEST_F(GpxFileTest, ImportingTheSameFilesAgainDuplicatesNothing)
+{
+    const QByteArray track = "<trk><name>Bay</name><trkseg>"
+                             "<trkpt lat=\"46.1\" lon=\"-93.1\"/><trkpt lat=\"46.2\" lon=\"-93.2\"/>"
+                             "</trkseg></trk>";
+    writeGpx(QStringLiteral("a.gpx"),
+             gpx("<wpt lat=\"46\" lon=\"-93\"><name>Dock</name></wpt>" + track + track));
+    WaypointSet set;
+    GpxFile::ImportSummary first;
+    ASSERT_EQ(GpxFile::importFolder(card, set, 0, first), GpxFile::Done);
+    EXPECT_EQ(first.routes, QStringList { "Bay" }) << "the same track twice in one file";
+    EXPECT_EQ(first.routesHeld, 1);
+    EXPECT_EQ(first.waypointsAdded, 1);
+
+    // The same again, with a track of that name but other points, and the
+    // route exported and found on the card.
+    writeGpx(QStringLiteral("b.gpx"),
+             gpx("<trk><name>Bay</name><trkseg><trkpt lat=\"47\" lon=\"-93\"/></trkseg></trk>"));
+    ASSERT_EQ(GpxFile::exportRoute(QStringLiteral("Bay"), card, 0), GpxFile::Done);
+    GpxFile::ImportSummary second;
+    ASSERT_EQ(GpxFile::importFolder(card, set, 0, second), GpxFile::Done);
+    EXPECT_EQ(second.routes, QStringList { "Bay 2" });
+    EXPECT_EQ(second.routesHeld, 3);
+    EXPECT_EQ(second.waypointsAdded, 0);
+    EXPECT_EQ(set.waypointsCount(), 1);
+
+    GpxFile::ImportSummary third;
+    ASSERT_EQ(GpxFile::importFolder(card, set, 0, third), GpxFile::Done);
+    EXPECT_TRUE(third.routes.isEmpty());
+    EXPECT_EQ(third.routesHeld, 4);
+}
+
+TEST(GpxImportBounds, KeepsWhatTheAllowanceHoldsAndCountsTheRest)
+{
+    QByteArray body;
+    for (int i = 1; i <= 3; ++i)
+        body += QStringLiteral("<wpt lat=\"%1\" lon=\"1\"><name>W%1</name></wpt>").arg(i).toUtf8();
+    for (int i = 1; i <= 3; ++i)
+        body += QStringLiteral("<trk><name>T%1</name><trkseg><trkpt lat=\"%1\" lon=\"2\"/>"
+                               "<trkpt lat=\"%1\" lon=\"3\"/></trkseg></trk>")
+                    .arg(i)
+                    .toUtf8();
+    QByteArray document = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">" + body + "</gpx>";
+    GpxFile::Allowance allowance;
+    allowance.waypoints = 2;
+    allowance.tracks = 2;
+    allowance.points = 3;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::ReadOnly);
+    GpxFile::Contents contents;
+    ASSERT_EQ(GpxFile::parse(&buffer, contents, allowance), GpxFile::Done);
+    EXPECT_EQ(contents.waypoints.size(), 2);
+    EXPECT_EQ(contents.waypointsLeftOut, 1);
+    ASSERT_EQ(contents.tracks.size(), 2);
+    EXPECT_EQ(contents.tracks[1].segments[0].size(), 1) << "the points ran out in T2";
+    EXPECT_EQ(contents.pointsLeftOut, 1);
+    EXPECT_EQ(contents.tracksLeftOut, 1) << "T3";
+    EXPECT_EQ(allowance.waypoints, 0);
+    EXPECT_EQ(allowance.tracks, 0);
+    EXPECT_EQ(allowance.points, 0);
+
+    // A broken file takes nothing from the allowance.
+    QByteArray broken = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">" + body;
+    QBuffer brokenBuffer(&broken);
+    brokenBuffer.open(QIODevice::ReadOnly);
+    GpxFile::Allowance fresh;
+    const GpxFile::Allowance before = fresh;
+    EXPECT_EQ(GpxFile::parse(&brokenBuffer, contents, fresh), GpxFile::Malformed);
+    EXPECT_EQ(fresh.points, before.points);
+    EXPECT_EQ(fresh.waypoints, before.waypoints);
+}
+
+TEST_F(GpxFileTest, OneImportReadsAtMostItsFiles)
+{
+    const int files = GpxFile::maxImportFiles + 2;
+    for (int i = 0; i < files; ++i)
+        writeGpx(QStringLiteral("%1.gpx").arg(i, 3, 10, QLatin1Char('0')),
+                 gpx(QStringLiteral("<wpt lat=\"1\" lon=\"%1\"><name>W</name></wpt>")
+                         .arg(i)
+                         .toUtf8()));
+    WaypointSet set;
+    GpxFile::ImportSummary summary;
+    int reports = 0;
+    QVector<Waypoint> waypoints;
+    ASSERT_EQ(GpxFile::importRoutes(card, 0, waypoints, summary,
+                                    [&](int read, int all) {
+                                        EXPECT_EQ(read, reports++);
+                                        EXPECT_EQ(all, GpxFile::maxImportFiles);
+                                    }),
+              GpxFile::Done);
+    EXPECT_EQ(reports, GpxFile::maxImportFiles);
+    EXPECT_EQ(summary.filesLeftOut, 2);
+    ASSERT_EQ(GpxFile::addWaypoints(set, waypoints, summary), GpxFile::Done);
+    EXPECT_EQ(summary.waypointsAdded, GpxFile::maxImportFiles);
+    // One name, numbered on: the last is "W 64".
+    Waypoint last;
+    EXPECT_EQ(set.getWaypoint(QStringLiteral("W %1").arg(GpxFile::maxImportFiles), last),
+              WaypointSet::Done);
+}
+
+TEST_F(GpxFileTest, LinksOnTheCardAreNotFollowed)
+{
+    // A GPX file elsewhere on the unit, reached by a link as a file and as
+    // the card's GPX folder.
+    const QString outside = sandbox.root() + QStringLiteral("/elsewhere");
+    QDir().mkpath(outside);
+    QFile secret(outside + QStringLiteral("/secret.gpx"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(gpx("<wpt lat=\"1\" lon=\"1\"><name>Secret</name></wpt>"));
+    secret.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), card + QStringLiteral("/link.gpx")));
+
+    WaypointSet set;
+    GpxFile::ImportSummary summary;
+    EXPECT_EQ(GpxFile::importFolder(card, set, 0, summary), GpxFile::CannotOpen);
+    EXPECT_EQ(set.waypointsCount(), 0);
+
+    ASSERT_TRUE(QDir(card).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, card));
+    EXPECT_EQ(GpxFile::importFolder(card, set, 0, summary), GpxFile::CannotOpen);
+    EXPECT_EQ(set.waypointsCount(), 0);
+}

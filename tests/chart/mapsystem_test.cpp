@@ -97,7 +97,7 @@ TEST_F(CartridgeManagerTest, CardMonitorWalksEachCardThroughItsStates)
           false,
           { S::NoCard, S::NoCard, S::CardPresent, S::CartridgeAdded, S::ChartsMounted,
             S::ChartsMounted } },
-        // Refused every time, tried again every tick, never mounted.
+        // Refused once and not read again while it stays in.
         { "corrupt cartridge",
           true,
           true,
@@ -112,10 +112,12 @@ TEST_F(CartridgeManagerTest, CardMonitorWalksEachCardThroughItsStates)
             card.insert(c.corrupt);
         for (size_t i = 0; i < c.states.size(); ++i) {
             monitor.tick();
+            monitor.waitForCardReading();
             EXPECT_EQ(monitor.mapStatus(), c.states[i]) << "tick " << i + 1;
         }
         const bool mounted = c.states.back() == S::ChartsMounted;
         EXPECT_EQ(monitor.GetMountedCharts().size(), builtIn + (mounted ? 1 : 0));
+        EXPECT_EQ(monitor.isCardRefused(), c.corrupt);
         card.pull();
     }
 }
@@ -124,8 +126,10 @@ TEST_F(CartridgeManagerTest, PulledCardUnmountsAndTheNextCheckWaitsFourTicks)
 {
     card.insert();
     QSignalSpy status(&manager, &LCartridgeManager::signalMapStatus);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         manager.tick();
+        manager.waitForCardReading();
+    }
     ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
     EXPECT_FALSE(manager.cardPath().isEmpty());
 
@@ -148,8 +152,10 @@ TEST_F(CartridgeManagerTest, PulledCardUnmountsAndTheNextCheckWaitsFourTicks)
 TEST_F(CartridgeManagerTest, PulledCardIsUnmountedSoThatItMountsAgainWhenBack)
 {
     card.insert();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         manager.tick();
+        manager.waitForCardReading();
+    }
     ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
     ShellRunner::clearRecorded();
     // Pulled: the device files go, the mount point stays until unmounted.
@@ -158,6 +164,76 @@ TEST_F(CartridgeManagerTest, PulledCardIsUnmountedSoThatItMountsAgainWhenBack)
     manager.tick();
     EXPECT_EQ(manager.mapStatus(), LCartridgeManager::NoCard);
     EXPECT_EQ(ShellRunner::recorded(), QStringList({ "umount -l /run/media/mmcblk0p1" }));
+}
+
+TEST_F(CartridgeManagerTest, ARefusedCardIsReadAgainOnlyOnceReinserted)
+{
+    const auto tickAndWait = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            manager.tick();
+            manager.waitForCardReading();
+        }
+    };
+    QSignalSpy refused(&manager, &LCartridgeManager::signalCardRefused);
+    manager.SetCardMemoryBudget(4 * 1024); // far less than the cartridge takes
+    card.insert();
+    tickAndWait(10);
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::CardPresent);
+    ASSERT_EQ(refused.count(), 1) << "read once, not every tick";
+    EXPECT_EQ(refused.first().first().toString(),
+              QStringLiteral("Chart card refused: its charts are too large for this unit."));
+
+    // A budget that fits changes nothing until the card comes back.
+    manager.SetCardMemoryBudget(navsdk::kCardMemoryBudget);
+    tickAndWait(3);
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::CardPresent);
+    card.pull();
+    tickAndWait(1);
+    card.insert();
+    tickAndWait(LCartridgeManager::ticksAfterRemoval + 3);
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
+    EXPECT_EQ(refused.count(), 1);
+}
+
+TEST_F(CartridgeManagerTest, ACardPulledWhileItIsReadStaysUnmounted)
+{
+    card.insert();
+    for (int i = 0; i < 4; ++i)
+        manager.tick(); // the fourth starts reading
+    card.pull();
+    manager.tick(); // sees it gone before the reading is back
+    manager.waitForCardReading();
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::NoCard);
+    EXPECT_TRUE(manager.GetMountedCharts().empty());
+}
+
+TEST_F(CartridgeManagerTest, TheCardsDepthLogsAreReadAfterItMounts)
+{
+    LDepthInfoCollection collection(&manager);
+    QObject::connect(&manager, &LCartridgeManager::signalMapStatus, &collection,
+                     &LDepthInfoCollection::slotMapStatus);
+    const auto insertAndMount = [&] {
+        card.insert();
+        sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1") + LDepthInfoCollection::logFolder
+                              + QStringLiteral("/20250101-000000.csv"),
+                          "not a depth log\n");
+        for (int i = 0; i < LCartridgeManager::ticksAfterRemoval + 3; ++i) {
+            manager.tick();
+            manager.waitForCardReading();
+        }
+        ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
+    };
+    // Pulled before its history is back: the history goes with it.
+    insertAndMount();
+    card.pull();
+    manager.tick();
+    collection.waitForHistory();
+    EXPECT_EQ(collection.GetRefusedLogCount(), 0);
+
+    insertAndMount();
+    EXPECT_EQ(collection.GetRefusedLogCount(), 0) << "not read while mounting";
+    collection.waitForHistory();
+    EXPECT_EQ(collection.GetRefusedLogCount(), 1);
 }
 
 TEST(CartridgeManagerMappings, UserSettingsBecomeEngineValues)
@@ -418,8 +494,10 @@ TEST_F(CartridgeManagerTest, SonarLogRecordsOnlyOntoAMountedCardAndStopsAtPowerO
     EXPECT_FALSE(collection.IsRecording()) << "no card";
 
     card.insert();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         manager.tick();
+        manager.waitForCardReading();
+    }
     ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
     EXPECT_TRUE(collection.IsRecording()) << "the switch was on: the card is used at once";
 

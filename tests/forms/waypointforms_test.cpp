@@ -471,6 +471,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
 {
     form.show();
     click("pushButtonExportToCard");
+    form.waitForCardWork();
     EXPECT_EQ(shownInfo(), QStringLiteral("No card inserted."));
 
     sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice), QByteArray());
@@ -494,6 +495,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     }
     _Overlay()->hideAllDialogs();
     click("pushButtonExportToCard");
+    form.waitForCardWork();
     EXPECT_EQ(shownInfo(), QStringLiteral("Exported to the card: waypoints 2, routes 1."));
     const QString folder = GpxFile::cardFolder();
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/waypoints.gpx")));
@@ -506,8 +508,12 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     ASSERT_EQ(set().waypointsCount(), 0);
     _Overlay()->hideAllDialogs();
     click("pushButtonImportFromCard");
+    form.waitForCardWork();
     EXPECT_TRUE(shownInfo().startsWith(QStringLiteral("Imported from the card: waypoints 2,")))
         << shownInfo().toStdString();
+    EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("pushButtonImportFromCard"))->text(),
+              QStringLiteral("Import from card"))
+        << "the progress is gone";
     EXPECT_EQ(set().waypointsCount(), 2);
     EXPECT_EQ(combo("comboBoxWaypoints")->count(), 2);
 
@@ -518,6 +524,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     broken.close();
     _Overlay()->hideAllDialogs();
     click("pushButtonImportFromCard");
+    form.waitForCardWork();
     EXPECT_TRUE(shownInfo().endsWith(QStringLiteral("Some files could not be read.")))
         << shownInfo().toStdString();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,7 +28,15 @@ enum ECartridgeResult : int {
     eCartridgeTooLarge = 5, // absurd counts or sizes
     eCartridgeNotInitialized = 6, // InitResources has not succeeded
     eCartridgeNotMounted = 7, // RemovedCartridge of an unknown path
+    eCartridgeOverBudget = 8, // would take more memory than the card's budget
 };
+
+// What the charts of one card may take in memory once decoded, by default:
+// a 512 MiB board runs the system (about 100 MiB), the program with its
+// buffers, textures and built-in charts (about 120 MiB), a card's sounding
+// history (up to 48 MiB) and a GPX import (up to 32 MiB of file); 96 MiB for
+// the card keeps the rest free for the page cache and for peaks.
+constexpr qint64 kCardMemoryBudget = qint64(96) << 20;
 
 // Locations a cartridge is added from.
 enum ECartridgeLocation : int { eLocationWorldMap = 0, eLocationChartlets = 1, eLocationCard = 2 };
@@ -107,8 +116,10 @@ private:
 };
 
 // Holds the mounted chart data: the world map, the built-in chartlets and a
-// card cartridge. Every call is made on one thread (the GUI thread); the
-// viewers read the data from their render threads through snapshots.
+// card cartridge. Every call is made on one thread (the GUI thread), except
+// AddCartridge and RemovedCartridge, which may run on a worker: they only
+// read the resource path and swap the snapshot. The viewers read the data
+// from their render threads through snapshots.
 class CartridgeManager
 {
 public:
@@ -127,8 +138,13 @@ public:
     // is mounted; a refused cartridge leaves the mounted charts as they were.
     // 0 when at least one cartridge was mounted, else the first error.
     // The id (the unit's chart subscription) is kept in each CartridgeInfo;
-    // no cartridge is locked, so it is not checked.
+    // no cartridge is locked, so it is not checked. Everything a card
+    // (eLocationCard) holds must fit its memory budget together, checked
+    // tile by tile before decoding; a card over it mounts nothing
+    // (eCartridgeOverBudget), as does one that exhausts the memory.
     int AddCartridge(const QString &path, int location, const QString &id);
+    void SetCardMemoryBudget(qint64 bytes) { m_cardBudget = bytes; }
+    qint64 GetCardMemoryBudget() const { return m_cardBudget; }
     // Unmounts every cartridge added from path. 0, or eCartridgeNotMounted.
     int RemovedCartridge(const QString &path);
     std::vector<CartridgeInfo> GetMountedCharts() const;
@@ -168,6 +184,7 @@ private:
 
     QString m_resources;
     bool m_initialized = false;
+    std::atomic<qint64> m_cardBudget { kCardMemoryBudget };
     mutable std::mutex m_mutex; // guards m_data and the listeners
     std::shared_ptr<const ChartData> m_data;
     std::vector<SystemStateChangeListener *> m_listeners;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <memory>
@@ -56,9 +57,31 @@ public:
     DepthInfoCollectionWidget(const DepthInfoCollectionWidget &) = delete;
     DepthInfoCollectionWidget &operator=(const DepthInfoCollectionWidget &) = delete;
 
+    // The soundings of the logs in a directory, for the "History" state.
+    struct LogHistory
+    {
+        struct Log
+        {
+            QString path;
+            std::vector<std::shared_ptr<const DepthBlock>> blocks; // none when refused
+            bool refused = false;
+        };
+        std::vector<Log> logs;
+    };
+    // Reads every log in dir, at most a fixed number of soundings in all.
+    // Touches nothing of a collection, so it may run on any thread: a card's
+    // logs take long to read.
+    static LogHistory ReadLogHistory(const QString &dir);
+
     // Stops recording and reads the logs in dir (an empty path forgets
     // them). Returns how many logs were refused.
     int SetLogDirectory(const QString &dir);
+    // Stops recording and changes the directory, with its history still to
+    // come (AddLogHistory). Returns how many logs were refused.
+    int SetLogDirectory(const QString &dir, const LogHistory &history);
+    // Adds the history read from the directory since it was set, leaving
+    // out the logs this collection wrote in the meantime.
+    void AddLogHistory(const LogHistory &history);
     QString GetLogDirectory() const { return m_directory; }
 
     void AddRecordingInformation(int field, const QString &text);
@@ -106,6 +129,7 @@ private:
     std::vector<std::shared_ptr<const DepthBlock>> m_pastBlocks; // logs read from the card
     std::vector<std::shared_ptr<const DepthBlock>> m_recordBlocks; // the current log, sealed
     std::vector<DepthPoint> m_tail; // the current log's newest soundings
+    QStringList m_ownLogs; // written since the directory was set
 };
 
 } // namespace navsdk
