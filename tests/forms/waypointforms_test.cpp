@@ -374,6 +374,13 @@ TEST_F(WaypointFormTest, RenamingAndDeletingRoutes)
     EXPECT_FALSE(Route::FileExists(Route::UserRoute, QStringLiteral("New")));
     EXPECT_EQ(combo("comboBoxSavedRoutes")->currentText(), QStringLiteral("Other"));
     EXPECT_EQ(_userSettings.savedRouteName(), QStringLiteral("Other"));
+
+    // The last one gone, the list says so and no route is chosen.
+    click("pushButtonDeleteRoute");
+    closeShown(Accepted);
+    EXPECT_EQ(combo("comboBoxSavedRoutes")->count(), 1);
+    EXPECT_EQ(combo("comboBoxSavedRoutes")->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(_userSettings.savedRouteName(), QString());
 }
 
 TEST_F(WaypointFormTest, ShowingThePageWritesNoSetting)
