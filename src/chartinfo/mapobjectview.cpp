@@ -1,6 +1,7 @@
 #include "mapobjectview.h"
 
 #include "chartinfo/viewframe.h"
+#include "settings/units.h"
 #include "widgets/llistwidget.h"
 
 #include <QLabel>
@@ -23,7 +24,8 @@ MapObjectView::MapObjectView(const QString &name, const QString &description,
     text->setObjectName(QStringLiteral("labelDescription"));
     text->setWordWrap(true);
     m_attributes->setObjectName(QStringLiteral("listAttributes"));
-    m_attributes->addItems(attributes);
+    for (const QString &line : attributes)
+        m_attributes->addItem(Units::lengthsToUser(line));
     m_attributes->setCurrentRow(0);
 
     auto *layout = new QVBoxLayout(this);
