@@ -93,7 +93,7 @@ QString StationView::valueText(double stationValue) const
 
 QString StationView::displayName(const QString &stationName)
 {
-    static const QRegularExpression depth(QStringLiteral("\\s*\\((?:\\d+d|depth\\s+\\d+\\s*ft)\\)"),
+    static const QRegularExpression depth(QStringLiteral("\\s*\\((?:\\d+d|sub|depth\\s+\\d+\\s*ft)\\)"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression kind(QStringLiteral(",([^,]+)\\s+Current$"));
     QString name = stationName;

@@ -31,10 +31,15 @@ namespace {
 // palette. The current tab stands out from the others the way its icon does
 // (LTitleIcon): a light tab with a dark icon in the light scheme, a dark tab
 // with a light icon in dark mode.
+QString paneColor(LColors::Colors colors)
+{
+    return colors == LColors::DarkMode ? QStringLiteral("#1c232b") : QStringLiteral("#eef2f6");
+}
+
 QString styleSheetFor(LColors::Colors colors)
 {
     const bool dark = colors == LColors::DarkMode;
-    const QString pane = dark ? QStringLiteral("#1c232b") : QStringLiteral("#eef2f6");
+    const QString pane = paneColor(colors);
     const QString text = dark ? QStringLiteral("#e8eef4") : QStringLiteral("#10181f");
     // Inactive tabs stand back from the page: never the brightest thing on
     // a dark screen.
@@ -106,6 +111,15 @@ void MainMenu::setColors(LColors::Colors colors)
         m_styleStale = false;
         setStyleSheet(QString());
         setStyleSheet(styleSheetFor(colors));
+        // The style draws the tabs' rounded corners in the frame colours,
+        // which the application palette leaves red: here they take the page's.
+        for (QTabBar *bar : findChildren<QTabBar *>()) {
+            QPalette palette = bar->palette();
+            for (const auto role : { QPalette::Light, QPalette::Midlight, QPalette::Dark,
+                                     QPalette::Mid, QPalette::Shadow })
+                palette.setColor(role, QColor(paneColor(colors)));
+            bar->setPalette(palette);
+        }
     }
     updateTabs();
     m_map->updateTabs();
