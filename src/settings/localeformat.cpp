@@ -30,7 +30,8 @@ QString LocaleFormat::number(double value, int decimals)
 
 QString LocaleFormat::withUnit(double value, int decimals, const QString &unit)
 {
-    return unit.isEmpty() ? number(value, decimals) : number(value, decimals) + QLatin1Char(' ') + unit;
+    const QString text = number(value, decimals);
+    return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
 }
 
 QString LocaleFormat::longDate(const QDate &date)
