@@ -27,12 +27,12 @@
     <message>
         <location filename="../src/forms/displaymenuform.ui" line="8"/>
         <source>Flasher</source>
-        <translation>Flasher</translation>
+        <translation>Cadran</translation>
     </message>
     <message>
         <location filename="../src/forms/displaymenuform.ui" line="12"/>
         <source>Vertical</source>
-        <translation>Vertical</translation>
+        <translation>Barre</translation>
     </message>
     <message>
         <location filename="../src/forms/displaymenuform.ui" line="16"/>
@@ -424,12 +424,12 @@
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="55"/>
         <source>Deg Min Sec</source>
-        <translation>Deg Min Sec</translation>
+        <translation>Deg. min. s</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="56"/>
         <source>Deg Sec</source>
-        <translation>Deg Sec</translation>
+        <translation>Deg. min.</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="57"/>
@@ -890,6 +890,10 @@ Veuillez attendre la position.</translation>
         <source>m</source>
         <translation>m</translation>
     </message>
+    <message>
+        <source>Grid</source>
+        <translation>Grille</translation>
+    </message>
 </context>
 <context>
     <name>MapUserSettingsForm</name>
@@ -908,6 +912,34 @@ Veuillez attendre la position.</translation>
     <message>
         <source>Uncheck All</source>
         <translation>Tout décocher</translation>
+    </message>
+    <message>
+        <source>Coastline</source>
+        <translation>Trait de côte</translation>
+    </message>
+    <message>
+        <source>Lakes</source>
+        <translation>Lacs</translation>
+    </message>
+    <message>
+        <source>Depth areas</source>
+        <translation>Zones de profondeur</translation>
+    </message>
+    <message>
+        <source>Depth contours</source>
+        <translation>Isobathes</translation>
+    </message>
+    <message>
+        <source>Spot soundings</source>
+        <translation>Sondes</translation>
+    </message>
+    <message>
+        <source>Chart objects</source>
+        <translation>Objets de la carte</translation>
+    </message>
+    <message>
+        <source>Latitude and longitude grid</source>
+        <translation>Grille des latitudes et longitudes</translation>
     </message>
 </context>
 <context>
@@ -1081,7 +1113,7 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>Fix</source>
-        <translation>Point</translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>None</source>
@@ -1133,23 +1165,11 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>Lon</source>
-        <translation>Lon</translation>
+        <translation>Long</translation>
     </message>
     <message>
         <source>Four best avg. SNR</source>
         <translation>Moy. SNR des 4 meilleurs</translation>
-    </message>
-    <message>
-        <source>MPH</source>
-        <translation>mi/h</translation>
-    </message>
-    <message>
-        <source>Knots</source>
-        <translation>Nœuds</translation>
-    </message>
-    <message>
-        <source>km/h</source>
-        <translation>km/h</translation>
     </message>
 </context>
 <context>
@@ -1182,18 +1202,6 @@ Veuillez attendre la position.</translation>
         <translation>Cartouche de carte lue.</translation>
     </message>
     <message>
-        <source>MPH</source>
-        <translation>mi/h</translation>
-    </message>
-    <message>
-        <source>km/h</source>
-        <translation>km/h</translation>
-    </message>
-    <message>
-        <source>Knots</source>
-        <translation>Nœuds</translation>
-    </message>
-    <message>
         <source>%1: %2  %3  %4  COG %5°</source>
         <translation>%1 : %2  %3  %4  Cap %5°</translation>
     </message>
@@ -1204,6 +1212,10 @@ Veuillez attendre la position.</translation>
     <message>
         <source>GPS</source>
         <translation>GPS</translation>
+    </message>
+    <message>
+        <source>COG</source>
+        <translation>Cap</translation>
     </message>
 </context>
 <context>
@@ -1629,6 +1641,56 @@ Veuillez attendre la position.</translation>
     <message>
         <source>No waypoint to pan map.</source>
         <translation>Aucun waypoint où centrer la carte.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+</context>
+<context>
+    <name>LocaleFormat</name>
+    <message>
+        <source>N</source>
+        <comment>north</comment>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>south</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <comment>east</comment>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>west</comment>
+        <translation>O</translation>
+    </message>
+</context>
+<context>
+    <name>Units</name>
+    <message>
+        <source>ft</source>
+        <translation>ft</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>MPH</source>
+        <translation>mi/h</translation>
+    </message>
+    <message>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>Knots</source>
+        <translation>Nœuds</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,10 @@
 #include "mapstatusbar.h"
 
 #include "lchartviewer.h"
+#include "settings/localeformat.h"
+#include "settings/units.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -9,8 +12,6 @@
 #include <cmath>
 
 namespace {
-constexpr float kphToKnots = 0.539957f;
-constexpr float kphToMph = 0.621371f;
 const QColor background(240, 240, 236);
 
 qint64 monotonicMs()
@@ -79,14 +80,33 @@ QString MapStatusBar::cardMessage(LCartridgeManager::MapStatus status)
 
 QString MapStatusBar::speedText(float kph, Speed units)
 {
-    switch (units.units()) {
-    case Speed::MilesPerHour:
-        return QStringLiteral("%1 %2").arg(kph * kphToMph, 0, 'f', 1).arg(tr("MPH"));
-    case Speed::KilometersPerHour:
-        return QStringLiteral("%1 %2").arg(kph, 0, 'f', 1).arg(tr("km/h"));
-    default:
-        return QStringLiteral("%1 %2").arg(kph * kphToKnots, 0, 'f', 1).arg(tr("Knots"));
-    }
+    return Units::speedText(kph, units, 1);
+}
+
+QStringList MapStatusBar::positionForms() const
+{
+    const navsdk::GeographicPosition position = geoPosition();
+    const QString latitude = GeoData::latToString(position.GetLatitude(), m_format);
+    const QString longitude = GeoData::lonToString(position.GetLongitude(), m_format);
+    const QString speed = speedText(m_speedKph, m_speedUnits);
+    const QString course = LocaleFormat::number(m_heading, 1) + QStringLiteral("°");
+    return { positionLine(),
+             QStringLiteral("%1  %2  %3  %4 %5").arg(latitude, longitude, speed, tr("COG"), course),
+             QStringLiteral("%1  %2  %3  %4").arg(latitude, longitude, speed, course),
+             QStringLiteral("%1 %2 %3 %4").arg(latitude, longitude, speed, course) };
+}
+
+QString MapStatusBar::fittedText(int width) const
+{
+    const QFontMetrics metrics(m_font);
+    const int room = width - m_margins.left() - m_margins.right();
+    if (isMessageShowing())
+        return metrics.elidedText(m_message, Qt::ElideRight, room);
+    const QStringList forms = positionForms();
+    for (const QString &form : forms)
+        if (metrics.horizontalAdvance(form) <= room)
+            return form;
+    return metrics.elidedText(forms.last(), Qt::ElideRight, room);
 }
 
 QString MapStatusBar::positionLine() const
@@ -96,7 +116,7 @@ QString MapStatusBar::positionLine() const
         .arg(m_cursorActive ? tr("Cursor") : tr("GPS"),
              GeoData::latToString(position.GetLatitude(), m_format),
              GeoData::lonToString(position.GetLongitude(), m_format),
-             speedText(m_speedKph, m_speedUnits), QString::number(m_heading, 'f', 1));
+             speedText(m_speedKph, m_speedUnits), LocaleFormat::number(m_heading, 1));
 }
 
 bool MapStatusBar::isMessageShowing() const
@@ -189,5 +209,6 @@ void MapStatusBar::draw(QPainter &painter) const
     painter.fillRect(area, background);
     painter.setFont(m_font);
     painter.setPen(m_color);
-    painter.drawText(area.marginsRemoved(m_margins), Qt::AlignLeft | Qt::AlignBottom, text());
+    painter.drawText(area.marginsRemoved(m_margins), Qt::AlignLeft | Qt::AlignBottom,
+                     fittedText(area.width()));
 }

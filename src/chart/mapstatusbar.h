@@ -24,7 +24,8 @@ class MapStatusBar : public OverlayWindow
 {
     Q_OBJECT
 public:
-    static constexpr int barHeight = 14;
+    // Tall enough for the font's ascent and descent over the margins.
+    static constexpr int barHeight = 20;
     static constexpr int messageMs = 2000;
     static constexpr float changeThreshold = 0.1f;
 
@@ -50,6 +51,10 @@ public:
     // What the bar shows now.
     QString text() const;
     QString positionLine() const;
+    // The text as drawn: the position line in the shortest form that fits
+    // width pixels (without the source's name, then without "COG", then
+    // with single spaces); cut at the right only when none does.
+    QString fittedText(int width) const;
     static QString cardMessage(LCartridgeManager::MapStatus status);
     static QString speedText(float kph, Speed units);
 
@@ -70,8 +75,9 @@ protected:
 
 private:
     bool isMessageShowing() const;
+    QStringList positionForms() const;
 
-    QFont m_font { QStringLiteral("Arial"), 10 };
+    QFont m_font { QStringLiteral("Arial"), 10, QFont::Bold };
     QColor m_color = Qt::black;
     QMargins m_margins { 10, 0, 0, 3 };
     navsdk::GeographicPosition m_cursorPosition;

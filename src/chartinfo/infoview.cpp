@@ -31,7 +31,7 @@ InfoView::InfoView(const navsdk::CartridgeManager &charts, QWidget *parent)
     , m_charts(charts)
     , m_list(new LListWidget)
 {
-    applyViewFrame(this);
+    applyViewFrame(this, false);
     m_list->setObjectName(QStringLiteral("listObjects"));
     // The view takes the keys: F1 and F2 go on to the list, F12 opens.
     m_list->setFocusPolicy(Qt::NoFocus);

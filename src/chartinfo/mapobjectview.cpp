@@ -1,6 +1,7 @@
 #include "mapobjectview.h"
 
 #include "chartinfo/viewframe.h"
+#include "settings/units.h"
 #include "widgets/llistwidget.h"
 
 #include <QLabel>
@@ -25,7 +26,8 @@ MapObjectView::MapObjectView(const QString &name, const QString &description,
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     m_attributes->setObjectName(QStringLiteral("listAttributes"));
-    m_attributes->addItems(attributes);
+    for (const QString &line : attributes)
+        m_attributes->addItem(Units::lengthsToUser(line));
     m_attributes->setCurrentRow(0);
 
     auto *layout = new QVBoxLayout(this);

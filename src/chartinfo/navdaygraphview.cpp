@@ -1,5 +1,7 @@
 #include "navdaygraphview.h"
 
+#include "settings/localeformat.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -9,17 +11,20 @@
 
 namespace {
 
-// Grid labels: two decimals, and never "-0.00".
-QString axisLabel(double value)
+// About this many labelled lines up the side, at round values.
+constexpr int labelledLines = 5;
+
+// Just enough decimals to tell the labels of this step apart.
+int labelDecimals(double step)
 {
-    const double rounded = std::round(value * 100.0) / 100.0;
-    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
+    return std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 2);
 }
 
-// A blue that stands out from the grid on light and on dark backgrounds.
+// A blue that stands out from the grid on the light scheme's grey and on the
+// dark scheme's near black.
 QColor curveColor(const QColor &background)
 {
-    return background.lightness() > 128 ? QColor(20, 90, 220) : QColor(100, 190, 255);
+    return background.lightness() > 128 ? QColor(0, 40, 210) : QColor(100, 190, 255);
 }
 
 } // namespace
@@ -233,31 +238,39 @@ void NavDayGraphView::RefreshPixmap()
                          Qt::AlignHCenter | Qt::AlignTop, QString::number(x, 'g', 4));
         painter.setPen(QPen(grid, 1));
     }
-    // Label every other division so the labels keep apart.
-    for (int i = 0; i <= m_yAxis.count; ++i) {
-        const double y = m_yAxis.min + i * m_yAxis.step;
+    // Lines and labels at round values (multiples of 1, 2 or 5), whatever the
+    // scale's own divisions are.
+    const double step = ComputeAxis(m_yAxis.min, m_yAxis.max, labelledLines).step;
+    const int decimals = labelDecimals(step);
+    for (double y = std::ceil(m_yAxis.min / step - 1e-9) * step; y <= m_yAxis.max + step * 1e-6;
+         y += step) {
         const QPointF at = toWidget({ m_xAxis.min, y });
-        const bool zero = m_signed && std::abs(y) < m_yAxis.step / 2;
+        const bool zero = m_signed && std::abs(y) < step / 2;
         painter.setPen(QPen(zero ? text : grid, zero ? 2 : 1));
         painter.drawLine(QPointF(area.left(), at.y()), QPointF(area.right(), at.y()));
-        if (i % 2 == 0) {
-            painter.setPen(text);
-            painter.drawText(QRectF(0, at.y() - 10, leftMargin - 6, 20),
-                             Qt::AlignRight | Qt::AlignVCenter, axisLabel(y));
-        }
-    }
-    if (!m_title.isEmpty()) {
         painter.setPen(text);
-        painter.drawText(area.adjusted(6, 2, -6, -2), Qt::AlignTop | Qt::AlignLeft, m_title);
+        painter.drawText(QRectF(0, at.y() - 10, leftMargin - 6, 20),
+                         Qt::AlignRight | Qt::AlignVCenter, LocaleFormat::number(y, decimals));
     }
-    if (!m_hasSamples)
-        return;
-    QPolygonF curve;
-    curve.reserve(m_samples.size());
-    for (const QPointF &sample : qAsConst(m_samples))
-        curve << toWidget(sample);
-    painter.setPen(QPen(curveColor(palette().color(backgroundRole())), 2));
-    painter.drawPolyline(curve);
+    if (m_hasSamples) {
+        QPolygonF curve;
+        curve.reserve(m_samples.size());
+        for (const QPointF &sample : qAsConst(m_samples))
+            curve << toWidget(sample);
+        painter.setPen(QPen(curveColor(background), 2));
+        painter.drawPolyline(curve);
+    }
+    // The unit over the curve, on a patch of the background.
+    if (!m_title.isEmpty()) {
+        const QRect titleArea = painter.fontMetrics()
+                                    .boundingRect(m_title)
+                                    .translated(area.left() + 6, area.top() + 4)
+                                    .translated(0, painter.fontMetrics().ascent())
+                                    .adjusted(-4, -1, 4, 1);
+        painter.fillRect(titleArea, background);
+        painter.setPen(text);
+        painter.drawText(titleArea, Qt::AlignCenter, m_title);
+    }
 }
 
 void NavDayGraphView::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "chartinfo/photoview.h"
 #include "chartinfo/pilotbookview.h"
 #include "chartinfo/viewframe.h"
+#include "settings/units.h"
 #include "widgets/ltreewidget.h"
 
 #include <QHeaderView>
@@ -54,7 +55,10 @@ PortView::PortView(std::shared_ptr<const navsdk::ChartObject> port, QWidget *par
     m_tree->setObjectName(QStringLiteral("treePort"));
     m_tree->header()->hide();
     addBranch(m_tree, tr("Services"), m_port->GetPortServices());
-    addBranch(m_tree, tr("Dockage"), m_port->GetDockageAttributes());
+    QStringList dockage = m_port->GetDockageAttributes();
+    for (QString &line : dockage)
+        line = Units::lengthsToUser(line);
+    addBranch(m_tree, tr("Dockage"), dockage);
     QStringList books;
     for (const navsdk::PilotBook &book : m_port->GetPilotBooks())
         books << book.GetTitle();

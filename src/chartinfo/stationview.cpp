@@ -2,10 +2,12 @@
 
 #include "chartinfo/navdaygraphview.h"
 #include "chartinfo/viewframe.h"
+#include "settings/localeformat.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int minimumEventRows = 4;
+constexpr int eventRowHeight = 22;
 
 QLabel *addRow(QGridLayout *grid, int row, const QString &caption, const QString &name)
 {
@@ -64,8 +67,7 @@ StationView::StationView(const QString &objectName, bool signedGraph, QWidget *p
     m_events->verticalHeader()->hide();
     m_events->setShowGrid(false);
     m_events->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_events->verticalHeader()->setDefaultSectionSize(22);
-    m_events->setFixedHeight(22 * 5 + 4);
+    m_events->verticalHeader()->setDefaultSectionSize(eventRowHeight);
 
     auto *top = new QHBoxLayout;
     top->addLayout(facts, 1);
@@ -87,9 +89,17 @@ StationView::StationView(const QString &objectName, bool signedGraph, QWidget *p
 
 QString StationView::valueText(double stationValue) const
 {
-    // Rounded first, so that a value just below zero is not shown as "-0.00".
-    const double value = std::round(toUserUnit(stationValue) * 100.0) / 100.0;
-    return QStringLiteral("%1 %2").arg(value == 0.0 ? 0.0 : value, 0, 'f', 2).arg(userUnitText());
+    return LocaleFormat::withUnit(toUserUnit(stationValue), 2, userUnitText());
+}
+
+QString StationView::displayName(const QString &stationName)
+{
+    static const QRegularExpression depth(QStringLiteral("\\s*\\((?:\\d+d|sub|depth\\s+\\d+\\s*ft)\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kind(QStringLiteral(",([^,]+)\\s+Current$"));
+    QString name = stationName;
+    name.remove(depth);
+    return name.replace(kind, QStringLiteral(",\\1")).trimmed();
 }
 
 bool StationView::setStation(const navsdk::StationObject &station, const QDateTime &utcNow,
@@ -108,8 +118,8 @@ bool StationView::setStation(const navsdk::StationObject &station, const QDateTi
     m_station = station;
     m_localDate = day;
     const navsdk::TideStation &tides = *station.GetStation();
-    m_title->setText(titlePrefix() + QStringLiteral(" - ") + station.GetName());
-    m_date->setText(day.toString(QStringLiteral("yyyy/MM/dd")));
+    m_title->setText(titlePrefix() + QStringLiteral(" - ") + displayName(station.GetName()));
+    m_date->setText(LocaleFormat::shortDate(day));
     m_present->setText(valueText(present));
     m_sunrise->setText(tides.FormatTime(station.GetSunriseTime(day)));
     m_sunset->setText(tides.FormatTime(station.GetSunsetTime(day)));
@@ -135,6 +145,8 @@ bool StationView::setStation(const navsdk::StationObject &station, const QDateTi
         m_events->insertRow(row);
         m_events->setItem(row, 1, new QTableWidgetItem(QStringLiteral("--:--")));
     }
+    // As tall as its rows: no blank row under the last event.
+    m_events->setFixedHeight(m_events->rowCount() * eventRowHeight + 4);
 
     // The curve in the user's unit; its lowest and highest samples are found
     // by the graph.
@@ -153,8 +165,6 @@ void StationView::slotCursorPosUpdated(int index)
         return;
     const QPointF &sample = m_samples[index];
     const int minutes = int(std::lround(sample.x() * 60.0));
-    m_cursor->setText(QStringLiteral("%1   %2 %3")
-                          .arg(QTime(0, 0).addSecs(minutes * 60).toString(QStringLiteral("HH:mm")))
-                          .arg(sample.y(), 0, 'f', 2)
-                          .arg(userUnitText()));
+    m_cursor->setText(QTime(0, 0).addSecs(minutes * 60).toString(QStringLiteral("HH:mm"))
+                      + QStringLiteral("   ") + LocaleFormat::withUnit(sample.y(), 2, userUnitText()));
 }

@@ -28,6 +28,10 @@ public:
     NavDayGraphView *graph() const { return m_graph; }
     QTableWidget *events() const { return m_events; }
     QString valueText(double stationValue) const;
+    // The station's name without the prediction tables' own notes: the meter
+    // depth ("(15d)", "(Depth 15ft)") and the kind after the region
+    // ("Florida Current"), which the title already says.
+    static QString displayName(const QString &stationName);
 
 protected:
     StationView(const QString &objectName, bool signedGraph, QWidget *parent);

@@ -174,7 +174,7 @@ QImage CircularRangeScale::paintScale() const
             tickPen = &labelPen;
             if (std::abs(d - end) >= 0.01f) {
                 const QString text
-                    = DepthNumber::getDepthString(d / toDisplay, !feet, showTenths());
+                    = inLanguage(DepthNumber::getDepthString(d / toDisplay, !feet, showTenths()));
                 const QRect box = metrics.tightBoundingRect(text);
                 const double tw = box.width();
                 const double th = box.height();

@@ -44,4 +44,11 @@ public:
     static int levelClass(int paletteId, int level);
     // Opaque backdrop colour; ids above 3 are white.
     static uint32_t getBackgroundColor(int id);
+    // An echo colour as drawn on a backdrop: on black, colours too dark to
+    // tell from it (pure blue, dark greys) are lifted toward white until they
+    // stand out; on any other backdrop, and for transparent ones, unchanged.
+    static uint32_t visibleOn(uint32_t color, uint32_t background);
+    // How far apart two colours' luminances are: 1 (none) to 21.
+    static double contrast(uint32_t a, uint32_t b);
+    static constexpr double minEchoContrast = 4.5;
 };

@@ -53,7 +53,9 @@ void ConeAngleNumber::averageDiameter()
     if (std::fabs(average - m_shownDiameter) < minTextChange && !shouldUpdateTexture())
         return;
     m_shownDiameter = average;
-    const QString text = getDiameterString(average, isMetric());
+    QString text = getDiameterString(average, isMetric());
+    if (language() == 1) // a decimal comma in French
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
     if (text.size() > maxTextLength || text == m_text)
         return;
     m_text = text;

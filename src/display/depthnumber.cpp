@@ -83,7 +83,7 @@ void DepthNumber::averageWaterDepth()
     if (std::abs(average - m_shownDepth) < 0.03f && !shouldUpdateTexture())
         return;
     m_shownDepth = average;
-    const QString text = getDepthString(average, isMetric(), showTenths());
+    const QString text = inLanguage(getDepthString(average, isMetric(), showTenths()));
     if (text.size() > maxTextLength || text == m_text)
         return;
     m_text = text;

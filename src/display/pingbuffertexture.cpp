@@ -60,6 +60,8 @@ void PingBufferTexture::setBackgroundColorId(int id)
         return;
     m_backgroundColorId = id;
     m_backgroundDirty = true;
+    // The echo colours are chosen against the backdrop.
+    m_paletteDirty = true;
 }
 
 void PingBufferTexture::setIceBoost(unsigned on)
@@ -73,6 +75,9 @@ void PingBufferTexture::setIceBoost(unsigned on)
 void PingBufferTexture::updateColorPalette()
 {
     Colors::getPaletteColors(&m_chartPalette);
+    const uint32_t background = Colors::getBackgroundColor(m_backgroundColorId);
+    for (uint32_t &color : m_chartPalette.colors)
+        color = Colors::visibleOn(color, background);
 }
 
 void PingBufferTexture::updateBackgroundColorColumn()

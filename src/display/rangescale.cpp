@@ -176,6 +176,7 @@ RangeScale::Picture RangeScale::picture() const
     p.inBarFlasher = inBarFlasher();
     p.showTickMarks = m_showTickMarks;
     p.showTenths = showTenths();
+    p.decimalComma = language() >= 1;
     p.antialiased = antialiased();
     p.font = font();
     p.foreColor = foreColor();
@@ -232,9 +233,10 @@ std::vector<RangeScale::Mark> RangeScale::marks(const Picture &picture, int heig
         const float d = float(i) * step;
         const int row = std::min(int((d - start) * float(height) / range + 0.5f), height);
         if (i % perLabel == 0) {
-            result.push_back(
-                { Mark::Number, row, d,
-                  DepthNumber::getDepthString(d / toUnit, metric, picture.showTenths) });
+            QString text = DepthNumber::getDepthString(d / toUnit, metric, picture.showTenths);
+            if (picture.decimalComma)
+                text.replace(QLatin1Char('.'), QLatin1Char(','));
+            result.push_back({ Mark::Number, row, d, text });
         } else if (picture.showTickMarks) {
             result.push_back({ i % perMajor == 0 ? Mark::MajorTick : Mark::MinorTick, row, d, {} });
         }

@@ -25,6 +25,7 @@ public:
         bool inBarFlasher = false; // the zoom scale of a bar flasher doubles its step
         bool showTickMarks = true;
         bool showTenths = false;
+        bool decimalComma = false;
         bool antialiased = false;
         QFont font = QFont("Arial", 16);
         QColor foreColor = Qt::white; // ticks

@@ -52,6 +52,11 @@ public:
     int zoomRangeIndex() const { return m_zoomRangeIndex; }
     int lengthUnits() const { return m_lengthUnits; }
     int language() const { return m_language; }
+    // A number as the view's language writes it: a decimal comma in French.
+    QString inLanguage(QString number) const
+    {
+        return m_language >= 1 ? number.replace(QLatin1Char('.'), QLatin1Char(',')) : number;
+    }
     bool isZoom() const { return m_isZoom; }
     bool isBig() const { return m_isBig; }
     bool isScaleOnRight() const { return m_isScaleOnRight; }

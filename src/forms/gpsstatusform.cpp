@@ -1,17 +1,16 @@
 #include "gpsstatusform.h"
 
-#include "chart/lcartridgemanager.h"
 #include "forms/mapmenu.h"
 #include "forms/satinfobar.h"
 #include "settings/geodata.h"
+#include "settings/localeformat.h"
+#include "settings/units.h"
 #include "settings/usersettings.h"
 #include "ui_gpsstatusform.h"
 
-#include <navsdk/converter.h>
 
 #include <QDateTime>
 #include <QEvent>
-#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -25,7 +24,7 @@ const QString noValue = QStringLiteral("--");
 
 QString oneDecimal(double value)
 {
-    return QString::number(value, 'f', 1);
+    return LocaleFormat::number(value, 1);
 }
 
 bool tracked(const GpsProcessor::Satellite &satellite)
@@ -175,12 +174,7 @@ void GpsStatusForm::showSpeed()
         return;
     }
     const Speed::Units units = _userSettings.speedUnits().units();
-    const double speed = navsdk::Converter::ConvertSpeed(m_speedKmh, navsdk::eSpeedKmh,
-                                                         LCartridgeManager::sdkSpeedUnit(units));
-    const QString unitText = units == Speed::MilesPerHour ? tr("MPH")
-        : units == Speed::Knots                           ? tr("Knots")
-                                                          : tr("km/h");
-    ui->labelSpeed->setText(oneDecimal(speed) + ' ' + unitText);
+    ui->labelSpeed->setText(Units::speedText(m_speedKmh, units, 1));
 }
 
 void GpsStatusForm::slotPositionUpdated(const GeoPos2D &position)
@@ -205,9 +199,8 @@ void GpsStatusForm::slotDateTimeUpdated(const tm &, const tm &local)
                          QTime(local.tm_hour, local.tm_min, local.tm_sec));
     if (!time.isValid())
         return;
-    const QLocale locale;
-    ui->labelDate->setText(locale.toString(time, QStringLiteral("ddd, MMMM d, yyyy")));
-    ui->labelTime->setText(locale.toString(time, QStringLiteral("h:mm:ss ap")));
+    ui->labelDate->setText(LocaleFormat::longDate(time.date()));
+    ui->labelTime->setText(LocaleFormat::clockTime(time.time()));
 }
 
 void GpsStatusForm::slotSatellitesUpdated()

@@ -31,16 +31,26 @@ namespace {
 // palette. The current tab stands out from the others the way its icon does
 // (LTitleIcon): a light tab with a dark icon in the light scheme, a dark tab
 // with a light icon in dark mode.
+QString paneColor(LColors::Colors colors)
+{
+    return colors == LColors::DarkMode ? QStringLiteral("#1c232b") : QStringLiteral("#eef2f6");
+}
+
 QString styleSheetFor(LColors::Colors colors)
 {
     const bool dark = colors == LColors::DarkMode;
-    const QString pane = dark ? QStringLiteral("#1c232b") : QStringLiteral("#eef2f6");
+    const QString pane = paneColor(colors);
     const QString text = dark ? QStringLiteral("#e8eef4") : QStringLiteral("#10181f");
-    const QString tab = dark ? QStringLiteral("#c3ccd6") : QStringLiteral("#3a4654");
-    const QString tabText = dark ? QStringLiteral("#10181f") : QStringLiteral("#e8eef4");
+    // Inactive tabs stand back from the page: never the brightest thing on
+    // a dark screen.
+    const QString tab = dark ? QStringLiteral("#34414f") : QStringLiteral("#3a4654");
+    const QString tabText = dark ? QStringLiteral("#c3ccd6") : QStringLiteral("#e8eef4");
     return QStringLiteral("QTabWidget::pane { background: %1; border: 1px solid #7fa7c9;"
                           " border-radius: 4px; }"
+                          // A border of their own colour, so the rounded corners
+                          // are not drawn from the palette's frame colours.
                           "QTabBar::tab { background: %3; color: %4; padding: 6px 14px;"
+                          " border: 1px solid %3; border-bottom: none;"
                           " margin-right: 2px; border-top-left-radius: 6px;"
                           " border-top-right-radius: 6px; }"
                           "QTabBar::tab:selected { background: %1; color: %2;"
@@ -101,6 +111,15 @@ void MainMenu::setColors(LColors::Colors colors)
         m_styleStale = false;
         setStyleSheet(QString());
         setStyleSheet(styleSheetFor(colors));
+        // The style draws the tabs' rounded corners in the frame colours,
+        // which the application palette leaves red: here they take the page's.
+        for (QTabBar *bar : findChildren<QTabBar *>()) {
+            QPalette palette = bar->palette();
+            for (const auto role : { QPalette::Light, QPalette::Midlight, QPalette::Dark,
+                                     QPalette::Mid, QPalette::Shadow })
+                palette.setColor(role, QColor(paneColor(colors)));
+            bar->setPalette(palette);
+        }
     }
     updateTabs();
     m_map->updateTabs();

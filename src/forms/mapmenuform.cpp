@@ -153,6 +153,9 @@ void MapMenuForm::refresh()
     showSliderLabels();
 }
 
+// The engine's own layer names, for the translation file.
+[[maybe_unused]] static const char *const layerNames[] = { QT_TRANSLATE_NOOP("MapMenuForm", "Grid") };
+
 void MapMenuForm::fillLayers()
 {
     // Each row carries the layer's stored name; "None" is shown translated.
@@ -163,7 +166,8 @@ void MapMenuForm::fillLayers()
     if (m_mapSystem)
         names << m_mapSystem->chartViewMultiLayer()->GetLayersList();
     for (const QString &name : qAsConst(names)) {
-        auto *item = new QListWidgetItem(name == noLayer ? tr("None") : name, list);
+        // The engine names its layers in English ("Grid").
+        auto *item = new QListWidgetItem(name == noLayer ? tr("None") : tr(qPrintable(name)), list);
         item->setData(Qt::UserRole, name);
         if (name == _userChartSettings.multiLayerName())
             list->setCurrentItem(item);

@@ -31,8 +31,9 @@ MapUserSettingsForm::MapUserSettingsForm(MapSystem *mapSystem, QWidget *parent)
     for (size_t i = 0; i < details.size(); ++i) {
         auto *box = new LCheckBox(this);
         box->setObjectName(QStringLiteral("cbx%1").arg(i));
-        // The engine's own description: it names the detail in the stored list.
-        box->setText(details[i].GetDescription());
+        // The engine's own description names the detail in the stored list;
+        // the box shows it translated.
+        box->setProperty("detail", details[i].GetDescription());
         box->setProperty("standardState", details[i].GetState());
         box->setFocusPolicy(Qt::StrongFocus);
         box->setGeometry(10, firstRow + int(i) * rowHeight, 300, 32);
@@ -56,6 +57,21 @@ void MapUserSettingsForm::retranslate()
     m_heading->setText(tr("User Settings"));
     m_checkAll->setText(tr("Check All"));
     m_uncheckAll->setText(tr("Uncheck All"));
+    for (LCheckBox *box : qAsConst(m_boxes))
+        box->setText(detailName(box->property("detail").toString()));
+}
+
+QString MapUserSettingsForm::detailName(const QString &description)
+{
+    // The engine's descriptions, for the translation file.
+    static const char *const names[] = {
+        QT_TR_NOOP("Coastline"),      QT_TR_NOOP("Lakes"),
+        QT_TR_NOOP("Depth areas"),    QT_TR_NOOP("Depth contours"),
+        QT_TR_NOOP("Spot soundings"), QT_TR_NOOP("Chart objects"),
+        QT_TR_NOOP("Latitude and longitude grid"),
+    };
+    Q_UNUSED(names)
+    return tr(description.toLatin1().constData());
 }
 
 void MapUserSettingsForm::changeEvent(QEvent *event)
@@ -75,7 +91,7 @@ void MapUserSettingsForm::refresh()
     for (LCheckBox *box : qAsConst(m_boxes)) {
         bool on = box->property("standardState").toBool();
         for (const QString &entry : stored) {
-            if (entry.midRef(1) == box->text()) {
+            if (entry.midRef(1) == box->property("detail").toString()) {
                 on = entry.startsWith(QLatin1Char('1'));
                 break;
             }
@@ -90,7 +106,8 @@ QStringList MapUserSettingsForm::detailsList() const
 {
     QStringList list;
     for (const LCheckBox *box : m_boxes)
-        list << (box->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) + box->text();
+        list << (box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
+            + box->property("detail").toString();
     return list;
 }
 

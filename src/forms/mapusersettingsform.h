@@ -33,6 +33,8 @@ protected:
 private:
     void retranslate();
     void setAll(bool on);
+    // The engine's English name of a detail, in the user's language.
+    static QString detailName(const QString &description);
 
     QLabel *m_heading;
     QList<LCheckBox *> m_boxes;

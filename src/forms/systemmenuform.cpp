@@ -8,11 +8,11 @@
 #include "gps/gpsprocessor.h"
 #include "hardware/adc.h"
 #include "settings/userchartsettings.h"
+#include "settings/localeformat.h"
 #include "settings/usersettings.h"
 #include "ui_systemmenuform.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -54,9 +54,8 @@ void SystemMenuForm::slotDateTimeUpdated(const tm &, const tm &local)
                          QTime(local.tm_hour, local.tm_min, local.tm_sec));
     if (!time.isValid())
         return;
-    const QLocale locale;
-    ui->labelDateTime->setText(locale.toString(time, QStringLiteral("ddd, MMMM d, yyyy")) + ' '
-                               + locale.toString(time, QStringLiteral("h:mm:ss ap")));
+    ui->labelDateTime->setText(LocaleFormat::longDate(time.date()) + ' '
+                               + LocaleFormat::clockTime(time.time()));
 }
 
 void SystemMenuForm::slotLanguageChanged()
@@ -153,7 +152,7 @@ void SystemMenuForm::slotBatteryVoltageUpdated(float volts)
 void SystemMenuForm::showBatteryMeter()
 {
     const int percent = batteryPercent(m_batteryVoltage, _userSettings.batteryCutoff());
-    ui->labelBatteryVoltage->setText(QString::number(double(m_batteryVoltage), 'f', 1)
+    ui->labelBatteryVoltage->setText(LocaleFormat::number(m_batteryVoltage, 1)
                                      + QLatin1Char('V'));
     ui->progressBarBattery->setValue(percent);
     const QColor color = batteryColor(percent);

@@ -6,6 +6,7 @@
 #include "forms/infobox.h"
 #include "forms/userkeypad.h"
 #include "settings/geodata.h"
+#include "settings/localeformat.h"
 #include "settings/usersettings.h"
 #include "widgets/lcombobox.h"
 #include "widgets/lpushbutton.h"
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <functional>
 
+#include <algorithm>
 #include <cmath>
 
 const QPoint WaypointEdit::messagePosition(300, 100);
@@ -176,13 +178,18 @@ bool WaypointEdit::parseCoordinate(const QString &text, WaypointKeypad::Coordina
 {
     const QString upper = text.simplified().toUpper();
     const bool latitude = coordinate == WaypointKeypad::Latitude;
-    const QChar positive = latitude ? QLatin1Char('N') : QLatin1Char('E');
-    const QChar negative = latitude ? QLatin1Char('S') : QLatin1Char('W');
-    if (upper.isEmpty() || (!upper.endsWith(positive) && !upper.endsWith(negative)))
+    // The letters and the decimal sign of either language ("93,5 O").
+    const char positive = latitude ? 'N' : 'E';
+    const char negative = latitude ? 'S' : 'W';
+    const QChar last = upper.isEmpty() ? QChar() : upper.back();
+    const bool negativeSide = last == QLatin1Char(negative) || last == LocaleFormat::hemisphere(negative);
+    if (!negativeSide && last != QLatin1Char(positive) && last != LocaleFormat::hemisphere(positive))
         return false;
     QString numbers = upper;
     for (QChar &c : numbers) {
-        if (!c.isDigit() && c != QLatin1Char('.'))
+        if (c == QLatin1Char(','))
+            c = QLatin1Char('.');
+        else if (!c.isDigit() && c != QLatin1Char('.'))
             c = QLatin1Char(' ');
     }
     const QStringList parts = numbers.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -198,7 +205,7 @@ bool WaypointEdit::parseCoordinate(const QString &text, WaypointKeypad::Coordina
         value += number / unit;
         unit *= 60.0;
     }
-    if (upper.endsWith(negative))
+    if (negativeSide)
         value = -value;
     const double limit = latitude ? 90.0 : 180.0;
     if (!(value >= -limit && value <= limit))
@@ -239,7 +246,7 @@ void WaypointEdit::openTextKeypad(bool name)
                 else
                     setCommentText(keypad->modifiedText());
             });
-    _Overlay()->showDialog(keypad, QPoint(), this);
+    showKeypad(keypad);
 }
 
 void WaypointEdit::openCoordinateKeypad(WaypointKeypad::Coordinate coordinate)
@@ -255,5 +262,15 @@ void WaypointEdit::openCoordinateKeypad(WaypointKeypad::Coordinate coordinate)
                 if (result == Accepted)
                     setCoordinateText(coordinate, keypad->modifiedText());
             });
+    showKeypad(keypad);
+}
+
+void WaypointEdit::showKeypad(LDialog *keypad)
+{
+    // The keypads sit along the bottom of the screen: the form moves up
+    // meanwhile, so that its own buttons stay in sight.
+    const QPoint home = pos();
+    move(x(), std::max(0, keypadTop - height() - 4));
+    connect(keypad, &LDialog::signalDialogClosed, this, [this, home] { move(home); });
     _Overlay()->showDialog(keypad, QPoint(), this);
 }

@@ -20,6 +20,8 @@ public:
     static constexpr int messageMs = 1800;
     static const QPoint messagePosition;
     static const QPoint editPosition;
+    // Where the overlay puts the keypads' top edge.
+    static constexpr int keypadTop = 340;
 
     // set, when given, is asked whether a typed name is taken.
     explicit WaypointEdit(const WaypointSet *set, QWidget *parent = nullptr);
@@ -45,6 +47,7 @@ public:
 private:
     void openTextKeypad(bool name);
     void openCoordinateKeypad(WaypointKeypad::Coordinate coordinate);
+    void showKeypad(LDialog *keypad);
     void showRecord();
 
     const WaypointSet *m_set;

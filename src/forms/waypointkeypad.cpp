@@ -1,6 +1,9 @@
 #include "waypointkeypad.h"
 
+#include "settings/localeformat.h"
 #include "widgets/lpushbutton.h"
+
+#include <QLocale>
 
 WaypointKeypad::WaypointKeypad(Coordinate coordinate, QWidget *parent)
     : TextKeypad(QStringLiteral("WaypointKeypad"), parent)
@@ -12,9 +15,14 @@ WaypointKeypad::WaypointKeypad(Coordinate coordinate, QWidget *parent)
     addSpaceKey(0, 4, 2);
     addCloseButton(tr("Cancel"), Cancelled, 0, 6, 2);
     addCloseButton(tr("OK"), Accepted, 0, 8, 2);
-    const QString rows[2] = { QStringLiteral("1234567"), QStringLiteral("890.\u00b0'\"") };
-    const QString hemispheres
-        = coordinate == Latitude ? QStringLiteral("NS") : QStringLiteral("EW");
+    // The language's decimal sign and hemisphere letters, as the
+    // coordinates are shown.
+    const QString rows[2] = { QStringLiteral("1234567"),
+                              QStringLiteral("890") + QLocale().decimalPoint()
+                                  + QStringLiteral("\u00b0'\"") };
+    const QString hemispheres = coordinate == Latitude
+        ? QString(LocaleFormat::hemisphere('N')) + LocaleFormat::hemisphere('S')
+        : QString(LocaleFormat::hemisphere('E')) + LocaleFormat::hemisphere('W');
     LPushButton *first = nullptr;
     for (int row = 0; row < 2; ++row) {
         for (int c = 0; c < rows[row].size(); ++c) {

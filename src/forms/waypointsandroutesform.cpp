@@ -204,13 +204,17 @@ void WaypointsAndRoutesForm::fillRouteNames(const QString &select)
     if (m_recording && !names.contains(m_recordingName))
         names.prepend(m_recordingName);
     combo->clear();
-    combo->addItems(names);
+    // Each entry carries the route's name; an empty list says so.
+    for (const QString &name : qAsConst(names))
+        combo->addItem(name, name);
+    if (names.isEmpty())
+        combo->addItem(tr("None"), QString());
     combo->setCurrentIndex(qMax(0, names.indexOf(select)));
 }
 
 QString WaypointsAndRoutesForm::selectedRouteName() const
 {
-    return ui->comboBoxSavedRoutes->currentText();
+    return ui->comboBoxSavedRoutes->currentData().toString();
 }
 
 void WaypointsAndRoutesForm::on_checkBoxShowLiveRoute_toggled(bool on)

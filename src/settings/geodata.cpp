@@ -1,12 +1,14 @@
 #include "geodata.h"
 
+#include "localeformat.h"
+
 #include <cmath>
 
 namespace {
-QString coordinateToString(double degrees, GeoData::StringFormat format, QChar positive,
-                           QChar negative)
+QString coordinateToString(double degrees, GeoData::StringFormat format, char positive,
+                           char negative)
 {
-    const QChar hemisphere = degrees < 0.0 ? negative : positive;
+    const QChar hemisphere = LocaleFormat::hemisphere(degrees < 0.0 ? negative : positive);
     const double value = std::fabs(degrees);
     const QChar degreeSign(0x00B0);
     const double whole = std::trunc(value);
@@ -27,20 +29,23 @@ QString coordinateToString(double degrees, GeoData::StringFormat format, QChar p
         return QStringLiteral("%1%2 %3' %4")
             .arg(whole, 0, 'f', 0)
             .arg(degreeSign)
-            .arg(minutes, 0, 'f', 4)
+            .arg(LocaleFormat::number(minutes, 4))
             .arg(hemisphere);
     default:
-        return QStringLiteral("%1%2 %3").arg(value, 0, 'f', 5).arg(degreeSign).arg(hemisphere);
+        return QStringLiteral("%1%2 %3")
+            .arg(LocaleFormat::number(value, 5))
+            .arg(degreeSign)
+            .arg(hemisphere);
     }
 }
 } // namespace
 
 QString GeoData::latToString(double degrees, StringFormat format)
 {
-    return coordinateToString(degrees, format, QLatin1Char('N'), QLatin1Char('S'));
+    return coordinateToString(degrees, format, 'N', 'S');
 }
 
 QString GeoData::lonToString(double degrees, StringFormat format)
 {
-    return coordinateToString(degrees, format, QLatin1Char('E'), QLatin1Char('W'));
+    return coordinateToString(degrees, format, 'E', 'W');
 }

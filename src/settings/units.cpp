@@ -1,8 +1,14 @@
 #include "units.h"
 
+#include "settings/localeformat.h"
 #include "settings/usersettings.h"
 
+#include <QRegularExpression>
+
 namespace {
+constexpr float knotsPerKmh = 0.539957f;
+constexpr float mphPerKmh = 0.621371f;
+
 bool userFeet()
 {
     return _userSettings.lengthUnits() == Units::Feet;
@@ -51,4 +57,60 @@ QString Units::userLengthStringFromCentimeters(float centimeters)
     if (userFeet())
         return QStringLiteral("%1in").arg(centimetersToUser(centimeters));
     return QStringLiteral("%1cm").arg(QString::number(centimeters, 'f', 0));
+}
+
+QString Units::lengthText(float meters, int decimals)
+{
+    return LocaleFormat::withUnit(userFeet() ? metersToFeet(meters) : meters, decimals,
+                                  lengthUnitText());
+}
+
+QString Units::lengthUnitText()
+{
+    return userFeet() ? tr("ft") : tr("m");
+}
+
+float Units::kmhToUser(float kmh, Speed units)
+{
+    switch (units.units()) {
+    case Speed::MilesPerHour:
+        return kmh * mphPerKmh;
+    case Speed::KilometersPerHour:
+        return kmh;
+    default:
+        return kmh * knotsPerKmh;
+    }
+}
+
+QString Units::speedUnitText(Speed units)
+{
+    switch (units.units()) {
+    case Speed::MilesPerHour:
+        return tr("MPH");
+    case Speed::KilometersPerHour:
+        return tr("km/h");
+    default:
+        return tr("Knots");
+    }
+}
+
+QString Units::speedText(float kmh, Speed units, int decimals)
+{
+    return LocaleFormat::withUnit(kmhToUser(kmh, units), decimals, speedUnitText(units));
+}
+
+QString Units::lengthsToUser(const QString &text)
+{
+    static const QRegularExpression meters(QStringLiteral("(\\d+)(?:\\.(\\d+))? m\\b"));
+    QString result;
+    int from = 0;
+    QRegularExpressionMatchIterator it = meters.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const float value = match.captured(0).chopped(2).toFloat();
+        result += text.mid(from, match.capturedStart() - from)
+            + lengthText(value, match.capturedLength(2));
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
 }

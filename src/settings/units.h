@@ -1,5 +1,8 @@
 #pragma once
 
+#include "speed.h"
+
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 
@@ -10,6 +13,7 @@
 class Units
 {
     Q_GADGET
+    Q_DECLARE_TR_FUNCTIONS(Units)
 public:
     enum Length : int {
         Feet = 0,
@@ -42,4 +46,15 @@ public:
     static QString userLengthStringFromMeters(float meters);
     // "120in" or "305cm".
     static QString userLengthStringFromCentimeters(float centimeters);
+
+    // What a screen writes: the value in the user's unit, in the language's
+    // numbers, a space and the unit ("8.3 ft", "2,5 m").
+    static QString lengthText(float meters, int decimals);
+    static QString lengthUnitText();
+    static float kmhToUser(float kmh, Speed units);
+    static QString speedUnitText(Speed units);
+    static QString speedText(float kmh, Speed units, int decimals);
+    // A text from the chart with every length in metres ("Depth: 3.0 m")
+    // rewritten in the user's unit, with as many decimals as it had.
+    static QString lengthsToUser(const QString &text);
 };

@@ -59,6 +59,24 @@ TEST(MapStatusBarText, PositionSpeedAndCourseInTheUsersFormatAndUnit)
         }
 }
 
+TEST(MapStatusBarText, EachSplitGetsAFormThatFitsWithTheCourse)
+{
+    MapStatusBar bar;
+    bar.slotPositionUpdated(boat);
+    bar.slotSpeedUpdated(18.52f);
+    bar.slotCourseUpdated(123.3f);
+    bar.slotGeoDataStringFormat(GeoData::DegMinSec);
+    const QFontMetrics metrics(bar.font());
+    EXPECT_EQ(bar.fittedText(800), bar.positionLine());
+    for (const int width : { 800, 480, 400, 360, 320 }) {
+        const QString text = bar.fittedText(width);
+        EXPECT_LE(metrics.horizontalAdvance(text), width - bar.margins().left()) << width;
+        EXPECT_TRUE(text.endsWith(QStringLiteral("123.3°"))) << width << ": " << text.toStdString();
+    }
+    // The font's full height over the bottom margin.
+    EXPECT_LE(metrics.height() + bar.margins().bottom(), MapStatusBar::barHeight);
+}
+
 TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
 {
     MapStatusBar bar;

@@ -4,6 +4,7 @@
 #include "chartinfo/pilotbookview.h"
 #include "chartinfo/portview.h"
 #include "forms/infobox.h"
+#include "settings/usersettings.h"
 #include "support/sandbox.h"
 #include "widgets/limage.h"
 #include "widgets/llistwidget.h"
@@ -56,7 +57,7 @@ std::shared_ptr<const navsdk::ChartObject> portObject()
     data.name = QStringLiteral("Sample Marina");
     data.mainPortName = QStringLiteral("Miami");
     data.services = QStringList { "Fuel: diesel", "Water" };
-    data.dockage = QStringList { "Berths: 40" };
+    data.dockage = QStringList { "Depth at the dock: 3.0 m" };
     data.pilotBooks.emplace_back(QStringLiteral("Approaches"),
                                  QStringList { "<p>one</p>", "<p>two</p>" });
     data.photos.push_back(photoObject(90));
@@ -253,11 +254,13 @@ TEST_F(ObjectViewTest, StationBeforeTheGpsDateSaysWhy)
 
 TEST_F(ObjectViewTest, PortShowsItsTreeAndOpensBooksAndPhotos)
 {
+    // The chart's metres in the user's feet.
+    _userSettings.setLengthUnits(Units::Feet);
     auto *port = new PortView(portObject());
     _Overlay()->showDialog(port, QPoint(50, 20), nullptr);
     LTreeWidget *tree = port->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 4);
-    const QStringList branches { "Services|Fuel: diesel|Water", "Dockage|Berths: 40",
+    const QStringList branches { "Services|Fuel: diesel|Water", "Dockage|Depth at the dock: 9.8 ft",
                                  "Pilot Books|Approaches", "Photos|Harbour entrance" };
     for (int i = 0; i < 4; ++i) {
         QStringList texts { tree->topLevelItem(i)->text(0) };

@@ -13,6 +13,7 @@
 #include <navsdk/chartviewer.h>
 
 #include <QLabel>
+#include <QLocale>
 #include <QTableWidget>
 #include <QTest>
 
@@ -206,6 +207,36 @@ TEST_F(StationViewTest, CurrentViewShowsFloodAndEbbInEachSpeedUnit)
         EXPECT_NEAR(view.graph()->yMin(), -c.largest, 0.01);
         EXPECT_NEAR(view.graph()->yMax(), c.largest, 0.01);
     }
+}
+
+TEST_F(StationViewTest, FrenchDatesAndNumbersAndNamesWithoutTheTablesNotes)
+{
+    QLocale::setDefault(QLocale(QLocale::French));
+    CurrentView view(navsdk::eSpeedKnots);
+    const bool filled = view.setStation(stationAt(27.6043, -82.7603), noon, -300);
+    QLocale::setDefault(QLocale(QLocale::English));
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(label(view, "labelTitle"),
+              QStringLiteral("Current - Tampa Bay entrance (Egmont Channel), Florida"));
+    EXPECT_EQ(label(view, "labelDate"), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(label(view, "labelPresent"), QStringLiteral("0,60 kn"));
+    EXPECT_EQ(rows(view).first(), QStringLiteral("Flood|03:20|1,04 kn"));
+
+    const struct
+    {
+        const char *raw;
+        const char *shown;
+    } names[] = {
+        { "Tampa Bay entrance (Egmont Channel), Florida Current (15d)",
+          "Tampa Bay entrance (Egmont Channel), Florida" },
+        { "Southwest Channel (S of Egmont Key) (Depth 15ft), Tampa Bay, Florida Current",
+          "Southwest Channel (S of Egmont Key), Tampa Bay, Florida" },
+        { "Government Cut, Miami Harbor entrance, Florida",
+          "Government Cut, Miami Harbor entrance, Florida" },
+        { "Current Creek", "Current Creek" },
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(StationView::displayName(QLatin1String(n.raw)), QLatin1String(n.shown));
 }
 
 TEST_F(StationViewTest, NothingIsFilledWithoutPredictions)

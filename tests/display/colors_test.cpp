@@ -73,3 +73,25 @@ TEST(Colors, BackgroundColoursAreOpaqueWithRedInTheLowByte)
     EXPECT_EQ(Colors::getBackgroundColor(3), 0xffffffffu);
     EXPECT_EQ(Colors::getBackgroundColor(8), 0xffffffffu);
 }
+
+TEST(Colors, EveryEchoColourStandsOutOfTheNightBackdrop)
+{
+    const uint32_t night = Colors::getBackgroundColor(Colors::NightBackground);
+    for (int id = Colors::RedGreenYellow; id <= Colors::InvertedGrayscale; ++id) {
+        Colors::SonarColorPalette palette;
+        palette.id = id;
+        Colors::getPaletteColors(&palette);
+        for (int level = Colors::minEchoLevel; level < Colors::numLevels; ++level)
+            EXPECT_GE(Colors::contrast(Colors::visibleOn(palette.colors[level], night), night),
+                      Colors::minEchoContrast)
+                << "palette " << id << " level " << level;
+    }
+    // The weakest echo stays blue, only lighter; colours that stood out keep theirs.
+    const uint32_t blue = Colors::visibleOn(Colors::rgba(0, 0, 255), night);
+    EXPECT_EQ(blue >> 16 & 0xff, 255u);
+    EXPECT_LT(blue & 0xff, 128u);
+    EXPECT_EQ(Colors::visibleOn(Colors::rgba(255, 0, 0), night), Colors::rgba(255, 0, 0));
+    // Other backdrops keep the palettes as they are.
+    const uint32_t white = Colors::getBackgroundColor(Colors::WhiteBackground);
+    EXPECT_EQ(Colors::visibleOn(Colors::rgba(255, 248, 0), white), Colors::rgba(255, 248, 0));
+}

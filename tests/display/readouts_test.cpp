@@ -87,6 +87,10 @@ TEST(Readouts, DepthNumberShowsANewTextOnlyWhenTheRoundedValueMoves)
     number.setWaterDepth(14.0f);
     number.averageWaterDepth();
     EXPECT_EQ(number.text(), QStringLiteral("14.0"));
+    // In French, at once.
+    number.setLanguage(1);
+    number.averageWaterDepth();
+    EXPECT_EQ(number.text(), QStringLiteral("14,0"));
 }
 
 TEST(Readouts, LegendTextsAndColoursByBackground)

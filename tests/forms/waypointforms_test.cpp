@@ -200,6 +200,19 @@ TEST_F(WaypointFormTest, EditingThroughTheDialogKeepsTheSetConsistent)
     auto *edit = shownDialog<WaypointEdit>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->pos(), WaypointEdit::editPosition);
+    // Each keypad leaves the form's own buttons in sight, and the form
+    // returns to its place when the keypad closes.
+    for (const char *button : { "pushButtonName", "pushButtonLatitude" }) {
+        edit->findChild<QPushButton *>(QLatin1String(button))->click();
+        const KeyDialog *keypad = shownDialog<KeyDialog>();
+        ASSERT_NE(keypad, edit) << button;
+        const QWidget *ok = edit->findChild<QPushButton *>(QStringLiteral("pushButtonOk"));
+        EXPECT_LE(ok->mapTo(_Overlay()->dialogLayer(), QPoint(0, ok->height())).y(),
+                  keypad->y())
+            << button;
+        closeShown(Cancelled);
+        EXPECT_EQ(edit->pos(), WaypointEdit::editPosition) << button;
+    }
     EXPECT_FALSE(edit->setNameText(QStringLiteral("Beta")));
     edit->closeDialog(Accepted);
     Waypoint alpha;
@@ -374,6 +387,13 @@ TEST_F(WaypointFormTest, RenamingAndDeletingRoutes)
     EXPECT_FALSE(Route::FileExists(Route::UserRoute, QStringLiteral("New")));
     EXPECT_EQ(combo("comboBoxSavedRoutes")->currentText(), QStringLiteral("Other"));
     EXPECT_EQ(_userSettings.savedRouteName(), QStringLiteral("Other"));
+
+    // The last one gone, the list says so and no route is chosen.
+    click("pushButtonDeleteRoute");
+    closeShown(Accepted);
+    EXPECT_EQ(combo("comboBoxSavedRoutes")->count(), 1);
+    EXPECT_EQ(combo("comboBoxSavedRoutes")->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(_userSettings.savedRouteName(), QString());
 }
 
 TEST_F(WaypointFormTest, ShowingThePageWritesNoSetting)

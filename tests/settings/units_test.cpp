@@ -3,6 +3,8 @@
 #include "settings/basiccolors.h"
 #include "settings/usersettings.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,4 +97,71 @@ TEST(BasicColorsTest, OpaqueTableColoursAndInvalidBeyondIt)
     }
     EXPECT_FALSE(BasicColors(16).toQColor().isValid());
     EXPECT_FALSE(BasicColors(255).toQColor().isValid());
+}
+
+namespace {
+// Numbers as a language writes them: the default locale, as the main window
+// sets it with the translation.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
+    ~LocaleScope() { QLocale::setDefault(QLocale(QLocale::English)); }
+};
+} // namespace
+
+TEST_F(UnitsTest, ValuesWithTheirUnitInEitherLanguage)
+{
+    struct Case
+    {
+        QLocale::Language language;
+        Units::Length units;
+        float meters;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        { QLocale::English, Units::Feet, 12.192f, 0, "40 ft" },
+        { QLocale::English, Units::Feet, 2.53f, 1, "8.3 ft" },
+        { QLocale::English, Units::Meters, 2.53f, 1, "2.5 m" },
+        { QLocale::French, Units::Meters, 2.53f, 1, "2,5 m" },
+        { QLocale::French, Units::Feet, 1000.0f, 0, "3281 ft" }, // no group separator
+        { QLocale::English, Units::Meters, -0.001f, 2, "0.00 m" }, // never "-0.00"
+    };
+    for (const Case &c : cases) {
+        const LocaleScope scope(c.language);
+        use(c.units);
+        EXPECT_EQ(Units::lengthText(c.meters, c.decimals), QLatin1String(c.text));
+    }
+}
+
+TEST_F(UnitsTest, SpeedsInEveryUnit)
+{
+    EXPECT_EQ(Units::speedText(18.52f, Speed::Knots, 1), QStringLiteral("10.0 Knots"));
+    EXPECT_EQ(Units::speedText(16.0934f, Speed::MilesPerHour, 1), QStringLiteral("10.0 MPH"));
+    EXPECT_EQ(Units::speedText(10.0f, Speed::KilometersPerHour, 1), QStringLiteral("10.0 km/h"));
+    const LocaleScope french(QLocale::French);
+    EXPECT_EQ(Units::speedText(10.0f, Speed::KilometersPerHour, 1), QStringLiteral("10,0 km/h"));
+}
+
+TEST_F(UnitsTest, ChartTextsTakeTheUserLengthUnit)
+{
+    struct Case
+    {
+        Units::Length units;
+        const char *from;
+        const char *to;
+    };
+    const Case cases[] = {
+        { Units::Feet, "Depth at the dock: 3.0 m", "Depth at the dock: 9.8 ft" },
+        { Units::Feet, "Maximum length: 75 m", "Maximum length: 246 ft" },
+        { Units::Feet, "Between 2 m and 12 m", "Between 7 ft and 39 ft" },
+        { Units::Feet, "Berths: 400", "Berths: 400" },
+        { Units::Feet, "Bottom: 5 mud", "Bottom: 5 mud" }, // a word, not metres
+        { Units::Meters, "Depth: 12 m", "Depth: 12 m" },
+    };
+    for (const Case &c : cases) {
+        use(c.units);
+        EXPECT_EQ(Units::lengthsToUser(QLatin1String(c.from)), QLatin1String(c.to)) << c.from;
+    }
 }

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Every picture under docs/, from the real application: each scene starts it
+# in a fresh sandbox with the settings the scene needs (language, scheme,
+# units, layout, palette, a GPS recording), works it with the unit's keys and
+# takes screenshots; then the older picture scripts run (waypoint forms, map
+# overlays, and each script under tools/figures/ that writes into docs/).
+# Under a virtual X server of its own; it takes a quarter of an hour.
+#
+#   tools/gallery.sh [build directory] [scene ...]
+#
+# With scene names only those run (the list is at the end of this file).
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+shift || true
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 800x480x24 -noreset" "$0" "$BUILD" "$@"
+fi
+APP=$BUILD/ordo-gps
+DOCS=$ROOT/docs
+GALLERY=$DOCS/gallery
+mkdir -p "$GALLERY"
+
+tmp=$(mktemp -d)
+app=
+trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+sandbox=$XDG_DATA_HOME/ordo-gps/sandbox
+
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
+        | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+wait_for() {
+    local end=$(( $(date +%s) + $1 )); shift
+    until "$@"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.2; done
+}
+agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
+agreement_gone() { ! agreement_shown; }
+keys() { for k in "$@"; do xdotool key "$k"; sleep 0.3; done; sleep 0.8; }
+shot() { import -window root "$1"; echo "${1#"$ROOT"/}"; }
+
+# start [settings lines...]: a fresh sandbox whose automatic settings hold
+# the given "key=value" lines, the application started, its agreement shown.
+start() {
+    stop
+    rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+    mkdir -p "$XDG_CONFIG_HOME/Fenwold" "$sandbox"
+    { echo "[General]"; printf '%s\n' "$@"; } >"$XDG_CONFIG_HOME/Fenwold/Ordo_GPS_Auto.conf"
+    [ -n "${REPLAY:-}" ] && cp "$REPLAY" "$sandbox/gps-replay.nmea"
+    "$APP" >/dev/null 2>&1 &
+    app=$!
+    xdotool mousemove 799 479
+    wait_for 60 agreement_shown || { echo "the agreement did not show"; return 1; }
+}
+accept() {
+    xdotool key F12
+    wait_for 30 agreement_gone
+    sleep "${1:-4}"
+}
+stop() {
+    [ -n "$app" ] || return 0
+    kill -TERM $app 2>/dev/null
+    wait $app 2>/dev/null
+    app=
+}
+
+# A recording that keeps the boat anchored at a place (degrees), from the
+# Government Cut recording of the end-to-end tests.
+anchored_at() { # lat lon file
+    python3 - "$1" "$2" "$ROOT/tests/e2e/government_cut.nmea" >"$3" <<'EOF'
+import sys
+lat, lon, source = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+def nmea(value, width):
+    d = int(abs(value)); return "%0*d%08.5f" % (width, d, (abs(value) - d) * 60)
+here = "%s,%s,%s,%s" % (nmea(lat, 2), "N" if lat >= 0 else "S", nmea(lon, 3), "E" if lon >= 0 else "W")
+for line in open(source):
+    if not line.startswith("$"):
+        continue
+    body = line.strip()[1:].split("*")[0].replace("2545.79800,N,08007.80000,W", here)
+    check = 0
+    for c in body:
+        check ^= ord(c)
+    print("$%s*%02X" % (body, check))
+EOF
+}
+
+# Scenes ---------------------------------------------------------------------
+
+scene_agreement() {
+    start language=0 && shot "$DOCS/screenshot.png"
+    start language=1 && shot "$GALLERY/agreement-fr.png"
+}
+
+# The default screen with the chart beside the sonar, in both languages and
+# in metres.
+scene_sonar() {
+    start && accept 12 && shot "$DOCS/sonar-screen.png"
+    sleep 4 && shot "$DOCS/chart-beside-sonar.png"
+    start language=1 length_units=1 temperature_units=1 speed_units=2 && accept 12 \
+        && shot "$GALLERY/sonar-fr-metric.png"
+}
+
+# The sonar views the default layout leaves out.
+scene_layouts() {
+    local only="gps_map_visible=false gauges_visible=false vuzadode_visible=false"
+    start flasher_visible=true $only && accept 6 && shot "$GALLERY/flasher-big.png"
+    start flasher_visible=false vuzadode_visible=true vuzadode_zoom_visible=true \
+        chart_visible=true chart_zoom_visible=true gps_map_visible=false \
+        && accept 8 && shot "$GALLERY/charts-and-zoom-bar-flashers.png"
+    start flasher_visible=false chart_zoom_visible=true vuzadode_visible=false \
+        gps_map_visible=true && accept 10 && shot "$GALLERY/zoom-chart-beside-map.png"
+}
+
+# Each backdrop with a palette of its own.
+scene_colours() {
+    local layout="chart_visible=true gps_map_visible=false"
+    local background palette
+    for pair in 0:0 1:1 2:2 3:3; do
+        background=${pair%:*} palette=${pair#*:}
+        start $layout background_color=$background echo_color_palette=$palette && accept 8 \
+            && shot "$GALLERY/backdrop-$background-palette-$palette.png"
+    done
+}
+
+# The main menu's pages: F9 opens it on the sonar page, F4 steps the tabs.
+scene_menus() {
+    start menu_colors=0 && accept 4
+    keys F7 && shot "$DOCS/menu-sonar.png"
+    for lang in en fr; do
+        for scheme in light dark; do
+            start language=$([ $lang = fr ] && echo 1 || echo 0) \
+                menu_colors=$([ $scheme = dark ] && echo 1 || echo 0) && accept 4
+            keys F9;       shot "$GALLERY/menu-sonar-$lang-$scheme.png"
+            keys F4 F4;    shot "$GALLERY/menu-display-$lang-$scheme.png"
+            keys F4;       shot "$GALLERY/menu-system-$lang-$scheme.png"
+        done
+    done
+}
+
+# The map menu's pages (settings, advanced, waypoints, satellites).
+scene_map_menus() {
+    for lang in en fr; do
+        for scheme in light dark; do
+            start language=$([ $lang = fr ] && echo 1 || echo 0) \
+                menu_colors=$([ $scheme = dark ] && echo 1 || echo 0) && accept 8
+            keys F9 F4 F2; shot "$DOCS/menus/map-settings-$scheme-$lang.png"
+            keys F4;       shot "$DOCS/menus/map-advanced-$scheme-$lang.png"
+            keys F4 F4;    shot "$DOCS/menus/map-satellites-$scheme-$lang.png"
+        done
+    done
+}
+
+# What the system page confirms: save, restore, default settings.
+scene_messages() {
+    local lang
+    for lang in 0 1; do
+        start menu_colors=1 language=$lang && accept 4
+        keys F9 F4 F4 F4 F2 F2 F2 F2 F2 F2 F2 F2 F2 F12
+        shot "$GALLERY/message-save-$lang.png"
+        sleep 3
+        keys F4 F12; shot "$GALLERY/message-restore-$lang.png"
+        sleep 3
+        keys F4 F12; shot "$GALLERY/message-default-$lang.png"
+    done
+}
+
+# The waypoints page while a route records, and the keypad's modes.
+scene_waypoints() {
+    start menu_colors=1 && accept 8
+    keys F9 F4 F2 F4 F4;     shot "$GALLERY/waypoints-page.png"
+    keys F2 F2 F2 F2 F2 F12; shot "$GALLERY/message-no-card.png"
+    sleep 3
+    # "Start Record" asks for the route's name: "Q", then each of the
+    # keypad's modes, then OK.
+    keys F1 F1 F12 F12
+    keys F4 F4 F4 F4 F4 F4 F4 F4 F4 F4 F1 F3 F12; shot "$GALLERY/keypad-symbols.png"
+    keys F3 F12;             shot "$GALLERY/keypad-digits.png"
+    keys F3 F12;             shot "$GALLERY/keypad-small-letters.png"
+    keys F4 F4 F4 F4 F12
+    sleep 2;                 shot "$GALLERY/waypoints-recording.png"
+}
+
+# The chart object list and each view, the boat anchored on the object:
+# F3 F4 shows the cursor on the boat, F12 lists what is under it, F12 opens
+# the first entry.
+object_view() { # kind lat lon language scheme picture [settings...]
+    local kind=$1 lat=$2 lon=$3 lang=$4 scheme=$5 picture=$6
+    shift 6
+    anchored_at "$lat" "$lon" "$tmp/replay.nmea"
+    REPLAY=$tmp/replay.nmea start language=$lang menu_colors=$scheme "$@" && accept 20
+    keys F3 F4 F12
+    [ "$kind" = tide ] && shot "$GALLERY/object-list-$lang.png"
+    keys F12
+    shot "$picture"
+}
+scene_objects() {
+    local views=$DOCS/chartinfo
+    object_view tide 25.7633 -80.1300 0 0 "$views/tide-en-light.png"
+    object_view tide 25.7633 -80.1300 1 1 "$GALLERY/tide-fr-metric.png" length_units=1
+    object_view current 27.6043 -82.7603 1 1 "$views/current-fr-dark.png" speed_units=0
+    object_view photo 25.7652 -80.1335 1 0 "$views/photo-fr-light.png"
+    object_view reef 25.7000 -80.0950 0 1 "$views/object-en-dark.png"
+    object_view port 25.7708 -80.1392 0 1 "$views/port-en-dark.png"
+    # Down the port's tree to its pilot book.
+    keys F2 F2 F2 F2 F2 F2 F2 F2 F2 F2 F2 F2 F2 F2 F2 F12
+    shot "$views/pilot-en-dark.png"
+}
+
+# The picture scripts that came before this one: the waypoint forms, the
+# map overlays (each under a virtual X server of its own), and every script
+# under tools/figures/ that writes into docs/.
+scene_forms() {
+    stop
+    "$ROOT/tools/waypointshots.sh" "$APP" "$DOCS/menus"
+}
+scene_overlays() {
+    stop
+    DISPLAY= "$ROOT/tools/map-screenshots.sh" "$BUILD"
+}
+scene_figures() {
+    stop
+    for script in "$ROOT"/tools/figures/*.sh; do
+        grep -q "docs/" "$script" && "$script" "$BUILD"
+    done
+}
+
+scenes=(agreement sonar layouts colours menus map_menus messages waypoints objects forms overlays
+        figures)
+[ $# -gt 0 ] && scenes=("$@")
+for scene in "${scenes[@]}"; do
+    echo "== $scene"
+    "scene_$scene"
+done
+stop
