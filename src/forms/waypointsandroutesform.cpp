@@ -396,22 +396,22 @@ void WaypointsAndRoutesForm::on_pushButtonExportToCard_clicked()
         showMessage(tr("No card inserted."));
         return;
     }
-    WaypointSet *set = m_mapSystem->waypointManager();
-    const int waypoints = set->waypointsCount();
-    int result = GpxFile::exportWaypoints(*set, folder);
-    int routes = 0;
-    const int utcOffset = _userChartSettings.localTimeOffset();
-    for (const QString &route : RouteManager::savedRouteNames()) {
-        if (result != GpxFile::Done)
-            break;
-        result = GpxFile::exportRoute(route, folder, utcOffset);
-        routes += result == GpxFile::Done;
-    }
-    if (result != GpxFile::Done)
+    GpxFile::ExportSummary summary;
+    GpxFile::exportAll(*m_mapSystem->waypointManager(), folder,
+                       _userChartSettings.localTimeOffset(), summary);
+    QStringList failed = summary.failedRoutes;
+    if (summary.waypointsFailed)
+        failed.prepend(tr("waypoints"));
+    if (summary.waypointsFailed && summary.routes.isEmpty()) {
         showMessage(tr("Export to card failed."));
-    else
-        showMessage(
-            tr("Exported to the card: waypoints %1, routes %2.").arg(waypoints).arg(routes));
+        return;
+    }
+    QString message = tr("Exported to the card: waypoints %1, routes %2.")
+                          .arg(summary.waypoints)
+                          .arg(summary.routes.size());
+    if (!failed.isEmpty())
+        message += '\n' + tr("Not exported: %1.").arg(failed.join(QStringLiteral(", ")));
+    showMessage(message);
 }
 
 void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
