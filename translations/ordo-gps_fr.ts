@@ -563,6 +563,18 @@
         <source>Default Settings Loaded</source>
         <translation>Réglages par défaut chargés</translation>
     </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Réglages non enregistrés</translation>
+    </message>
+    <message>
+        <source>Sonar and display settings loaded; no saved chart settings.</source>
+        <translation>Réglages du sonar et de l'affichage chargés ; aucun réglage de carte enregistré.</translation>
+    </message>
+    <message>
+        <source>Chart settings loaded; no saved sonar and display settings.</source>
+        <translation>Réglages de carte chargés ; aucun réglage du sonar et de l'affichage enregistré.</translation>
+    </message>
 </context>
 <context>
     <name>StationView</name>
@@ -1194,6 +1206,14 @@ Veuillez attendre la position.</translation>
         <source>GPS</source>
         <translation>GPS</translation>
     </message>
+    <message>
+        <source>%1: %2  %3</source>
+        <translation>%1 : %2  %3</translation>
+    </message>
+    <message>
+        <source>No Fix</source>
+        <translation>Pas de position</translation>
+    </message>
 </context>
 <context>
     <name>OkCancel</name>
@@ -1594,6 +1614,14 @@ Veuillez attendre la position.</translation>
     <message>
         <source>No waypoint to pan map.</source>
         <translation>Aucun waypoint où centrer la carte.</translation>
+    </message>
+    <message>
+        <source>waypoints</source>
+        <translation>waypoints</translation>
+    </message>
+    <message>
+        <source>Not exported: %1.</source>
+        <translation>Non exportés : %1.</translation>
     </message>
 </context>
 </TS>

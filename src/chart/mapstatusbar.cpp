@@ -92,6 +92,11 @@ QString MapStatusBar::speedText(float kph, Speed units)
 QString MapStatusBar::positionLine() const
 {
     const navsdk::GeographicPosition position = geoPosition();
+    // Without a fix the speed and course are stale: only where the boat was.
+    if (!m_cursorActive && !m_hasFix)
+        return tr("%1: %2  %3").arg(tr("No Fix"),
+                                    GeoData::latToString(position.GetLatitude(), m_format),
+                                    GeoData::lonToString(position.GetLongitude(), m_format));
     return tr("%1: %2  %3  %4  COG %5°")
         .arg(m_cursorActive ? tr("Cursor") : tr("GPS"),
              GeoData::latToString(position.GetLatitude(), m_format),
@@ -158,6 +163,17 @@ void MapStatusBar::slotPositionUpdated(const GeoPos2D &position)
     if (boat == m_gpsPosition)
         return;
     m_gpsPosition = boat;
+    if (!m_cursorActive)
+        refresh();
+}
+
+void MapStatusBar::slotGpsFix(GpsProcessor::RMC_FixMode, GpsProcessor::GSA_FixType type,
+                              GpsProcessor::GGA_FixQuality)
+{
+    const bool hasFix = type == GpsProcessor::Fix2D || type == GpsProcessor::Fix3D;
+    if (hasFix == m_hasFix)
+        return;
+    m_hasFix = hasFix;
     if (!m_cursorActive)
         refresh();
 }

@@ -164,6 +164,7 @@ void MapSystem::connectOverlays()
             &MapStatusBar::slotSpeedUpdated);
     connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, bar,
             &MapStatusBar::slotCourseUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalGpsFix, bar, &MapStatusBar::slotGpsFix);
     connect(&_userSettings, &UserSettings::signalGeoDataStringFormat, bar,
             &MapStatusBar::slotGeoDataStringFormat);
     connect(&_userSettings, &UserSettings::signalSpeedUnits, bar, &MapStatusBar::slotSpeedUnits);

@@ -292,7 +292,11 @@ int Route::writeLocked(bool waitForStorage)
     int count = int(m_segments.size());
     if (count > 0 && m_segments.back().numPoints == 0)
         --count; // an open segment without points is not stored
-    if (m_writtenSegments >= count && !waitForStorage)
+    const bool lastOpen = count > 0 && m_segments[size_t(count - 1)].segmentKey == 0;
+    const int sealed = lastOpen ? count - 1 : count;
+    // Between syncs only complete segments are written.
+    const int end = waitForStorage ? count : sealed;
+    if (m_writtenSegments >= end && !waitForStorage)
         return Done;
     const QString path = FilePathName(m_type, m_name);
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -305,7 +309,7 @@ int Route::writeLocked(bool waitForStorage)
     if (::fstat(fd, &status) != 0 || status.st_size < off_t(from) * off_t(sizeof(RouteSegment)))
         from = 0;
     bool written = true;
-    for (int i = from; written && i < count; ++i) {
+    for (int i = from; written && i < end; ++i) {
         RouteSegment segment = m_segments[size_t(i)];
         if (segment.segmentKey == 0)
             segment.seal(); // the open one, as it stands
@@ -313,11 +317,14 @@ int Route::writeLocked(bool waitForStorage)
     }
     if (written && waitForStorage)
         written = ::fdatasync(fd) == 0;
+    else if (!written && ::fstat(fd, &status) == 0)
+        // A segment written in part is dropped: the file stays whole
+        // segments, and the write is done again next time.
+        (void)::ftruncate(fd, status.st_size - status.st_size % off_t(sizeof(RouteSegment)));
     written = ::close(fd) == 0 && written;
     if (!written)
         return WriteFailed;
-    const bool lastOpen = count > 0 && m_segments[size_t(count - 1)].segmentKey == 0;
-    m_writtenSegments = lastOpen ? count - 1 : count;
+    m_writtenSegments = sealed;
     if (from == 0)
         m_entrySynced = false;
     if (waitForStorage) {
