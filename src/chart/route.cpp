@@ -331,8 +331,8 @@ int Route::writeLocked(bool waitForStorage)
         if (!m_entrySynced)
             syncFolder(QFileInfo(path).path());
         m_entrySynced = true;
-        m_unsynced = false;
     }
+    m_unsynced = !waitForStorage;
     return Done;
 }
 

@@ -58,30 +58,31 @@ capture_waypoint() {
     wait_for 5 saved_box || return 1
     sleep 2 # the box closes
 }
-# The menu's "Waypoints && Routes" page, on its saved-route list.
+# The menu's "Waypoints && Routes" page, on its saved-route list. The menu
+# opens where it was left, so a run visits the page once, from the start.
 open_page() {
     keys F9; sleep 0.5
     keys F4 F2 F4 F4 F2
     sleep 0.3
 }
 close_menu() { keys F10; sleep 0.3; }
+confirmation() { [ "$(pixel 540 240)" = "32,40,48" ]; }
 # The first waypoint of the list: "Delete", then OK in the confirmation.
 delete_waypoint() {
     open_page
-    keys F4 F2 F2 F4 F12
-    sleep 0.5
-    dialog_shown || { close_menu; return 1; }
-    keys F12
-    sleep 0.5
-    dialog_shown && return 1
+    keys F4 F2 F4 F12
+    wait_for 2 confirmation || return 1
+    keys F3 F12
+    sleep 0.3
+    confirmation && return 1
     close_menu
 }
-# "Start Record", the name "Q" typed on the keypad, then OK.
+# "Start Record", the name "Q" typed on the keypad, then its OK.
 record_route() {
     open_page
     keys F2 F2 F12
     sleep 0.5
-    keys F12 F1 F4 F4 F4 F4 F4 F4 F12
+    keys F12 F4 F4 F4 F4 F1 F4 F4 F4 F4 F4 F4 F12
     sleep 0.5
     close_menu
 }
@@ -104,20 +105,21 @@ for run in $(seq "$runs"); do
     cut=$(( 3 + RANDOM % 33 ))
     ( sleep "$cut"; kill -KILL "$app" 2>/dev/null; now > "$tmp/killed" ) &
     killer=$!
-    [ "$run" = 1 ] && record_route
+    visited=
+    [ "$run" = 1 ] && { record_route; visited=1; }
     while alive; do
-        case $(( RANDOM % 3 )) in
-        0|1) pending=1
-             expected_max=$(( expected_max + 1 ))
-             if capture_waypoint && alive; then
-                 expected_min=$(( expected_min + 1 )); added=$(( added + 1 ))
-             fi ;;
-        2)   [ "$expected_min" -gt 0 ] || continue
-             expected_min=$(( expected_min - 1 ))
-             if delete_waypoint && alive; then
-                 expected_max=$(( expected_max - 1 )); deleted=$(( deleted + 1 ))
-             fi ;;
-        esac
+        if [ -z "$visited" ] && [ "$expected_min" -gt 0 ] && [ $(( RANDOM % 3 )) = 0 ]; then
+            visited=1
+            expected_min=$(( expected_min - 1 ))
+            if delete_waypoint && alive; then
+                expected_max=$(( expected_max - 1 )); deleted=$(( deleted + 1 ))
+            fi
+        else
+            expected_max=$(( expected_max + 1 ))
+            if capture_waypoint && alive; then
+                expected_min=$(( expected_min + 1 )); added=$(( added + 1 ))
+            fi
+        fi
         sleep 0.5
     done
     wait "$killer"; wait "$app" 2>/dev/null; app=
@@ -145,7 +147,7 @@ for run in $(seq "$runs"); do
         sounding_losses+=("$sounding_loss")
     fi
     echo "run $run: cut after $cut s, track lost $track_loss s, soundings lost $sounding_loss s, $count waypoints"
-    for loss in "$track_loss" "${sounding_loss/-/0}"; do
+    for loss in "$track_loss" "$([ "$sounding_loss" = - ] && echo 0 || echo "$sounding_loss")"; do
         above "$loss" "$bound" && { echo "run $run: more than $bound s lost"; bad=$(( bad + 1 )); }
     done
 done
