@@ -285,13 +285,13 @@ TEST_F(GpxFileTest, EveryFileOfAnExportHasItsOwnNameOnACaseBlindCard)
     GpxFile::ExportSummary summary;
     ASSERT_EQ(GpxFile::exportAll(set, card, utcOffset, summary), GpxFile::Done);
     EXPECT_EQ(summary.waypoints, 1);
-    EXPECT_EQ(summary.routes.size(), 6);
+    EXPECT_EQ(summary.routes.size(), 5);
     EXPECT_TRUE(summary.failedRoutes.isEmpty());
     const QStringList files = QDir(card).entryList(QDir::Files);
     QSet<QString> folded;
     for (const QString &file : files)
         folded.insert(file.toCaseFolded());
-    EXPECT_EQ(folded.size(), 7) << files.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(folded.size(), 6) << files.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(fileBytes(card + QStringLiteral("/waypoints.gpx")).contains("<name>Dock</name>"));
     EXPECT_TRUE(fileBytes(card + QStringLiteral("/waypoints (2).gpx"))
                     .contains("<name>waypoints</name>"));
@@ -301,6 +301,12 @@ TEST_F(GpxFileTest, EveryFileOfAnExportHasItsOwnNameOnACaseBlindCard)
 
 TEST_F(GpxFileTest, AFailedRouteIsReportedTheOthersGoOnAndRouteFilesAreOnlyRead)
 {
+    for (const char *name : { "Bay", "Reef" }) {
+        Route route;
+        route.initialize(Route::UserRoute, QString::fromLatin1(name));
+        route.logData(trackPoint(1), localTime(6, 0, 0));
+        ASSERT_EQ(route.closeRouteFile(), Route::Done);
+    }
     const QString bayFile = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
     {
         QFile file(bayFile);
@@ -308,10 +314,6 @@ TEST_F(GpxFileTest, AFailedRouteIsReportedTheOthersGoOnAndRouteFilesAreOnlyRead)
         file.write(QByteArray(100, '\x5A')); // a cut while appending
     }
     const QByteArray bay = fileBytes(bayFile);
-    Route other;
-    other.initialize(Route::UserRoute, QStringLiteral("Reef"));
-    other.logData(trackPoint(1), localTime(6, 0, 0));
-    ASSERT_EQ(other.closeRouteFile(), Route::Done);
     // The card refuses one file: a folder stands where it goes.
     ASSERT_TRUE(QDir().mkpath(card + QStringLiteral("/Reef.gpx")));
 

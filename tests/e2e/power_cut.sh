@@ -36,8 +36,10 @@ outside() {
 }
 before_outside=$(outside)
 
-# A card with a chart cartridge in the reader: the sonar log goes onto it.
+# The drive without its standing start (the soundings are logged under way),
+# and a card with a chart cartridge in the reader: the sonar log goes onto it.
 mkdir -p "$sandbox/dev" "$card"
+awk '/^\$GPRMC/ { n++ } n > 30' "$src/resources/gps/drive.nmea" > "$sandbox/gps-replay.nmea"
 : > "$sandbox/dev/mmcblk0"; : > "$sandbox/dev/mmcblk0p1"
 cp -r "$src/resources/NavResources/Chartlets/MilleLacs" "$card/"
 
@@ -122,7 +124,7 @@ for run in $(seq "$runs"); do
         fi
         sleep 0.5
     done
-    wait "$killer"; wait "$app" 2>/dev/null; app=
+    { wait "$killer"; wait "$app"; } 2>/dev/null; app=
     killed=$(cat "$tmp/killed")
     gps_at_kill=$(calc "$anchor_gps + $killed - $anchor_wall")
 
