@@ -1214,6 +1214,10 @@ Veuillez attendre la position.</translation>
         <source>No Fix</source>
         <translation>Pas de position</translation>
     </message>
+    <message>
+        <source>Track not stored: retrying.</source>
+        <translation>Trace non enregistrée : nouvel essai.</translation>
+    </message>
 </context>
 <context>
     <name>OkCancel</name>

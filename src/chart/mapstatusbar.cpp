@@ -192,7 +192,17 @@ void MapStatusBar::slotSpeedUnits(const Speed &units)
 
 void MapStatusBar::slotShowMapStatus(LCartridgeManager::MapStatus status)
 {
-    m_message = cardMessage(status);
+    showMessage(cardMessage(status));
+}
+
+void MapStatusBar::slotTrackNotStored()
+{
+    showMessage(tr("Track not stored: retrying."));
+}
+
+void MapStatusBar::showMessage(const QString &message)
+{
+    m_message = message;
     m_messageStart = m_clock();
     m_messageShowing = true;
     m_messageTimer.start();

@@ -21,7 +21,7 @@ class LChartViewer;
 // The line along the bottom of the map: the cursor's position while it
 // shows, else the boat's, with speed and course (without a fix, "No Fix" and
 // the last known position only); for a moment after a card change, what
-// happened to the card instead.
+// happened to the card (or that the track could not be stored) instead.
 class MapStatusBar : public OverlayWindow
 {
     Q_OBJECT
@@ -68,6 +68,7 @@ public slots:
     void slotGeoDataStringFormat(GeoData::StringFormat format);
     void slotSpeedUnits(const Speed &units);
     void slotShowMapStatus(LCartridgeManager::MapStatus status);
+    void slotTrackNotStored();
 
 protected:
     void draw(QPainter &painter) const override;
@@ -75,6 +76,7 @@ protected:
 
 private:
     bool isMessageShowing() const;
+    void showMessage(const QString &message);
 
     QFont m_font { QStringLiteral("Arial"), 10 };
     QColor m_color = Qt::black;

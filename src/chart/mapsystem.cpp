@@ -172,6 +172,8 @@ void MapSystem::connectOverlays()
             &MapStatusBar::slotGeometryUpdated);
     connect(m_cartridgeManager.get(), &LCartridgeManager::signalMapStatus, bar,
             &MapStatusBar::slotShowMapStatus);
+    connect(&m_routeManager, &RouteManager::signalTrackNotStored, bar,
+            &MapStatusBar::slotTrackNotStored);
 }
 
 QString MapSystem::captureName(const WaypointSet &set, const tm *localTime)

@@ -119,9 +119,11 @@ void RouteManager::logData()
         m_isRecordingUserRoute = false;
         emit signalUserRouteMaxLimitReached();
     }
-    m_liveRoute.logData(m_point, m_localTime);
+    bool stored = m_liveRoute.logData(m_point, m_localTime) != Route::WriteFailed;
     if (m_isRecordingUserRoute)
-        m_userRoute.logData(m_point, m_localTime);
+        stored = m_userRoute.logData(m_point, m_localTime) != Route::WriteFailed && stored;
+    if (!stored)
+        noteStored(false);
     if (++m_unsyncedPoints >= syncIntervalPoints)
         syncRoutes();
     emit signalDataLogged(m_previousPosition, m_currentPosition, m_isRecordingUserRoute);
@@ -135,6 +137,14 @@ void RouteManager::syncRoutes()
         synced = m_userRoute.sync() == Route::Done && synced;
     if (synced)
         m_unsyncedPoints = 0;
+    noteStored(synced);
+}
+
+void RouteManager::noteStored(bool stored)
+{
+    if (!stored && !m_storeFailing)
+        emit signalTrackNotStored();
+    m_storeFailing = !stored;
 }
 
 int RouteManager::startRecordingUserRoute(const QString &name)

@@ -45,6 +45,9 @@ public:
 signals:
     void signalDataLogged(GeoPos2D prevPos, GeoPos2D curPos, bool isRecordingUserRoute);
     void signalUserRouteMaxLimitReached();
+    // Logged points could not be stored; they are kept and tried again.
+    // Emitted once until a store succeeds again.
+    void signalTrackNotStored();
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -61,12 +64,14 @@ private:
     void connectSlots();
     void logData();
     void syncRoutes();
+    void noteStored(bool stored);
     void powerOff();
 
     Route m_liveRoute;
     Route m_userRoute;
     std::atomic<bool> m_isRecordingUserRoute { false };
     int m_unsyncedPoints = 0;
+    bool m_storeFailing = false;
     tm m_localTime {};
     RouteData m_point;
     GeoPos2D m_previousPosition;

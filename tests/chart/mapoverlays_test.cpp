@@ -106,6 +106,8 @@ TEST(MapStatusBarText, WithoutAFixOnlyWhereTheBoatWasLastSeen)
     bar.slotCursorActive(false);
     bar.slotGpsFix(GpsProcessor::Autonomous, GpsProcessor::Fix3D, GpsProcessor::GpsFix);
     EXPECT_EQ(bar.text(), QStringLiteral("GPS: 10.00000° N  10.00000° E  45.0 km/h  COG 0.0°"));
+    bar.slotTrackNotStored();
+    EXPECT_EQ(bar.text(), QStringLiteral("Track not stored: retrying."));
 }
 
 TEST(MapStatusBarText, CardMessagesShowForTwoSecondsThenThePositionLine)
