@@ -74,7 +74,7 @@ confirmation() { [ "$(pixel 540 240)" = "32,40,48" ]; }
 delete_waypoint() {
     open_page
     keys F4 F2 F4 F12
-    wait_for 2 confirmation || return 1
+    wait_for 2 confirmation || { close_menu; return 1; }
     keys F3 F12
     sleep 0.3
     confirmation && return 1
