@@ -97,6 +97,7 @@ void GpsProcessor::initialize()
 #ifndef ORDO_DEVICE_BUILD
     // The desktop has no receiver: unless something already sits at the
     // port's path, an emulated one takes its place.
+    EmulatedReceiver::removeStaleLink();
     if (!QFileInfo::exists(SystemPaths::resolve(GpsSerialPort::devicePath))) {
         m_emulatedReceiver = std::make_unique<EmulatedReceiver>();
         if (!m_emulatedReceiver->start())

@@ -191,6 +191,23 @@ TEST_F(EmulatedReceiverTest, ARecordingInTheSandboxReplaysInstead)
     EXPECT_NEAR(lon, -121.3142, 1e-4);
 }
 
+// A run killed before it could stop its receiver leaves the link, which may
+// name a terminal someone else has opened since: the next start replaces it.
+TEST_F(EmulatedReceiverTest, ALinkLeftByAKilledRunIsReplaced)
+{
+    const QString link = sandbox.path(QStringLiteral("/dev/ttyS1"));
+    const QString foreign = sandbox.path(QStringLiteral("/someone-elses-terminal"));
+    sandbox.writeFile(QStringLiteral("/someone-elses-terminal"), QByteArray());
+    ASSERT_TRUE(QFile::link(foreign, link));
+    sandbox.writeFile(QStringLiteral("/dev/ttyS1.emulated"), "2147483632"); // no such process
+    GpsProcessor gps;
+    gps.slotAppState(AppState::Initialize);
+    EXPECT_NE(QFileInfo(link).symLinkTarget(), foreign);
+    EXPECT_TRUE(QFileInfo(link).symLinkTarget().startsWith(QStringLiteral("/dev/pts/")));
+    EXPECT_EQ(QFileInfo(foreign).size(), 0) << "the rate command went to a foreign terminal";
+    gps.slotAppState(AppState::PoweringOff);
+}
+
 TEST_F(EmulatedReceiverTest, StoppingRemovesItsLink)
 {
     ASSERT_TRUE(receiver.start(false));
