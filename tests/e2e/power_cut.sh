@@ -99,9 +99,6 @@ expected_min=0 expected_max=0
 segments_before=0
 for run in $(seq "$runs"); do
     lines=$(clock_lines); lines=${lines:-0}
-    # The emulated receiver's link outlives a killed run and may name a
-    # terminal someone else has since opened; a board's port is a device.
-    rm -f "$sandbox/dev/ttyS1"
     start_app
     clock_set() { [ "$(clock_lines)" -gt "$lines" ]; }
     wait_for 30 clock_set || fail "run $run: the clock was never set from the GPS"

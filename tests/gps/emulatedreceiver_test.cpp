@@ -198,8 +198,8 @@ TEST_F(EmulatedReceiverTest, ALinkLeftByAKilledRunIsReplaced)
     const QString link = sandbox.path(QStringLiteral("/dev/ttyS1"));
     const QString foreign = sandbox.path(QStringLiteral("/someone-elses-terminal"));
     sandbox.writeFile(QStringLiteral("/someone-elses-terminal"), QByteArray());
-    ASSERT_TRUE(QFile::link(foreign, link));
     sandbox.writeFile(QStringLiteral("/dev/ttyS1.emulated"), "2147483632"); // no such process
+    ASSERT_TRUE(QFile::link(foreign, link));
     GpsProcessor gps;
     gps.slotAppState(AppState::Initialize);
     EXPECT_NE(QFileInfo(link).symLinkTarget(), foreign);
