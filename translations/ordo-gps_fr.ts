@@ -563,6 +563,18 @@
         <source>Default Settings Loaded</source>
         <translation>Réglages par défaut chargés</translation>
     </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Réglages non enregistrés</translation>
+    </message>
+    <message>
+        <source>Sonar and display settings loaded; no saved chart settings.</source>
+        <translation>Réglages du sonar et de l'affichage chargés ; aucun réglage de carte enregistré.</translation>
+    </message>
+    <message>
+        <source>Chart settings loaded; no saved sonar and display settings.</source>
+        <translation>Réglages de carte chargés ; aucun réglage du sonar et de l'affichage enregistré.</translation>
+    </message>
 </context>
 <context>
     <name>StationView</name>
@@ -1217,6 +1229,18 @@ Veuillez attendre la position.</translation>
         <source>COG</source>
         <translation>Cap</translation>
     </message>
+    <message>
+        <source>%1: %2  %3</source>
+        <translation>%1 : %2  %3</translation>
+    </message>
+    <message>
+        <source>No Fix</source>
+        <translation>Pas de position</translation>
+    </message>
+    <message>
+        <source>Track not stored: retrying.</source>
+        <translation>Trace non enregistrée : nouvel essai.</translation>
+    </message>
 </context>
 <context>
     <name>OkCancel</name>
@@ -1691,6 +1715,14 @@ Veuillez attendre la position.</translation>
     <message>
         <source>Knots</source>
         <translation>Nœuds</translation>
+    </message>
+    <message>
+        <source>waypoints</source>
+        <translation>waypoints</translation>
+    </message>
+    <message>
+        <source>Not exported: %1.</source>
+        <translation>Non exportés : %1.</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "platform/beneathfile.h"
 #include "platform/systempaths.h"
 #include "route.h"
+#include "routemanager.h"
 #include "waypointset.h"
 
 #include <QDir>
@@ -262,8 +263,9 @@ QString GpxFile::cardFileName(const QString &name)
         : safe;
 }
 
-int GpxFile::exportWaypoints(WaypointSet &set, const QString &folder)
+int GpxFile::exportWaypoints(WaypointSet &set, const QString &folder, int *exported)
 {
+    int count = 0;
     QByteArray buffer;
     QXmlStreamWriter xml(&buffer);
     startGpx(xml);
@@ -285,18 +287,23 @@ int GpxFile::exportWaypoints(WaypointSet &set, const QString &folder)
             writeExtension(xml, "shape", QString::number(waypoint.shape));
             xml.writeEndElement();
             xml.writeEndElement();
+            ++count;
         }
     }
     xml.writeEndDocument();
-    return writeFile(folder, QString::fromLatin1(waypointsFileName), buffer);
+    const int result = writeFile(folder, QString::fromLatin1(waypointsFileName), buffer);
+    if (exported)
+        *exported = result == Done ? count : 0;
+    return result;
 }
 
-int GpxFile::exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes)
+int GpxFile::exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes,
+                         const QString &fileName)
 {
     if (!Route::FileExists(Route::UserRoute, routeName))
         return NoSuchRoute;
     Route route;
-    if (route.initialize(Route::UserRoute, routeName) != Route::Done)
+    if (route.load(Route::UserRoute, routeName) != Route::Done)
         return CannotOpen;
 
     QByteArray buffer;
@@ -332,8 +339,12 @@ int GpxFile::exportRoute(const QString &routeName, const QString &folder, int ut
             xml.writeStartElement(QStringLiteral("trkpt"));
             xml.writeAttribute(QStringLiteral("lat"), coordinate(point.lat));
             xml.writeAttribute(QStringLiteral("lon"), coordinate(point.lon));
-            xml.writeTextElement(QStringLiteral("time"),
-                                 opened.addSecs(p - first).toString(Qt::ISODate));
+            // A time that cannot be written (no date, a year past 9999) is
+            // left out: importing takes the point a second after the one
+            // before.
+            const QString time = opened.addSecs(p - first).toString(Qt::ISODate);
+            if (!time.isEmpty())
+                xml.writeTextElement(QStringLiteral("time"), time);
             if (point.isDifferential())
                 xml.writeTextElement(QStringLiteral("fix"), QStringLiteral("dgps"));
             xml.writeStartElement(QStringLiteral("extensions"));
@@ -347,7 +358,32 @@ int GpxFile::exportRoute(const QString &routeName, const QString &folder, int ut
         route.unlockSegment();
     }
     xml.writeEndDocument();
-    return writeFile(folder, cardFileName(routeName) + QStringLiteral(".gpx"), buffer);
+    return writeFile(folder,
+                     fileName.isEmpty() ? cardFileName(routeName) + QStringLiteral(".gpx")
+                                        : fileName,
+                     buffer);
+}
+
+int GpxFile::exportAll(WaypointSet &set, const QString &folder, int utcOffsetMinutes,
+                       ExportSummary &summary)
+{
+    int result = exportWaypoints(set, folder, &summary.waypoints);
+    summary.waypointsFailed = result != Done;
+    if (result == NoCard)
+        return result;
+    QSet<QString> taken { QString::fromLatin1(waypointsFileName).toCaseFolded() };
+    for (const QString &route : RouteManager::savedRouteNames()) {
+        const QString base = cardFileName(route);
+        QString fileName = base + QStringLiteral(".gpx");
+        for (int n = 2; taken.contains(fileName.toCaseFolded()); ++n)
+            fileName = QStringLiteral("%1 (%2).gpx").arg(base).arg(n);
+        taken.insert(fileName.toCaseFolded());
+        const int exported = exportRoute(route, folder, utcOffsetMinutes, fileName);
+        (exported == Done ? summary.routes : summary.failedRoutes).append(route);
+        if (result == Done)
+            result = exported;
+    }
+    return result;
 }
 
 int GpxFile::read(const QString &fileName, Contents &contents)

@@ -70,6 +70,13 @@ public:
         int tracksLeftOut = 0;
         int pointsLeftOut = 0;
     };
+    struct ExportSummary
+    {
+        int waypoints = 0; // written to the waypoint file
+        bool waypointsFailed = false;
+        QStringList routes; // written
+        QStringList failedRoutes; // could not be read or written
+    };
     struct ImportSummary
     {
         int waypointsAdded = 0;
@@ -86,10 +93,21 @@ public:
     // The GPX folder on the first card partition; empty when no card is mounted.
     static QString cardFolder();
 
-    static int exportWaypoints(WaypointSet &set, const QString &folder);
-    // A saved route as a track. Points are logged once a second, so a point's
-    // time is its segment's opening time plus its place in the segment.
-    static int exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes);
+    // `exported` receives the number of waypoints written.
+    static int exportWaypoints(WaypointSet &set, const QString &folder, int *exported = nullptr);
+    // A saved route as a track, in `fileName` (by default the route's name
+    // made safe, with ".gpx"). Points are logged once a second, so a point's
+    // time is its segment's opening time plus its place in the segment. The
+    // route file is only read.
+    static int exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes,
+                           const QString &fileName = QString());
+    // The waypoints and every saved route. Each goes on even when another
+    // failed; the summary says which did. No two files of one export share a
+    // name, letters' case ignored as on a FAT card: the second of "Lake" and
+    // "lake", of "a:b" and "a*b", or a route named "waypoints" gets " (2)".
+    // The first failure's code, or Done.
+    static int exportAll(WaypointSet &set, const QString &folder, int utcOffsetMinutes,
+                         ExportSummary &summary);
     // Waypoints into the set, tracks into new saved routes; names already in
     // use get a number appended. A track already held as a route (under its
     // name or a numbered one, with the same points) is not made again.

@@ -58,7 +58,7 @@ void MapRouteLayer::tick()
     std::unique_lock<std::mutex> lock(m_nameMutex);
     if (!m_showSavedRoute || m_savedRoute.name() == m_savedRouteName)
         return;
-    m_savedRoute.initialize(Route::UserRoute, m_savedRouteName);
+    m_savedRoute.load(Route::UserRoute, m_savedRouteName);
     lock.unlock();
     fullMapUpdate();
 }

@@ -112,6 +112,11 @@ QString MapStatusBar::fittedText(int width) const
 QString MapStatusBar::positionLine() const
 {
     const navsdk::GeographicPosition position = geoPosition();
+    // Without a fix the speed and course are stale: only where the boat was.
+    if (!m_cursorActive && !m_hasFix)
+        return tr("%1: %2  %3").arg(tr("No Fix"),
+                                    GeoData::latToString(position.GetLatitude(), m_format),
+                                    GeoData::lonToString(position.GetLongitude(), m_format));
     return tr("%1: %2  %3  %4  COG %5°")
         .arg(m_cursorActive ? tr("Cursor") : tr("GPS"),
              GeoData::latToString(position.GetLatitude(), m_format),
@@ -182,6 +187,17 @@ void MapStatusBar::slotPositionUpdated(const GeoPos2D &position)
         refresh();
 }
 
+void MapStatusBar::slotGpsFix(GpsProcessor::RMC_FixMode, GpsProcessor::GSA_FixType type,
+                              GpsProcessor::GGA_FixQuality)
+{
+    const bool hasFix = type == GpsProcessor::Fix2D || type == GpsProcessor::Fix3D;
+    if (hasFix == m_hasFix)
+        return;
+    m_hasFix = hasFix;
+    if (!m_cursorActive)
+        refresh();
+}
+
 void MapStatusBar::slotGeoDataStringFormat(GeoData::StringFormat format)
 {
     m_format = format;
@@ -196,7 +212,17 @@ void MapStatusBar::slotSpeedUnits(const Speed &units)
 
 void MapStatusBar::slotShowMapStatus(LCartridgeManager::MapStatus status)
 {
-    m_message = cardMessage(status);
+    showMessage(cardMessage(status));
+}
+
+void MapStatusBar::slotTrackNotStored()
+{
+    showMessage(tr("Track not stored: retrying."));
+}
+
+void MapStatusBar::showMessage(const QString &message)
+{
+    m_message = message;
     m_messageStart = m_clock();
     m_messageShowing = true;
     m_messageTimer.start();

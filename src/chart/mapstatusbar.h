@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gps/geolocation.h"
+#include "gps/gpsprocessor.h"
 #include "lcartridgemanager.h"
 #include "overlaywindow.h"
 #include "settings/geodata.h"
@@ -18,8 +19,9 @@
 class LChartViewer;
 
 // The line along the bottom of the map: the cursor's position while it
-// shows, else the boat's, with speed and course; for a moment after a card
-// change, what happened to the card instead.
+// shows, else the boat's, with speed and course (without a fix, "No Fix" and
+// the last known position only); for a moment after a card change, what
+// happened to the card (or that the track could not be stored) instead.
 class MapStatusBar : public OverlayWindow
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ public:
     float speed() const { return m_speedKph; }
     float heading() const { return m_heading; }
     bool isCursorActive() const { return m_cursorActive; }
+    bool hasFix() const { return m_hasFix; }
 
     // What the bar shows now.
     QString text() const;
@@ -65,9 +68,12 @@ public slots:
     void slotCursorActive(bool active);
     void slotCursorPositionUpdated(const navsdk::GeographicPosition &position);
     void slotPositionUpdated(const GeoPos2D &position);
+    void slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
+                    GpsProcessor::GGA_FixQuality quality);
     void slotGeoDataStringFormat(GeoData::StringFormat format);
     void slotSpeedUnits(const Speed &units);
     void slotShowMapStatus(LCartridgeManager::MapStatus status);
+    void slotTrackNotStored();
 
 protected:
     void draw(QPainter &painter) const override;
@@ -76,6 +82,7 @@ protected:
 private:
     bool isMessageShowing() const;
     QStringList positionForms() const;
+    void showMessage(const QString &message);
 
     QFont m_font { QStringLiteral("Arial"), 10, QFont::Bold };
     QColor m_color = Qt::black;
@@ -85,6 +92,7 @@ private:
     float m_speedKph = 0.0f;
     float m_heading = 0.0f;
     bool m_cursorActive = false;
+    bool m_hasFix = true; // until the receiver says otherwise
     GeoData::StringFormat m_format = GeoData::Degrees;
     Speed m_speedUnits;
     QString m_message;

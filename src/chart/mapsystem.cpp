@@ -164,6 +164,7 @@ void MapSystem::connectOverlays()
             &MapStatusBar::slotSpeedUpdated);
     connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, bar,
             &MapStatusBar::slotCourseUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalGpsFix, bar, &MapStatusBar::slotGpsFix);
     connect(&_userSettings, &UserSettings::signalGeoDataStringFormat, bar,
             &MapStatusBar::slotGeoDataStringFormat);
     connect(&_userSettings, &UserSettings::signalSpeedUnits, bar, &MapStatusBar::slotSpeedUnits);
@@ -175,6 +176,8 @@ void MapSystem::connectOverlays()
             [](const QString &message) {
                 InfoBox::showMessage(message, WaypointEdit::messagePosition, cardRefusedMs);
             });
+    connect(&m_routeManager, &RouteManager::signalTrackNotStored, bar,
+            &MapStatusBar::slotTrackNotStored);
 }
 
 QString MapSystem::captureName(const WaypointSet &set, const tm *localTime)

@@ -1,6 +1,5 @@
 #include "route.h"
 
-#include "filewriter.h"
 #include "platform/systempaths.h"
 
 #include <QDateTime>
@@ -8,8 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Takes the lock unless it stays held for the time-out. Polled: the render
@@ -20,6 +24,33 @@ void lockWithin(std::unique_lock<std::mutex> &lock, int milliseconds)
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!lock.try_lock() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(250));
+}
+
+// A rename is stored only once its folder is.
+void syncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool writeAt(int fd, const RouteSegment &segment, int index)
+{
+    const off_t at = off_t(index) * off_t(sizeof segment);
+    const char *bytes = reinterpret_cast<const char *>(&segment);
+    size_t done = 0;
+    while (done < sizeof segment) {
+        const ssize_t n = ::pwrite(fd, bytes + done, sizeof segment - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
 }
 } // namespace
 
@@ -88,11 +119,32 @@ void Route::MakeDirectories()
     QDir().mkpath(SystemPaths::resolve(SavedRouteFolderName()));
 }
 
+QString Route::setAsideName(const QString &path)
+{
+    QString target = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = QStringLiteral("%1.damaged-%2").arg(path).arg(n);
+    return target;
+}
+
 int Route::initialize(RouteType type, const QString &name)
+{
+    return open(type, name, false);
+}
+
+int Route::load(RouteType type, const QString &name)
+{
+    return open(type, name, true);
+}
+
+int Route::open(RouteType type, const QString &name, bool readOnly)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_segments.clear();
     m_startNewSegment = false;
+    m_writtenSegments = 0;
+    m_unsynced = false;
+    m_readOnly = readOnly;
     const QString path = FilePathName(type, name);
     if (type == None || path.isEmpty()) {
         m_type = None;
@@ -103,23 +155,30 @@ int Route::initialize(RouteType type, const QString &name)
     m_name = name;
 
     QFile file(path);
-    if (!file.exists())
+    m_entrySynced = file.exists();
+    if (!m_entrySynced)
         return Done;
     m_startNewSegment = true;
-    if (!file.open(QIODevice::ReadWrite))
-        return ReadFailed;
     // A power cut while appending leaves part of a segment at the end: it is
-    // dropped, so the next segment is appended where it belongs.
-    const qint64 wholeSegments = file.size() / qint64(sizeof(RouteSegment));
-    if (file.size() != wholeSegments * qint64(sizeof(RouteSegment)))
-        file.resize(wholeSegments * qint64(sizeof(RouteSegment)));
-    m_segments.resize(size_t(wholeSegments));
+    // not read, and the next segment is written over it.
+    const qint64 wholeSegments
+        = qMin(file.size() / qint64(sizeof(RouteSegment)), qint64(maxSegments));
     const qint64 bytes = wholeSegments * qint64(sizeof(RouteSegment));
-    if (file.read(reinterpret_cast<char *>(m_segments.data()), bytes) != bytes) {
-        m_segments.clear();
-        return ReadFailed;
+    if (file.open(QIODevice::ReadOnly)) {
+        m_segments.resize(size_t(wholeSegments));
+        if (file.read(reinterpret_cast<char *>(m_segments.data()), bytes) == bytes) {
+            m_writtenSegments = int(wholeSegments);
+            return Done;
+        }
     }
-    return Done;
+    m_segments.clear();
+    // An unreadable file keeps its track for a later look; recording goes on
+    // in a new file of the same name.
+    if (!readOnly && !QFile::rename(path, setAsideName(path))) {
+        m_type = None;
+        m_name.clear();
+    }
+    return ReadFailed;
 }
 
 bool Route::isFullLocked() const
@@ -172,23 +231,25 @@ int Route::logData(const RouteData &point, const tm &time)
     lockWithin(lock, logTimeoutMs);
     if (!lock.owns_lock())
         return Busy;
-    if (m_type == None)
+    if (m_type == None || m_readOnly)
         return NoRoute;
     if (isFullLocked())
         return Full;
+    int result = Done;
     if (m_segments.empty() || m_startNewSegment) {
         m_startNewSegment = false;
-        writeBackLocked();
+        result = writeBackLocked();
         openSegment(time);
     } else if (m_segments.back().numPoints >= RouteSegment::maxNumPositions()) {
         // Consecutive segments share a point so the track has no gap.
         const RouteData kept = m_segments.back().points[RouteSegment::maxNumPositions() - 1];
-        writeBackLocked();
+        result = writeBackLocked();
         openSegment(time);
         m_segments.back().addPoint(kept);
     }
     m_segments.back().addPoint(point);
-    return Done;
+    m_unsynced = true;
+    return result;
 }
 
 void Route::startNewSegment()
@@ -203,26 +264,76 @@ int Route::writeBackSegment()
     return writeBackLocked();
 }
 
+int Route::sync()
+{
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    lockWithin(lock, logTimeoutMs);
+    if (!lock.owns_lock())
+        return Busy;
+    if (!m_unsynced)
+        return Done;
+    return writeLocked(true);
+}
+
 int Route::writeBackLocked()
 {
-    if (m_segments.empty() || m_segments.back().segmentKey != 0 || m_segments.back().numPoints == 0)
+    // The last segment is complete: it gets its key and goes to the file
+    // with any earlier one whose write failed.
+    if (!m_segments.empty() && m_segments.back().segmentKey == 0
+        && m_segments.back().numPoints > 0)
+        m_segments.back().seal();
+    return writeLocked(false);
+}
+
+int Route::writeLocked(bool waitForStorage)
+{
+    if (m_type == None || m_readOnly)
         return Done;
-    RouteSegment &segment = m_segments.back();
-    segment.seal();
-    const QByteArray bytes(reinterpret_cast<const char *>(&segment), sizeof segment);
+    int count = int(m_segments.size());
+    if (count > 0 && m_segments.back().numPoints == 0)
+        --count; // an open segment without points is not stored
+    const bool lastOpen = count > 0 && m_segments[size_t(count - 1)].segmentKey == 0;
+    const int sealed = lastOpen ? count - 1 : count;
+    // Between syncs only complete segments are written.
+    const int end = waitForStorage ? count : sealed;
+    if (m_writtenSegments >= end && !waitForStorage)
+        return Done;
     const QString path = FilePathName(m_type, m_name);
-    QFile file(path);
-    if (m_segments.size() > 1 && file.exists()) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return WriteFailed;
-        const qint64 before = file.size();
-        if (file.write(bytes) == bytes.size())
-            return Done;
-        // Keep the file a whole number of segments for the next append.
-        file.resize(before);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
         return WriteFailed;
+    // A file that lost segments (removed meanwhile) is written anew.
+    struct stat status;
+    int from = m_writtenSegments;
+    if (::fstat(fd, &status) != 0 || status.st_size < off_t(from) * off_t(sizeof(RouteSegment)))
+        from = 0;
+    bool written = true;
+    for (int i = from; written && i < end; ++i) {
+        RouteSegment segment = m_segments[size_t(i)];
+        if (segment.segmentKey == 0)
+            segment.seal(); // the open one, as it stands
+        written = writeAt(fd, segment, i);
     }
-    return FileWriter::replace(path, bytes) == FileWriter::Written ? Done : WriteFailed;
+    if (written && waitForStorage)
+        written = ::fdatasync(fd) == 0;
+    else if (!written && ::fstat(fd, &status) == 0)
+        // A segment written in part is dropped: the file stays whole
+        // segments, and the write is done again next time.
+        (void)::ftruncate(fd, status.st_size - status.st_size % off_t(sizeof(RouteSegment)));
+    written = ::close(fd) == 0 && written;
+    if (!written)
+        return WriteFailed;
+    m_writtenSegments = sealed;
+    if (from == 0)
+        m_entrySynced = false;
+    if (waitForStorage) {
+        if (!m_entrySynced)
+            syncFolder(QFileInfo(path).path());
+        m_entrySynced = true;
+    }
+    m_unsynced = !waitForStorage;
+    return Done;
 }
 
 QString Route::savedRouteTarget() const
@@ -270,14 +381,26 @@ int Route::closeRouteFile()
     lockWithin(lock, closeTimeoutMs);
     if (!lock.owns_lock())
         return Busy;
-    const int written = writeBackLocked();
+    if (m_readOnly)
+        return Done;
+    int written = writeBackLocked();
+    if (written == Done && m_unsynced)
+        written = writeLocked(true);
     // Whatever is logged after closing starts a segment of its own.
     m_startNewSegment = true;
     if (m_type != LiveRoute)
         return written;
+    // A live route that could not be written stays where it is: the next
+    // start reads it again and nothing already stored is lost.
+    if (written != Done)
+        return written;
     const QString livePath = FilePathName(LiveRoute, m_name);
     if (!QFile::exists(livePath) || !QFile::rename(livePath, savedRouteTarget()))
         return NoLiveFile;
+    syncFolder(SystemPaths::resolve(SavedRouteFolderName()));
+    syncFolder(SystemPaths::resolve(LiveRouteFolderName()));
     m_segments.clear();
+    m_writtenSegments = 0;
+    m_unsynced = false;
     return Done;
 }

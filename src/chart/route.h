@@ -13,6 +13,13 @@
 // segments. The GUI thread logs; the chart's render thread reads one segment
 // at a time. Logging and closing give up after a time-out rather than wait
 // for a drawing pass.
+//
+// Each segment is written at its own place in the file (segment i at
+// i × 1024), so a write that failed is simply done again by the next one.
+// sync() also writes the segment still being filled, sealed as it stands, in
+// its place, and waits for the storage: a power cut loses only what was logged
+// after the last sync. That copy is a valid segment with fewer points, as a
+// closed route's last one; loading starts a new segment after it.
 class Route : public QObject
 {
     Q_OBJECT
@@ -41,11 +48,21 @@ public:
 
     Route();
 
-    // NoRoute for a name that cannot name a route file.
+    // For recording. NoRoute for a name that cannot name a route file.
+    // ReadFailed when the file cannot be read: it is set aside (renamed with
+    // ".damaged"), never written over, and recording starts a new file.
     int initialize(RouteType type, const QString &name);
+    // For showing and exporting: reads the file and never writes, renames or
+    // truncates it; logging into the route is refused (NoRoute).
+    int load(RouteType type, const QString &name);
+    // WriteFailed when a filled segment could not be written; the point is
+    // kept and the write tried again with the next one.
     int logData(const RouteData &point, const tm &time);
     int closeRouteFile();
     int writeBackSegment();
+    // Writes every segment not yet in the file, the open one as it stands,
+    // and waits until they are stored.
+    int sync();
     // The next point opens a segment of its own instead of continuing the
     // last one (a break in the track).
     void startNewSegment();
@@ -75,16 +92,27 @@ public:
     // "~ yyyy-MM-dd hh:mm:ss.cbr" for a local time.
     static QString MakeSavedRouteName(const tm &time);
     static void MakeDirectories();
+    // The name a damaged route file is moved to.
+    static QString setAsideName(const QString &path);
 
 private:
+    int open(RouteType type, const QString &name, bool readOnly);
     bool isFullLocked() const;
     int writeBackLocked();
+    int writeLocked(bool waitForStorage);
     void openSegment(const tm &time);
     QString savedRouteTarget() const;
 
     std::mutex m_mutex;
     RouteType m_type = None;
     QString m_name;
+    bool m_readOnly = false;
     bool m_startNewSegment = false;
     std::vector<RouteSegment> m_segments;
+    // Leading segments whose final bytes are in the file.
+    int m_writtenSegments = 0;
+    // Something was logged or written since the storage last confirmed it.
+    bool m_unsynced = false;
+    // The file's folder entry is known to be stored.
+    bool m_entrySynced = false;
 };

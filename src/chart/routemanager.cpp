@@ -103,8 +103,12 @@ void RouteManager::slotPositionUpdated(const GeoPos2D &position)
 void RouteManager::logData()
 {
     const bool hasFix = m_fixType == GpsProcessor::Fix2D || m_fixType == GpsProcessor::Fix3D;
-    if (!hasFix || m_localTime.tm_year == 0)
+    if (!hasFix || m_localTime.tm_year == 0) {
+        // Logging stopped: what it left unsynced is stored now.
+        if (m_unsyncedPoints > 0)
+            syncRoutes();
         return;
+    }
     if (m_liveRoute.isFull()) {
         // The full live route becomes a saved route; recording goes on afresh.
         m_liveRoute.closeRouteFile();
@@ -115,10 +119,32 @@ void RouteManager::logData()
         m_isRecordingUserRoute = false;
         emit signalUserRouteMaxLimitReached();
     }
-    m_liveRoute.logData(m_point, m_localTime);
+    bool stored = m_liveRoute.logData(m_point, m_localTime) != Route::WriteFailed;
     if (m_isRecordingUserRoute)
-        m_userRoute.logData(m_point, m_localTime);
+        stored = m_userRoute.logData(m_point, m_localTime) != Route::WriteFailed && stored;
+    if (!stored)
+        noteStored(false);
+    if (++m_unsyncedPoints >= syncIntervalPoints)
+        syncRoutes();
     emit signalDataLogged(m_previousPosition, m_currentPosition, m_isRecordingUserRoute);
+}
+
+void RouteManager::syncRoutes()
+{
+    // A failed sync keeps the count: the next point tries again.
+    bool synced = m_liveRoute.sync() == Route::Done;
+    if (m_isRecordingUserRoute)
+        synced = m_userRoute.sync() == Route::Done && synced;
+    if (synced)
+        m_unsyncedPoints = 0;
+    noteStored(synced);
+}
+
+void RouteManager::noteStored(bool stored)
+{
+    if (!stored && !m_storeFailing)
+        emit signalTrackNotStored();
+    m_storeFailing = !stored;
 }
 
 int RouteManager::startRecordingUserRoute(const QString &name)

@@ -8,21 +8,29 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <ctime>
 
 // Records the boat's track: the live route whenever the GPS has a 2D or 3D
 // fix and knows the date, and on request a named user route. Each point
 // carries the speed, sonar depth and water temperature of the moment. Lives
 // on the GUI thread; the routes are drawn from the chart's render thread.
+// Every few points the routes are synced to storage, so a power cut loses at
+// most that many seconds of track.
 class RouteManager : public QObject
 {
     Q_OBJECT
 public:
+    // Points logged between two syncs: one a second, so the seconds of track
+    // a power cut may lose.
+    static constexpr int syncIntervalPoints = 5;
+
     RouteManager();
 
     Route &liveRoute() { return m_liveRoute; }
     Route &userRoute() { return m_userRoute; }
-    bool isRecordingUserRoute() const { return m_isRecordingUserRoute; }
+    // Read by the chart's render thread too.
+    bool isRecordingUserRoute() const { return m_isRecordingUserRoute.load(); }
 
     void initialize();
     // Closes a route already recording. Route::NoRoute for a name that cannot
@@ -37,6 +45,9 @@ public:
 signals:
     void signalDataLogged(GeoPos2D prevPos, GeoPos2D curPos, bool isRecordingUserRoute);
     void signalUserRouteMaxLimitReached();
+    // Logged points could not be stored; they are kept and tried again.
+    // Emitted once until a store succeeds again.
+    void signalTrackNotStored();
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -52,11 +63,15 @@ public slots:
 private:
     void connectSlots();
     void logData();
+    void syncRoutes();
+    void noteStored(bool stored);
     void powerOff();
 
     Route m_liveRoute;
     Route m_userRoute;
-    bool m_isRecordingUserRoute = false;
+    std::atomic<bool> m_isRecordingUserRoute { false };
+    int m_unsyncedPoints = 0;
+    bool m_storeFailing = false;
     tm m_localTime {};
     RouteData m_point;
     GeoPos2D m_previousPosition;

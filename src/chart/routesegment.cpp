@@ -71,6 +71,20 @@ void RouteSegment::getDateTime(tm &time) const
 
 void RouteSegment::setDateTime(const tm &time)
 {
+    // The year is stored from 1900 in 16 bits; a time outside the years a
+    // date can be written in (1900..9999) takes the nearest end of that range
+    // instead of wrapping.
+    constexpr int lastYear = 9999 - 1900;
+    if (time.tm_year < 0 || time.tm_year > lastYear) {
+        const bool early = time.tm_year < 0;
+        second = early ? 0 : 59;
+        minute = early ? 0 : 59;
+        hour = early ? 0 : 23;
+        day = early ? 1 : 31;
+        month = early ? 0 : 11;
+        year = uint16_t(early ? 0 : lastYear);
+        return;
+    }
     second = uint8_t(time.tm_sec);
     minute = uint8_t(time.tm_min);
     hour = uint8_t(time.tm_hour);

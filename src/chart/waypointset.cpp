@@ -93,14 +93,19 @@ private:
     QHash<QString, int> m_next;
 };
 
+bool readFile(const QString &path, QByteArray &contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    contents = file.readAll();
+    return file.error() == QFile::NoError;
+}
+
 bool copyFile(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray contents = source.readAll();
-    return source.error() == QFile::NoError
-        && FileWriter::replace(to, contents) == FileWriter::Written;
+    QByteArray contents;
+    return readFile(from, contents) && FileWriter::replace(to, contents) == FileWriter::Written;
 }
 } // namespace
 
@@ -136,6 +141,18 @@ int WaypointSet::load()
     return result;
 }
 
+bool WaypointSet::isSound(const QByteArray &contents)
+{
+    const int whole = contents.size() - contents.size() % int(sizeof(Waypoint));
+    for (int at = 0; at < whole; at += int(sizeof(Waypoint))) {
+        uint16_t mark;
+        std::memcpy(&mark, contents.constData() + at, sizeof mark);
+        if (mark != Waypoint::validMark && mark != Waypoint::deletedMark)
+            return false;
+    }
+    return true;
+}
+
 int WaypointSet::loadLocked()
 {
     const QString mainFile = filePath(mainFileName);
@@ -152,22 +169,36 @@ int WaypointSet::loadLocked()
         return NoFile;
     if (!file.open(QIODevice::ReadOnly))
         return CannotOpen;
+    const QByteArray contents = file.readAll();
+    const bool readWhole = file.error() == QFile::NoError;
+    // A damaged main file gives way to the backup, which holds the contents
+    // before the last change; the next store replaces the damaged file.
+    QByteArray backup;
+    if ((!readWhole || !isSound(contents)) && readFile(backupFile, backup) && isSound(backup)) {
+        loadRecords(backup);
+        return Done;
+    }
+    loadRecords(contents);
+    return readWhole ? Done : FileError;
+}
 
+void WaypointSet::loadRecords(const QByteArray &contents)
+{
     m_count = 0;
     m_deletionsPending = false;
-    Waypoint record;
+    m_storeFailed = false;
     // Trailing bytes short of a whole record are ignored.
-    while (m_count < maxWaypoints) {
-        const qint64 got = file.read(reinterpret_cast<char *>(&record), sizeof record);
-        if (got != qint64(sizeof record))
-            break;
+    const int records = contents.size() / int(sizeof(Waypoint));
+    Waypoint record;
+    for (int i = 0; i < records && m_count < maxWaypoints; ++i) {
+        std::memcpy(static_cast<void *>(&record), contents.constData() + i * int(sizeof record),
+                    sizeof record);
         if (!record.isValid())
             continue;
         record.billboard = 0;
         insertSorted(record);
     }
     std::fill(m_waypoints.begin() + m_count, m_waypoints.end(), emptySlot());
-    return file.error() == QFile::NoError ? Done : FileError;
 }
 
 int WaypointSet::store()
@@ -178,16 +209,29 @@ int WaypointSet::store()
 
 int WaypointSet::storeLocked()
 {
-    // The backup always holds what the main file held before this store, and
-    // each file is replaced whole, so a power cut never damages both. An empty
-    // set is stored as an empty file: the last deleted waypoint stays deleted.
+    // The backup holds the main file's contents before this store, and each
+    // file is replaced whole, so a power cut never damages both. A damaged
+    // main file never replaces a sound backup. Records marked for deletion are
+    // left out, so a deletion is stored when it is made. An empty set is
+    // stored as an empty file: the last deleted waypoint stays deleted.
     QDir().mkpath(SystemPaths::resolve(QString::fromLatin1(folderName)));
     const QString mainFile = filePath(mainFileName);
-    if (QFile::exists(mainFile) && !copyFile(mainFile, filePath(backupFileName)))
+    QByteArray previous;
+    if (readFile(mainFile, previous) && isSound(previous)
+        && FileWriter::replace(filePath(backupFileName), previous) != FileWriter::Written) {
+        m_storeFailed = true;
         return FileError;
-    const QByteArray contents(reinterpret_cast<const char *>(m_waypoints.data()),
-                              m_count * int(sizeof(Waypoint)));
-    switch (FileWriter::replace(mainFile, contents)) {
+    }
+    QByteArray contents;
+    contents.reserve(m_count * int(sizeof(Waypoint)));
+    for (int i = 0; i < m_count; ++i) {
+        const Waypoint &record = m_waypoints[size_t(i)];
+        if (record.isValid())
+            contents.append(reinterpret_cast<const char *>(&record), int(sizeof record));
+    }
+    const FileWriter::Result written = FileWriter::replace(mainFile, contents);
+    m_storeFailed = written != FileWriter::Written;
+    switch (written) {
     case FileWriter::Written:
         return Done;
     case FileWriter::CannotOpen:
@@ -303,7 +347,7 @@ int WaypointSet::updateWaypoint(const QString &oldName, Waypoint &waypoint)
 
 int WaypointSet::deleteWaypoint(const QString &name)
 {
-    int result = Done;
+    int result;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const int index = indexByName(Waypoint::storedName(name));
@@ -312,27 +356,33 @@ int WaypointSet::deleteWaypoint(const QString &name)
         } else {
             m_waypoints[size_t(index)].mark = Waypoint::deletedMark;
             m_deletionsPending = true;
+            result = storeLocked();
         }
     }
+    // The marked record leaves the array once the caller is done: indices
+    // held meanwhile stay good.
+    if (result != NotFound)
+        QMetaObject::invokeMethod(this, &WaypointSet::performDeletions, Qt::QueuedConnection);
     notify();
     return result;
 }
 
 int WaypointSet::performDeletions()
 {
-    // Called from every billboard request of the chart: stores only when
-    // something was deleted, so the card is not rewritten each frame and the
-    // backup keeps the contents before the last real change.
+    // The deletions were stored when made; a store that failed since is tried
+    // again here.
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_deletionsPending)
+    if (!m_deletionsPending && !m_storeFailed)
         return Done;
-    m_deletionsPending = false;
-    auto end = m_waypoints.begin() + m_count;
-    auto kept = std::remove_if(m_waypoints.begin(), end,
-                               [](const Waypoint &w) { return w.isMarkedForDeletion(); });
-    std::fill(kept, end, emptySlot());
-    m_count = int(kept - m_waypoints.begin());
-    const int result = storeLocked();
+    if (m_deletionsPending) {
+        m_deletionsPending = false;
+        auto end = m_waypoints.begin() + m_count;
+        auto kept = std::remove_if(m_waypoints.begin(), end,
+                                   [](const Waypoint &w) { return w.isMarkedForDeletion(); });
+        std::fill(kept, end, emptySlot());
+        m_count = int(kept - m_waypoints.begin());
+    }
+    const int result = m_storeFailed ? storeLocked() : Done;
     lock.unlock();
     notify();
     return result;

@@ -8,12 +8,15 @@
 #include <QVector>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 // The user's waypoints: up to 1000 records kept in ascending longitude order,
 // stored in one file with a backup of its previous contents. The GUI thread
-// changes the set; the chart's render thread reads it and carries out the
-// deletions. Every access to the records goes through the set's mutex.
+// changes the set (a deletion is stored at once and the marked record removed
+// from the array shortly after, on the set's own thread); the chart's render
+// thread only reads it. Every access to the records goes through the set's
+// mutex; the count may be read without it.
 class WaypointSet : public QObject
 {
     Q_OBJECT
@@ -39,7 +42,7 @@ public:
 
     // Readers that walk waypoints() hold waypointsLock() meanwhile.
     const Waypoint *waypoints() const { return m_waypoints.data(); }
-    int waypointsCount() const { return m_count; }
+    int waypointsCount() const { return m_count.load(std::memory_order_acquire); }
     std::mutex &waypointsLock() const { return m_mutex; }
 
     int load();
@@ -61,6 +64,10 @@ public:
 
     // The real file name of the main file or the backup.
     static QString filePath(const char *baseName);
+    // False for damaged contents: a whole record that is neither valid nor
+    // marked deleted (store() writes no other), as zeros left by a cut. Bytes
+    // short of a record at the end are ignored, as on loading.
+    static bool isSound(const QByteArray &contents);
 
 signals:
     void signalWaypointListUpdated(WaypointSet *waypointSet);
@@ -70,13 +77,16 @@ public slots:
 
 private:
     int loadLocked();
+    void loadRecords(const QByteArray &contents);
     int storeLocked();
     int indexByName(const QByteArray &storedName) const;
     void insertSorted(const Waypoint &waypoint);
     void notify() { emit signalWaypointListUpdated(this); }
 
     mutable std::mutex m_mutex;
-    int m_count = 0;
+    std::atomic<int> m_count { 0 };
     bool m_deletionsPending = false;
+    // The last store failed: the file lags behind the array.
+    bool m_storeFailed = false;
     std::array<Waypoint, maxWaypoints> m_waypoints {};
 };

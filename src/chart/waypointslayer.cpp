@@ -53,10 +53,7 @@ QVector<WaypointBillboard> WaypointsLayer::GetBillboardObjects(const LayerView &
 {
     QVector<WaypointBillboard> billboards;
     WaypointSet *set = m_set;
-    if (!set)
-        return billboards;
-    set->performDeletions();
-    if (!m_show)
+    if (!set || !m_show)
         return billboards;
     const GeoRect extents = view.extents();
     std::lock_guard<std::mutex> lock(set->waypointsLock());

@@ -141,6 +141,13 @@ void GpsStatusForm::slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA
                                GpsProcessor::GGA_FixQuality quality)
 {
     ui->labelFix->setText(fixText(mode, type, quality));
+    // Without a fix the last speed and dilutions are no longer true.
+    if (mode == GpsProcessor::NotValid && m_hasSpeed) {
+        m_hasSpeed = false;
+        showSpeed();
+    }
+    if (type == GpsProcessor::NoFix)
+        showDops(noValue, noValue, noValue);
 }
 
 void GpsStatusForm::slotGpsFixQuality(float pdop, float hdop, float vdop)

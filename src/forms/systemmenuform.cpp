@@ -242,9 +242,10 @@ void SystemMenuForm::showInfo(const QString &message)
 
 void SystemMenuForm::on_pushButtonSaveSettings_clicked()
 {
-    _userSettings.save_User();
-    _userChartSettings.save_User();
-    showInfo(tr("Settings Saved"));
+    // Both are written even when one fails; the message says whether both were.
+    const bool settingsSaved = _userSettings.save_User();
+    const bool chartSaved = _userChartSettings.save_User();
+    showInfo(settingsSaved && chartSaved ? tr("Settings Saved") : tr("Settings Not Saved"));
 }
 
 void SystemMenuForm::on_pushButtonRestoreSettings_clicked()
@@ -265,8 +266,14 @@ void SystemMenuForm::recallSavedSettings()
     const bool settingsLoaded = _userSettings.recall_User();
     const bool chartLoaded = _userChartSettings.recall_User();
     refresh();
-    showInfo(settingsLoaded && chartLoaded ? tr("Saved Settings Loaded")
-                                           : tr("No Saved Settings Available"));
+    if (settingsLoaded && chartLoaded)
+        showInfo(tr("Saved Settings Loaded"));
+    else if (settingsLoaded)
+        showInfo(tr("Sonar and display settings loaded; no saved chart settings."));
+    else if (chartLoaded)
+        showInfo(tr("Chart settings loaded; no saved sonar and display settings."));
+    else
+        showInfo(tr("No Saved Settings Available"));
 }
 
 void SystemMenuForm::loadDefaultSettings()

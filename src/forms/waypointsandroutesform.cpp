@@ -423,36 +423,37 @@ void WaypointsAndRoutesForm::on_pushButtonExportToCard_clicked()
     struct Export
     {
         bool card = false;
-        int result = GpxFile::Done;
-        int waypoints = 0;
-        int routes = 0;
+        GpxFile::ExportSummary summary;
     };
     m_cardWork.run(
         [set, utcOffset] {
             Export done;
             const QString folder = GpxFile::cardFolder();
             done.card = !folder.isEmpty();
-            if (!done.card)
-                return done;
-            done.waypoints = set->waypointsCount();
-            done.result = GpxFile::exportWaypoints(*set, folder);
-            for (const QString &route : RouteManager::savedRouteNames()) {
-                if (done.result != GpxFile::Done)
-                    break;
-                done.result = GpxFile::exportRoute(route, folder, utcOffset);
-                done.routes += done.result == GpxFile::Done;
-            }
+            if (done.card)
+                GpxFile::exportAll(*set, folder, utcOffset, done.summary);
             return done;
         },
         [this](const Export &done) {
-            cardWorkDone(ui->pushButtonExportToCard,
-                         !done.card                      ? tr("No card inserted.")
-                             : done.result != GpxFile::Done ? tr("Export to card failed.")
-                                                            : tr("Exported to the card: "
-                                                                 "waypoints %1, routes %2.")
-                                                                  .arg(done.waypoints)
-                                                                  .arg(done.routes));
+            cardWorkDone(ui->pushButtonExportToCard, exportMessage(done.card, done.summary));
         });
+}
+
+QString WaypointsAndRoutesForm::exportMessage(bool card, const GpxFile::ExportSummary &summary)
+{
+    if (!card)
+        return tr("No card inserted.");
+    QStringList failed = summary.failedRoutes;
+    if (summary.waypointsFailed)
+        failed.prepend(tr("waypoints"));
+    if (summary.waypointsFailed && summary.routes.isEmpty())
+        return tr("Export to card failed.");
+    QString message = tr("Exported to the card: waypoints %1, routes %2.")
+                          .arg(summary.waypoints)
+                          .arg(summary.routes.size());
+    if (!failed.isEmpty())
+        message += '\n' + tr("Not exported: %1.").arg(failed.join(QStringLiteral(", ")));
+    return message;
 }
 
 void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "chart/gpxfile.h"
 #include "platform/backgroundwork.h"
 #include "widgets/lkeynavwidget.h"
 
@@ -99,6 +100,8 @@ private:
     // Whether the card is busy with an export or import (then says so).
     bool cardBusy();
     void cardWorkDone(QAbstractButton *button, const QString &message);
+    // What an export really did: the routes that were written and what failed.
+    static QString exportMessage(bool card, const GpxFile::ExportSummary &summary);
 
     std::unique_ptr<Ui::WaypointsAndRoutesForm> ui;
     MapSystem *m_mapSystem = nullptr;

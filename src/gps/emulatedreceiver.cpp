@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <termios.h>
@@ -20,6 +21,28 @@
 EmulatedReceiver::~EmulatedReceiver()
 {
     stop();
+}
+
+namespace {
+QString markPath(const QString &linkPath)
+{
+    return linkPath + QStringLiteral(".emulated");
+}
+} // namespace
+
+void EmulatedReceiver::removeStaleLink()
+{
+    const QString link = SystemPaths::resolve(QLatin1String(GpsSerialPort::devicePath));
+    QFile mark(markPath(link));
+    if (!mark.open(QIODevice::ReadOnly))
+        return;
+    bool ok = false;
+    const qint64 pid = mark.read(32).trimmed().toLongLong(&ok);
+    mark.close();
+    if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+        QFile::remove(link);
+        QFile::remove(markPath(link));
+    }
 }
 
 bool EmulatedReceiver::start(bool paced)
@@ -54,6 +77,11 @@ bool EmulatedReceiver::start(bool paced)
         stop();
         return false;
     }
+    // The mark names this process, so a later start can tell a link left by
+    // a killed run from one a test made.
+    QFile mark(markPath(m_linkPath));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        mark.write(QByteArray::number(qint64(::getpid())));
 
     QFile recording { SystemPaths::resolve(QLatin1String(recordingPath)) };
     QFile drive { QLatin1String(drivePath) };
@@ -69,8 +97,10 @@ void EmulatedReceiver::stop()
     if (m_timerId > 0)
         killTimer(m_timerId);
     m_timerId = 0;
-    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).symLinkTarget() == m_slavePath)
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).symLinkTarget() == m_slavePath) {
         QFile::remove(m_linkPath);
+        QFile::remove(markPath(m_linkPath));
+    }
     m_linkPath.clear();
     if (m_slave >= 0)
         ::close(m_slave);

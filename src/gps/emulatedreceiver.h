@@ -36,6 +36,11 @@ public:
     // a tick's worth of bytes is written.
     void tick();
 
+    // Removes the link a receiver of a process that has since ended left at
+    // the port's path (it was killed): the terminal it names may now be
+    // someone else's. A link without the receiver's mark is left alone.
+    static void removeStaleLink();
+
     // The sentences grouped by second, without comment lines.
     void setScript(const QByteArray &nmea);
     int seconds() const { return int(m_secondStarts.size()); }

@@ -14,8 +14,10 @@
 #include <QTime>
 #include <QTimerEvent>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 const char organisation[] = "Fenwold";
@@ -24,12 +26,22 @@ const char latKey[] = "last_known_lat";
 const char lonKey[] = "last_known_lon";
 const char headingKey[] = "last_known_heading";
 constexpr float knotsToKph = 1.852f;
+constexpr qint64 never = std::numeric_limits<qint64>::min();
+
+qint64 monotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 constexpr char GpsProcessor::rateCommand[];
 
 GpsProcessor::GpsProcessor()
+    : m_clock(monotonicMs)
 {
+    m_storedAtMs.fill(never);
+    m_lastSentenceMs = never;
     qRegisterMetaType<GeoPos2D>("GeoPos2D");
     qRegisterMetaType<GeoLocation>("GeoLocation");
     qRegisterMetaType<tm>("tm");
@@ -85,6 +97,7 @@ void GpsProcessor::initialize()
 #ifndef ORDO_DEVICE_BUILD
     // The desktop has no receiver: unless something already sits at the
     // port's path, an emulated one takes its place.
+    EmulatedReceiver::removeStaleLink();
     if (!QFileInfo::exists(SystemPaths::resolve(GpsSerialPort::devicePath))) {
         m_emulatedReceiver = std::make_unique<EmulatedReceiver>();
         if (!m_emulatedReceiver->start())
@@ -154,36 +167,67 @@ bool store(bool (*parse)(Frame *, const char *), Frame &stored, const char *line
 
 void GpsProcessor::handleSentence(const char *line)
 {
-    switch (Nmea::getSentenceId(line, false)) {
+    const Nmea::MsgId id = Nmea::getSentenceId(line, false);
+    bool stored = false;
+    switch (id) {
     case Nmea::RMC:
-        store(Nmea::parseRMC, m_rmc, line);
+        stored = store(Nmea::parseRMC, m_rmc, line);
         break;
     case Nmea::GGA:
-        store(Nmea::parseGGA, m_gga, line);
+        stored = store(Nmea::parseGGA, m_gga, line);
         break;
     case Nmea::GSA:
-        if (store(Nmea::parseGSA, m_gsa, line))
+        stored = store(Nmea::parseGSA, m_gsa, line);
+        if (stored)
             mergeSatellitesInFix();
         break;
     case Nmea::GLL:
-        store(Nmea::parseGLL, m_gll, line);
+        stored = store(Nmea::parseGLL, m_gll, line);
         break;
     case Nmea::GST:
-        store(Nmea::parseGST, m_gst, line);
+        stored = store(Nmea::parseGST, m_gst, line);
         break;
     case Nmea::GSV:
-        if (store(Nmea::parseGSV, m_gsv, line))
+        stored = store(Nmea::parseGSV, m_gsv, line);
+        if (stored)
             mergeSatellitesInView();
         break;
     case Nmea::VTG:
-        store(Nmea::parseVTG, m_vtg, line);
+        stored = store(Nmea::parseVTG, m_vtg, line);
         break;
     case Nmea::ZDA:
-        store(Nmea::parseZDA, m_zda, line);
+        stored = store(Nmea::parseZDA, m_zda, line);
         break;
     default:
         break;
     }
+    if (stored)
+        m_storedAtMs[size_t(id)] = m_lastSentenceMs = m_clock();
+}
+
+qint64 GpsProcessor::sentenceAgeMs(Nmea::MsgId id) const
+{
+    if (id < 0 || size_t(id) >= m_storedAtMs.size() || m_storedAtMs[size_t(id)] == never)
+        return -1;
+    return m_clock() - m_storedAtMs[size_t(id)];
+}
+
+bool GpsProcessor::isFresh(Nmea::MsgId id) const
+{
+    const qint64 age = sentenceAgeMs(id);
+    return age >= 0 && age <= maxSentenceAgeMs
+        && m_clock() - m_lastSentenceMs <= maxSilenceMs;
+}
+
+// Satellites the receiver no longer reports leave the table and the fix.
+void GpsProcessor::forgetSilentSatellites()
+{
+    if (!isFresh(Nmea::GSV)) {
+        for (auto &satellite : m_satellites)
+            satellite = Satellite { -1, 0, 0, 0 };
+    }
+    if (!isFresh(Nmea::GSA))
+        m_satellitesInFix.fill(0);
 }
 
 // Receivers that send one GSA per constellation keep the other
@@ -232,7 +276,7 @@ void GpsProcessor::publish()
         emit signalDateTimeUpdated(utc, local);
         if (++m_clockCounter >= clockSetIntervalSeconds) {
             m_clockCounter = 0;
-            setClock(utc);
+            setSystemClock(utc);
         }
     }
 
@@ -246,6 +290,7 @@ void GpsProcessor::publish()
     if (getFixDOP(pdop, hdop, vdop))
         emit signalGpsFixQuality(pdop, hdop, vdop);
 
+    forgetSilentSatellites();
     emit signalSatellitesUpdated();
 
     float course;
@@ -271,7 +316,7 @@ QString GpsProcessor::clockCommand(const tm &utc)
         .arg(date.toString(Qt::ISODate), time.toString(Qt::ISODate));
 }
 
-void GpsProcessor::setClock(const tm &utc)
+void GpsProcessor::setSystemClock(const tm &utc)
 {
     const QString command = clockCommand(utc);
     if (!command.isEmpty())
@@ -288,19 +333,23 @@ bool GpsProcessor::positionFrom(const Nmea::minmea_float &lat, const Nmea::minme
 
 bool GpsProcessor::getPosition(double &lat, double &lon) const
 {
-    if (m_gga.fixQuality > 0 && positionFrom(m_gga.latitude, m_gga.longitude, lat, lon))
+    if (isFresh(Nmea::GGA) && m_gga.fixQuality > 0
+        && positionFrom(m_gga.latitude, m_gga.longitude, lat, lon))
         return true;
-    if (m_rmc.valid && positionFrom(m_rmc.latitude, m_rmc.longitude, lat, lon))
+    if (isFresh(Nmea::RMC) && m_rmc.valid
+        && positionFrom(m_rmc.latitude, m_rmc.longitude, lat, lon))
         return true;
-    return m_gll.valid && positionFrom(m_gll.latitude, m_gll.longitude, lat, lon);
+    return isFresh(Nmea::GLL) && m_gll.valid
+        && positionFrom(m_gll.latitude, m_gll.longitude, lat, lon);
 }
 
 bool GpsProcessor::getSpeedKph(float &kmh) const
 {
     kmh = 0.0f;
-    if (!m_rmc.valid)
+    if (!isFresh(Nmea::RMC) || !m_rmc.valid)
         return false;
-    if (m_gga.fixQuality > 0 && Nmea::minmea_tofloat(m_vtg.speedKph, kmh))
+    if (isFresh(Nmea::GGA) && m_gga.fixQuality > 0 && isFresh(Nmea::VTG)
+        && Nmea::minmea_tofloat(m_vtg.speedKph, kmh))
         return true;
     float knots;
     if (!Nmea::minmea_tofloat(m_rmc.speed, knots))
@@ -323,21 +372,23 @@ bool GpsProcessor::getSpeed(float &out, Speed units) const
 bool GpsProcessor::getCourse(float &degrees) const
 {
     degrees = 0.0f;
-    if (m_rmc.valid && Nmea::minmea_tofloat(m_rmc.course, degrees))
+    if (isFresh(Nmea::RMC) && m_rmc.valid && Nmea::minmea_tofloat(m_rmc.course, degrees))
         return true;
-    return m_gga.fixQuality >= 1 && Nmea::minmea_tofloat(m_vtg.trueTrackDegrees, degrees);
+    return isFresh(Nmea::GGA) && m_gga.fixQuality >= 1 && isFresh(Nmea::VTG)
+        && Nmea::minmea_tofloat(m_vtg.trueTrackDegrees, degrees);
 }
 
 bool GpsProcessor::getUtcDateTime(tm &utc) const
 {
     tm result;
-    if (m_zda.month != 0
+    if (isFresh(Nmea::ZDA) && m_zda.month != 0
         && Nmea::toDateTime(Nmea::Date { m_zda.day, m_zda.month, m_zda.year }, m_zda.time,
                             result)) {
         utc = result;
         return true;
     }
-    if (m_rmc.valid && m_rmc.date.month != 0 && Nmea::toDateTime(m_rmc.date, m_rmc.time, result)) {
+    if (isFresh(Nmea::RMC) && m_rmc.valid && m_rmc.date.month != 0
+        && Nmea::toDateTime(m_rmc.date, m_rmc.time, result)) {
         utc = result;
         return true;
     }
@@ -361,15 +412,16 @@ bool GpsProcessor::getLocalDateTime(tm &local) const
 
 bool GpsProcessor::getFixInfo(RMC_FixMode &mode, GSA_FixType &type, GGA_FixQuality &quality) const
 {
-    mode = m_rmc.valid ? RMC_FixMode(m_rmc.mode) : NotValid;
-    type = GSA_FixType(m_gsa.fixType);
-    quality = GGA_FixQuality(m_gga.fixQuality);
+    mode = isFresh(Nmea::RMC) && m_rmc.valid ? RMC_FixMode(m_rmc.mode) : NotValid;
+    type = isFresh(Nmea::GSA) ? GSA_FixType(m_gsa.fixType) : NoFix;
+    quality = isFresh(Nmea::GGA) ? GGA_FixQuality(m_gga.fixQuality) : Invalid;
     return true;
 }
 
 bool GpsProcessor::getFixDOP(float &pdop, float &hdop, float &vdop) const
 {
-    if (Nmea::minmea_tofloat(m_gsa.pdop, pdop) && Nmea::minmea_tofloat(m_gsa.hdop, hdop)
+    if (isFresh(Nmea::GSA) && Nmea::minmea_tofloat(m_gsa.pdop, pdop)
+        && Nmea::minmea_tofloat(m_gsa.hdop, hdop)
         && Nmea::minmea_tofloat(m_gsa.vdop, vdop))
         return true;
     pdop = hdop = vdop = 0.0f;

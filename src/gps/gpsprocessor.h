@@ -11,6 +11,7 @@
 
 #include <array>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 class EmulatedReceiver;
@@ -20,6 +21,13 @@ class EmulatedReceiver;
 // each type and once a second publishes what it derives from them. Keeps the
 // last known position and heading across power cycles and the system clock
 // set from GPS time. Lives on the GUI thread.
+//
+// Every stored sentence has an age. After maxSilenceMs without any sentence,
+// or maxSentenceAgeMs without one of its type (some receivers send GSA and
+// GSV only every few seconds), a sentence counts as never received: a
+// receiver gone silent means no fix, no speed, no time (the clock is not set
+// from it) and no satellites, while the last known position and heading are
+// still published.
 class GpsProcessor : public QObject
 {
     Q_OBJECT
@@ -72,9 +80,17 @@ public:
     static constexpr char rateCommand[] = "$PUBX,40,ZDA,1,1,0,0,0,0*44\r\n";
     static constexpr int32_t defaultLat = 462377413;
     static constexpr int32_t defaultLon = -937739347;
+    static constexpr qint64 maxSilenceMs = 3000;
+    static constexpr qint64 maxSentenceAgeMs = 10000;
 
     GpsProcessor();
     ~GpsProcessor() override;
+
+    // Where sentence ages are read from (milliseconds, monotonic).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // Milliseconds since a sentence of that type was last stored; -1 when
+    // none ever was.
+    qint64 sentenceAgeMs(Nmea::MsgId id) const;
 
     bool getPosition(double &lat, double &lon) const;
     bool getSpeedKph(float &kmh) const;
@@ -130,7 +146,9 @@ private:
     void mergeSatellitesInFix();
     void mergeSatellitesInView();
     void publish();
-    void setClock(const tm &utc);
+    void forgetSilentSatellites();
+    bool isFresh(Nmea::MsgId id) const;
+    void setSystemClock(const tm &utc);
     bool positionFrom(const Nmea::minmea_float &lat, const Nmea::minmea_float &lon, double &outLat,
                       double &outLon) const;
 
@@ -153,6 +171,10 @@ private:
     GeoPos2D m_lastKnownPosition { defaultLat, defaultLon };
     float m_lastKnownHeading = 0.0f;
     unsigned m_clockCounter = 1000;
+    std::function<qint64()> m_clock;
+    // When each sentence type was last stored, by Nmea::MsgId.
+    std::array<qint64, Nmea::ZDA + 1> m_storedAtMs;
+    qint64 m_lastSentenceMs;
 #ifndef ORDO_DEVICE_BUILD
     std::unique_ptr<EmulatedReceiver> m_emulatedReceiver;
 #endif

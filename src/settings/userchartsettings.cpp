@@ -337,10 +337,12 @@ void UserChartSettings::loadDefaults()
     apply(nullptr);
 }
 
-void UserChartSettings::save_Auto()
+bool UserChartSettings::save_Auto()
 {
     QSettings settings { QLatin1String(organisation), QLatin1String(autoApplication) };
     save(settings);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 void UserChartSettings::recall_Auto()
@@ -349,10 +351,12 @@ void UserChartSettings::recall_Auto()
     apply(&settings);
 }
 
-void UserChartSettings::save_User()
+bool UserChartSettings::save_User()
 {
     QSettings settings { QLatin1String(organisation), QLatin1String(userApplication) };
     save(settings);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 bool UserChartSettings::recall_User()

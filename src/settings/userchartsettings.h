@@ -127,9 +127,10 @@ public:
     void setVesselLongitude(double const &millimetres);
 
     void loadDefaults();
-    void save_Auto();
+    bool save_Auto();
     void recall_Auto();
-    void save_User();
+    // False when the file could not be written whole.
+    bool save_User();
     // False, with nothing applied, when the user copy was never saved.
     bool recall_User();
     void emitAllSignals();

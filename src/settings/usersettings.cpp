@@ -416,16 +416,20 @@ void UserSettings::setBatteryCutoff(float volts)
 
 // Files.
 
-void UserSettings::save_User()
+bool UserSettings::save_User()
 {
     QSettings settings { QLatin1String(organisation), QLatin1String(userApplication) };
     save(settings);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
-void UserSettings::save_Auto()
+bool UserSettings::save_Auto()
 {
     QSettings settings { QLatin1String(organisation), QLatin1String(autoApplication) };
     save(settings);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 bool UserSettings::recall_User()

@@ -212,8 +212,9 @@ public:
     float batteryCutoff() const { return m_batteryCutoff; }
     void setBatteryCutoff(float volts);
 
-    void save_User();
-    void save_Auto();
+    // False when the file could not be written whole.
+    bool save_User();
+    bool save_Auto();
     // False, with nothing applied, when the user copy was never saved.
     bool recall_User();
     void recall_Auto();

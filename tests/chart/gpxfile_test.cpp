@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QSet>
 
 #include <cstring>
 
@@ -270,6 +271,89 @@ TEST_F(GpxFileTest, ClashesAndTheLimit)
     EXPECT_EQ(limited.waypointsAdded, 1);
     EXPECT_EQ(limited.waypointsLeftOut, 2);
     EXPECT_EQ(set.waypointsCount(), 1000);
+}
+
+TEST_F(GpxFileTest, EveryFileOfAnExportHasItsOwnNameOnACaseBlindCard)
+{
+    for (const char *name : { "waypoints", "Lake", "lake", "a:b", "a*b" }) {
+        Route route;
+        ASSERT_EQ(route.initialize(Route::UserRoute, QString::fromLatin1(name)), Route::Done);
+        route.logData(trackPoint(1), localTime(6, 0, 0));
+        ASSERT_EQ(route.closeRouteFile(), Route::Done);
+    }
+    WaypointSet set;
+    Waypoint dock = makeWaypoint(QStringLiteral("Dock"), 5);
+    ASSERT_EQ(set.addWaypoint(dock), WaypointSet::Done);
+
+    GpxFile::ExportSummary summary;
+    ASSERT_EQ(GpxFile::exportAll(set, card, utcOffset, summary), GpxFile::Done);
+    EXPECT_EQ(summary.waypoints, 1);
+    EXPECT_EQ(summary.routes.size(), 5);
+    EXPECT_TRUE(summary.failedRoutes.isEmpty());
+    const QStringList files = QDir(card).entryList(QDir::Files);
+    QSet<QString> folded;
+    for (const QString &file : files)
+        folded.insert(file.toCaseFolded());
+    EXPECT_EQ(folded.size(), 6) << files.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(fileBytes(card + QStringLiteral("/waypoints.gpx")).contains("<name>Dock</name>"));
+    EXPECT_TRUE(fileBytes(card + QStringLiteral("/waypoints (2).gpx"))
+                    .contains("<name>waypoints</name>"));
+    EXPECT_TRUE(fileBytes(card + QStringLiteral("/lake (2).gpx")).contains("<name>lake</name>"));
+    EXPECT_TRUE(fileBytes(card + QStringLiteral("/a-b (2).gpx")).contains("<name>a:b</name>"));
+}
+
+TEST_F(GpxFileTest, AFailedRouteIsReportedTheOthersGoOnAndRouteFilesAreOnlyRead)
+{
+    for (const char *name : { "Bay", "Reef" }) {
+        Route route;
+        route.initialize(Route::UserRoute, QString::fromLatin1(name));
+        route.logData(trackPoint(1), localTime(6, 0, 0));
+        ASSERT_EQ(route.closeRouteFile(), Route::Done);
+    }
+    const QString bayFile = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    {
+        QFile file(bayFile);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(100, '\x5A')); // a cut while appending
+    }
+    const QByteArray bay = fileBytes(bayFile);
+    // The card refuses one file: a folder stands where it goes.
+    ASSERT_TRUE(QDir().mkpath(card + QStringLiteral("/Reef.gpx")));
+
+    WaypointSet set;
+    GpxFile::ExportSummary summary;
+    EXPECT_NE(GpxFile::exportAll(set, card, utcOffset, summary), GpxFile::Done);
+    EXPECT_EQ(summary.routes, QStringList { "Bay" });
+    EXPECT_EQ(summary.failedRoutes, QStringList { "Reef" });
+    EXPECT_EQ(fileBytes(bayFile), bay);
+}
+
+TEST_F(GpxFileTest, AYearBefore1900NeitherWrapsNorBlocksTheWayBack)
+{
+    const QString old = writeGpx(
+        QStringLiteral("old.gpx"),
+        gpx("<trk><name>Old</name><trkseg>"
+            "<trkpt lat=\"46.1\" lon=\"-93.1\"><time>1850-06-01T12:00:00Z</time></trkpt>"
+            "<trkpt lat=\"46.2\" lon=\"-93.2\"><time>1850-06-01T12:00:01Z</time></trkpt>"
+            "</trkseg></trk>"));
+    WaypointSet set;
+    GpxFile::ImportSummary summary;
+    ASSERT_EQ(GpxFile::importFile(old, set, utcOffset, summary), GpxFile::Done);
+    ASSERT_EQ(summary.routes, QStringList { "Old" });
+    Route route;
+    ASSERT_EQ(route.load(Route::UserRoute, QStringLiteral("Old")), Route::Done);
+    EXPECT_EQ(route.lockSegment(0)->year, 0); // 1900, the first year a segment holds
+    route.unlockSegment();
+
+    ASSERT_EQ(GpxFile::exportRoute(QStringLiteral("Old"), card, utcOffset), GpxFile::Done);
+    const QByteArray text = fileBytes(card + QStringLiteral("/Old.gpx"));
+    EXPECT_TRUE(text.contains("<time>1900-01-01T05:00:00Z</time>")) << text.toStdString();
+    EXPECT_FALSE(text.contains("<time></time>"));
+    QFile::remove(Route::FilePathName(Route::UserRoute, QStringLiteral("Old")));
+    GpxFile::ImportSummary again;
+    EXPECT_EQ(GpxFile::importFile(card + QStringLiteral("/Old.gpx"), set, utcOffset, again),
+              GpxFile::Done);
+    EXPECT_EQ(again.routes, QStringList { "Old" });
 }
 
 TEST_F(GpxFileTest, CardNamesAndNoCard)

@@ -229,7 +229,7 @@ TEST_F(SandboxTest, WaypointBillboardsInsideTheViewOnly)
     EXPECT_EQ(billboards[0].iconKey, BasicColors::Red + 16 * BasicShapes::Diamond);
     EXPECT_EQ(billboards[0].position, at(50, 50));
     EXPECT_TRUE(billboards[1].label.isEmpty()); // a time name shows no label
-    EXPECT_EQ(set.waypointsCount(), 3); // the deletion was carried out
+    EXPECT_EQ(set.waypointsCount(), 4); // drawing changes nothing in the set
     EXPECT_EQ(layer.GetBillboardImage(billboards[0].iconKey).pixelColor(9, 9), QColor(Qt::red));
 
     layer.slotShowSavedWaypoints(false);

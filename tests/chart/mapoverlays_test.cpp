@@ -108,6 +108,26 @@ TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
     EXPECT_TRUE(bar.text().endsWith(QStringLiteral("5.0 km/h  COG 359.0°")));
 }
 
+TEST(MapStatusBarText, WithoutAFixOnlyWhereTheBoatWasLastSeen)
+{
+    MapStatusBar bar;
+    bar.slotGeoDataStringFormat(GeoData::Degrees);
+    bar.slotSpeedUnits(Speed::KilometersPerHour);
+    bar.slotPositionUpdated(GeoPos2D { 100000000, 100000000 });
+    bar.slotSpeedUpdated(45.0f);
+    bar.slotGpsFix(GpsProcessor::NotValid, GpsProcessor::NoFix, GpsProcessor::Invalid);
+    EXPECT_FALSE(bar.hasFix());
+    EXPECT_EQ(bar.text(), QStringLiteral("No Fix: 10.00000° N  10.00000° E"));
+    // The cursor's own position is no GPS reading: shown as ever.
+    bar.slotCursorActive(true);
+    EXPECT_TRUE(bar.text().startsWith(QStringLiteral("Cursor: ")));
+    bar.slotCursorActive(false);
+    bar.slotGpsFix(GpsProcessor::Autonomous, GpsProcessor::Fix3D, GpsProcessor::GpsFix);
+    EXPECT_EQ(bar.text(), QStringLiteral("GPS: 10.00000° N  10.00000° E  45.0 km/h  COG 0.0°"));
+    bar.slotTrackNotStored();
+    EXPECT_EQ(bar.text(), QStringLiteral("Track not stored: retrying."));
+}
+
 TEST(MapStatusBarText, CardMessagesShowForTwoSecondsThenThePositionLine)
 {
     const struct

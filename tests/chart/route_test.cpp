@@ -232,13 +232,112 @@ TEST_F(SandboxTest, AppendCutAtAnyPointLosesOnlyThatSegment)
         logPoints(route, 119); // two full segments, the first written
         {
             FileSizeLimit limit { rlim_t(1024 + cut) };
-            route.logData(point(119), january18); // the second is appended now
+            // The second is appended now, and fails.
+            EXPECT_EQ(route.logData(point(119), january18), Route::WriteFailed);
         }
         EXPECT_EQ(fileBytes(path).size(), 1024);
+        {
+            Route reloaded;
+            ASSERT_EQ(reloaded.load(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+            EXPECT_EQ(reloaded.getNumSegments(), 1);
+        }
+        // The failed segment is written by the next write, nothing lost.
+        EXPECT_EQ(route.sync(), Route::Done);
         Route reloaded;
-        ASSERT_EQ(reloaded.initialize(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
-        EXPECT_EQ(reloaded.getNumSegments(), 1);
+        ASSERT_EQ(reloaded.load(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+        ASSERT_EQ(reloaded.getNumSegments(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const RouteSegment *segment = reloaded.lockSegment(i);
+            EXPECT_TRUE(segment->isValid()) << i;
+            EXPECT_EQ(segment->numPoints, i < 2 ? 60 : 2) << i;
+            reloaded.unlockSegment();
+        }
     }
+}
+
+TEST_F(SandboxTest, ASyncStoresTheOpenSegmentInItsPlace)
+{
+    const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    Route route;
+    route.initialize(Route::UserRoute, QStringLiteral("Bay"));
+    EXPECT_EQ(route.sync(), Route::Done); // nothing logged, nothing written
+    EXPECT_FALSE(QFile::exists(path));
+    int logged = 0;
+    for (const int points : { 7, 12, 60, 65 }) {
+        SCOPED_TRACE(points);
+        logPoints(route, points - logged, logged);
+        logged = points;
+        ASSERT_EQ(route.sync(), Route::Done);
+        // A cut now: what a restart finds is every point logged.
+        Route restarted;
+        ASSERT_EQ(restarted.load(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+        const QByteArray file = fileBytes(path);
+        ASSERT_EQ(file.size() % 1024, 0);
+        const int segments = file.size() / 1024;
+        EXPECT_EQ(segments, points <= 60 ? 1 : 2);
+        RouteSegment last;
+        std::memcpy(&last, file.constData() + (segments - 1) * 1024, sizeof last);
+        EXPECT_TRUE(last.isValid());
+        EXPECT_EQ(last.numPoints, points <= 60 ? points : points - 59);
+        EXPECT_TRUE(last.points[last.numPoints - 1] == point(points - 1));
+    }
+    // The route goes on in memory as if nothing was stored.
+    const RouteSegment *open = route.lockSegment(1);
+    EXPECT_EQ(open->segmentKey, 0);
+    route.unlockSegment();
+}
+
+TEST_F(SandboxTest, AnUnreadableRouteFileIsSetAsideNeverWrittenOver)
+{
+    const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    // A read that fails: a folder where the file should be.
+    ASSERT_TRUE(QDir().mkpath(path));
+    QFile inside(path + QStringLiteral("/track"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+
+    Route shown;
+    EXPECT_EQ(shown.load(Route::UserRoute, QStringLiteral("Bay")), Route::ReadFailed);
+    EXPECT_TRUE(QFileInfo(path).isDir()) << "loading to show must change nothing";
+
+    Route route;
+    EXPECT_EQ(route.initialize(Route::UserRoute, QStringLiteral("Bay")), Route::ReadFailed);
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged/track")));
+    logPoints(route, 3);
+    ASSERT_EQ(route.closeRouteFile(), Route::Done);
+    EXPECT_EQ(fileBytes(path).size(), 1024);
+}
+
+TEST_F(SandboxTest, LoadingToShowOrExportNeverWrites)
+{
+    const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    const QByteArray stored = segmentsFile(2, january18) + QByteArray(100, '\x5A');
+    writeFile(path, stored);
+    Route route;
+    ASSERT_EQ(route.load(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+    EXPECT_EQ(route.getNumSegments(), 2);
+    EXPECT_EQ(route.logData(point(1), january18), Route::NoRoute);
+    EXPECT_EQ(route.sync(), Route::Done);
+    EXPECT_EQ(route.closeRouteFile(), Route::Done);
+    EXPECT_EQ(fileBytes(path), stored);
+}
+
+TEST(RouteSegment, TimesOutsideTheStoredYearsTakeTheNearestEnd)
+{
+    RouteSegment segment;
+    tm time {};
+    segment.setDateTime(localTime(1850, 6, 15, 12, 30, 10));
+    segment.getDateTime(time);
+    EXPECT_EQ(QString::asprintf("%d-%d-%d %d:%d:%d", time.tm_year + 1900, time.tm_mon + 1,
+                                time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec),
+              QStringLiteral("1900-1-1 0:0:0"));
+    tm far = localTime(2021, 1, 18, 15, 0, 0);
+    far.tm_year = 70000;
+    segment.setDateTime(far);
+    segment.getDateTime(time);
+    EXPECT_EQ(time.tm_year + 1900, 9999);
+    EXPECT_EQ(time.tm_mon, 11);
+    EXPECT_EQ(time.tm_mday, 31);
 }
 
 TEST_F(SandboxTest, HostileRouteNamesAreRefused)

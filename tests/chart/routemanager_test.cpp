@@ -109,6 +109,43 @@ TEST_F(RouteManagerTest, LogsOnlyWithAFixAndADate)
     }
 }
 
+// A cut loses at most the points since the last sync; a store that fails is
+// reported once and the points are stored by the next sync that succeeds.
+TEST_F(RouteManagerTest, TheTrackIsStoredEveryFewPointsAndAFailureIsReported)
+{
+    RouteManager manager;
+    manager.initialize();
+    haveFix(manager);
+    QSignalSpy notStored(&manager, &RouteManager::signalTrackNotStored);
+    const auto stored = [] {
+        Route route;
+        route.load(Route::LiveRoute, Route::LiveRouteName());
+        return pointsIn(route);
+    };
+    int i = 0;
+    for (; i < 3 * RouteManager::syncIntervalPoints + 2; ++i) {
+        manager.slotPositionUpdated(position(i));
+        EXPECT_GE(stored(), i + 1 - (RouteManager::syncIntervalPoints - 1)) << i;
+    }
+    {
+        FileSizeLimit full { 0 };
+        for (int n = 0; n < 2 * RouteManager::syncIntervalPoints; ++n, ++i)
+            manager.slotPositionUpdated(position(i));
+    }
+    EXPECT_EQ(notStored.count(), 1);
+    EXPECT_LT(stored(), i);
+    // The next point tries again, and stores them all.
+    manager.slotPositionUpdated(position(i++));
+    EXPECT_EQ(stored(), pointsIn(manager.liveRoute()));
+    EXPECT_EQ(notStored.count(), 1);
+
+    // Logging stops with the fix: what it left unsynced is stored.
+    manager.slotPositionUpdated(position(i++));
+    manager.slotGpsFix(GpsProcessor::NotValid, GpsProcessor::NoFix, GpsProcessor::Invalid);
+    manager.slotPositionUpdated(position(i));
+    EXPECT_EQ(stored(), pointsIn(manager.liveRoute()));
+}
+
 TEST_F(RouteManagerTest, PointsCarrySpeedDepthAndWaterTemperature)
 {
     RouteManager manager;

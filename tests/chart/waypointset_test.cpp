@@ -218,21 +218,58 @@ TEST_F(WaypointSetTest, Renaming)
     }
 }
 
-TEST_F(WaypointSetTest, DeletionsAreCarriedOutLaterAndStored)
+TEST_F(WaypointSetTest, ADeletionIsStoredAtOnceAndLeavesTheArrayLater)
 {
     WaypointSet set;
     fill(set, 3);
+    const QByteArray beforeDeletion = fileBytes(mainFile());
     EXPECT_EQ(set.deleteWaypoint(QStringLiteral("W1")), WaypointSet::Done);
     EXPECT_EQ(set.deleteWaypoint(QStringLiteral("W9")), WaypointSet::NotFound);
-    // Marked only: gone for lookups, still in the array and the file.
+    // Gone for lookups and from the file at once; still in the array.
     EXPECT_EQ(set.getIndexByName(QStringLiteral("W1")), -1);
     EXPECT_EQ(set.waypointsCount(), 3);
-    EXPECT_EQ(fileBytes(mainFile()).size(), 3 * 80);
+    EXPECT_EQ(fileBytes(mainFile()).size(), 2 * 80);
+    EXPECT_EQ(fileBytes(backupFile()), beforeDeletion);
+    {
+        // Power cut before anything else ran (no chart drawn, no event loop).
+        WaypointSet restarted;
+        ASSERT_EQ(restarted.load(), WaypointSet::Done);
+        EXPECT_EQ(namesInOrder(restarted), QStringList({ "W0", "W2" }));
+    }
 
-    EXPECT_EQ(set.performDeletions(), WaypointSet::Done);
+    // The set's own thread removes the marked record: no store is needed.
+    QCoreApplication::processEvents();
     EXPECT_EQ(namesInOrder(set), QStringList({ "W0", "W2" }));
     EXPECT_EQ(set.waypoints()[2].mark, 0); // the freed slot is cleared
-    EXPECT_EQ(fileBytes(mainFile()).size(), 2 * 80);
+    EXPECT_EQ(fileBytes(backupFile()), beforeDeletion);
+    EXPECT_EQ(set.performDeletions(), WaypointSet::Done);
+}
+
+TEST_F(WaypointSetTest, ADamagedMainFileNeverReplacesTheBackupAndLoadsFromIt)
+{
+    WaypointSet set;
+    fill(set, 2);
+    Waypoint third = makeWaypoint(QStringLiteral("W2"), 2);
+    ASSERT_EQ(set.addWaypoint(third), WaypointSet::Done);
+    const QByteArray goodBackup = fileBytes(backupFile());
+    ASSERT_EQ(goodBackup.size(), 2 * 80);
+
+    // What a cut can leave: the right size of zeros, or a foreign record.
+    Waypoint foreign = makeWaypoint(QStringLiteral("X"), 9);
+    foreign.mark = 0x1234;
+    const QByteArray valid = recordBytes(makeWaypoint(QStringLiteral("V"), 5));
+    for (const QByteArray &damage : { QByteArray(3 * 80, '\0'), valid + recordBytes(foreign) }) {
+        writeMainFile(damage);
+        WaypointSet restarted;
+        EXPECT_EQ(restarted.load(), WaypointSet::Done);
+        EXPECT_EQ(namesInOrder(restarted), QStringList({ "W0", "W1" }));
+        EXPECT_EQ(fileBytes(backupFile()), goodBackup);
+        // The next store replaces the damaged file and keeps the backup.
+        Waypoint added = makeWaypoint(QStringLiteral("New"), 7);
+        ASSERT_EQ(restarted.addWaypoint(added), WaypointSet::Done);
+        EXPECT_EQ(fileBytes(backupFile()), goodBackup);
+        EXPECT_EQ(fileBytes(mainFile()).size(), 3 * 80);
+    }
 }
 
 TEST_F(WaypointSetTest, NothingPendingStoresNothing)

@@ -493,6 +493,12 @@ TEST_F(MapMenuTest, StatusPageTextsFollowTheProcessorsSignals)
         EXPECT_EQ(control<QLabel>(&page, "labelLon")->text(),
                   GeoData::lonToString(-93.7739347, format));
     }
+
+    // The receiver falls silent: the fix is lost, and with it speed and DOP.
+    emit _gpsProcessor.signalGpsFix(G::NotValid, G::NoFix, G::Invalid);
+    EXPECT_EQ(fix->text(), QStringLiteral("None"));
+    EXPECT_EQ(control<QLabel>(&page, "labelSpeed")->text(), QStringLiteral("--"));
+    EXPECT_EQ(control<QLabel>(&page, "labelPdop")->text(), QStringLiteral("PDOP: --"));
 }
 
 TEST_F(MapMenuTest, EveryCaptionFitsItsLabelInBothLanguages)

@@ -16,10 +16,13 @@
 #include "widgets/lslider.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -291,10 +294,25 @@ TEST_F(MenuTest, SaveRestoreAndDefaultWithBothStores)
     system.recallSavedSettings(); // 200 ms later
     EXPECT_EQ(shownInfo(), QStringLiteral("No Saved Settings Available"));
 
-    // Only one store saved is still no saved settings.
-    _userSettings.save_User();
+    // With one store saved, that one is applied and the message says so.
+    _userSettings.setSonarSensitivity(21);
+    ASSERT_TRUE(_userSettings.save_User());
+    _userSettings.setSonarSensitivity(4);
     system.recallSavedSettings();
-    EXPECT_EQ(shownInfo(), QStringLiteral("No Saved Settings Available"));
+    EXPECT_EQ(shownInfo(),
+              QStringLiteral("Sonar and display settings loaded; no saved chart settings."));
+    EXPECT_EQ(_userSettings.sonarSensitivity(), 21);
+
+    // A store that cannot be written is no saved settings (a folder stands
+    // where the chart file goes).
+    const QString chartFile
+        = QFileInfo(QSettings(QStringLiteral("Fenwold"), QStringLiteral("Ordo_GPS_Chart"))
+                        .fileName())
+              .absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(chartFile));
+    QTest::mouseClick(control<QPushButton>(&system, "pushButtonSaveSettings"), Qt::LeftButton);
+    EXPECT_EQ(shownInfo(), QStringLiteral("Settings Not Saved"));
+    ASSERT_TRUE(QDir(chartFile).removeRecursively());
 
     _userSettings.setSonarSensitivity(22);
     _userChartSettings.setLocalTimeOffset(120);

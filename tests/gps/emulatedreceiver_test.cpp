@@ -1,3 +1,4 @@
+#include "chart/routemanager.h"
 #include "gps/emulatedreceiver.h"
 #include "gps/gpsprocessor.h"
 #include "platform/shellrunner.h"
@@ -19,21 +20,37 @@ namespace {
 class EmulatedReceiverTest : public SandboxTest
 {
 protected:
-    // One 100 ms step of the receiver and of the processor's timer.
+    // One 100 ms step of the receiver (unless unplugged), of the processor's
+    // timer and of its clock.
     void step(GpsProcessor &gps)
     {
-        receiver.tick();
+        if (plugged)
+            receiver.tick();
+        nowMs += EmulatedReceiver::tickMs;
         QTimerEvent event(gps.timerId());
         QCoreApplication::sendEvent(&gps, &event);
     }
     void seconds(GpsProcessor &gps, int n)
     {
+        gps.setClock([this] { return nowMs; });
         for (int i = 0; i < n * EmulatedReceiver::ticksPerSecond; ++i)
             step(gps);
     }
 
     EmulatedReceiver receiver;
+    bool plugged = true;
+    qint64 nowMs = 0;
 };
+
+int pointsIn(Route &route)
+{
+    int points = 0;
+    for (int i = 0; const RouteSegment *segment = route.lockSegment(i); ++i) {
+        points += segment->pointCount();
+        route.unlockSegment();
+    }
+    return points;
+}
 
 TEST_F(EmulatedReceiverTest, GroupsAScriptBySecond)
 {
@@ -122,6 +139,43 @@ TEST_F(EmulatedReceiverTest, TheProcessorFollowsTheDriveAcrossTheIce)
     EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), 2);
 }
 
+TEST_F(EmulatedReceiverTest, UnpluggedMidDriveTheFixIsLostAndNothingIsLogged)
+{
+    ASSERT_TRUE(receiver.start(false));
+    GpsProcessor gps;
+    gps.slotAppState(AppState::LoadData);
+    gps.slotAppState(AppState::Initialize);
+    RouteManager routes;
+    QObject::connect(&gps, &GpsProcessor::signalGpsFix, &routes, &RouteManager::slotGpsFix);
+    QObject::connect(&gps, &GpsProcessor::signalDateTimeUpdated, &routes,
+                     &RouteManager::slotDateTimeUpdated);
+    QObject::connect(&gps, &GpsProcessor::signalSpeedUpdated, &routes,
+                     &RouteManager::slotSpeedUpdated);
+    QObject::connect(&gps, &GpsProcessor::signalPositionUpdated, &routes,
+                     &RouteManager::slotPositionUpdated);
+    routes.initialize();
+    QSignalSpy fix(&gps, &GpsProcessor::signalGpsFix);
+
+    seconds(gps, 70); // crossing the ice at speed
+    const int logged = pointsIn(routes.liveRoute());
+    ASSERT_GE(logged, 60);
+    const int clockSets = ShellRunner::recorded().filter(QStringLiteral("date -s")).size();
+
+    plugged = false;
+    seconds(gps, GpsProcessor::maxSilenceMs / 1000 + 1);
+    EXPECT_EQ(fix.last().at(1).value<GpsProcessor::GSA_FixType>(), GpsProcessor::NoFix);
+    const int atLoss = pointsIn(routes.liveRoute());
+    EXPECT_LE(atLoss - logged, GpsProcessor::maxSilenceMs / 1000);
+    seconds(gps, 600);
+    EXPECT_EQ(pointsIn(routes.liveRoute()), atLoss) << "a frozen position was logged";
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), clockSets);
+
+    // All that was logged is stored: the next start finds it.
+    Route stored;
+    ASSERT_EQ(stored.load(Route::LiveRoute, Route::LiveRouteName()), Route::Done);
+    EXPECT_EQ(pointsIn(stored), atLoss);
+}
+
 TEST_F(EmulatedReceiverTest, ARecordingInTheSandboxReplaysInstead)
 {
     QFile capture(QStringLiteral(ORDO_TEST_DATA_DIR "/fixtures/mt3339.log"));
@@ -135,6 +189,23 @@ TEST_F(EmulatedReceiverTest, ARecordingInTheSandboxReplaysInstead)
     ASSERT_TRUE(gps.getPosition(lat, lon));
     EXPECT_NEAR(lat, 44.0688, 1e-4);
     EXPECT_NEAR(lon, -121.3142, 1e-4);
+}
+
+// A run killed before it could stop its receiver leaves the link, which may
+// name a terminal someone else has opened since: the next start replaces it.
+TEST_F(EmulatedReceiverTest, ALinkLeftByAKilledRunIsReplaced)
+{
+    const QString link = sandbox.path(QStringLiteral("/dev/ttyS1"));
+    const QString foreign = sandbox.path(QStringLiteral("/someone-elses-terminal"));
+    sandbox.writeFile(QStringLiteral("/someone-elses-terminal"), QByteArray());
+    sandbox.writeFile(QStringLiteral("/dev/ttyS1.emulated"), "2147483632"); // no such process
+    ASSERT_TRUE(QFile::link(foreign, link));
+    GpsProcessor gps;
+    gps.slotAppState(AppState::Initialize);
+    EXPECT_NE(QFileInfo(link).symLinkTarget(), foreign);
+    EXPECT_TRUE(QFileInfo(link).symLinkTarget().startsWith(QStringLiteral("/dev/pts/")));
+    EXPECT_EQ(QFileInfo(foreign).size(), 0) << "the rate command went to a foreign terminal";
+    gps.slotAppState(AppState::PoweringOff);
 }
 
 TEST_F(EmulatedReceiverTest, StoppingRemovesItsLink)

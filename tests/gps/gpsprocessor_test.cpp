@@ -14,13 +14,14 @@
 #include <functional>
 
 namespace {
-// A processor reading a pseudo-terminal, its timer moved by hand.
+// A processor reading a pseudo-terminal, its timer and clock moved by hand.
 class ProcessorTest : public SandboxTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(link.isLinked());
+        gps.setClock([this] { return nowMs; });
         gps.slotAppState(AppState::LoadData);
         gps.slotAppState(AppState::Initialize);
         ASSERT_GE(gps.timerId(), 0);
@@ -28,6 +29,7 @@ protected:
 
     void tick()
     {
+        nowMs += GpsProcessor::pollIntervalMs;
         QTimerEvent event(gps.timerId());
         QCoreApplication::sendEvent(&gps, &event);
     }
@@ -46,6 +48,7 @@ protected:
         gps.update();
     }
 
+    qint64 nowMs = 1000000;
     PtyLink link;
     GpsProcessor gps;
 };
@@ -379,6 +382,77 @@ TEST_F(ProcessorTest, NoiseAndBrokenSentencesChangeNothing)
     ASSERT_TRUE(gps.getPosition(lat, lon));
     EXPECT_DOUBLE_EQ(lat, 46.0);
     EXPECT_DOUBLE_EQ(lon, -93.0);
+}
+
+// The receiver goes silent mid-drive: what it said last expires.
+TEST_F(ProcessorTest, SilenceLosesTheFixTheTimeAndTheSatellites)
+{
+    const QList<QByteArray> moving = { "GPRMC,123456,A,4807.038,N,01131.000,E,24.3,68.0,010324,,,A",
+                                       ggaFix, vtg, "GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1",
+                                       "GPGSV,1,1,02,04,40,083,46,05,30,120,41",
+                                       "GPZDA,123456.00,01,03,2024,00,00" };
+    for (int i = 0; i < 3; ++i)
+        second(moving);
+    QSignalSpy speed(&gps, &GpsProcessor::signalSpeedUpdated);
+    QSignalSpy time(&gps, &GpsProcessor::signalDateTimeUpdated);
+    QSignalSpy fix(&gps, &GpsProcessor::signalGpsFix);
+    QSignalSpy position(&gps, &GpsProcessor::signalPositionUpdated);
+    const int clockSets = ShellRunner::recorded().filter(QStringLiteral("date -s")).size();
+    ASSERT_EQ(clockSets, 1);
+
+    // Within the silence allowed, everything holds.
+    for (int i = 0; i < 2; ++i)
+        second();
+    EXPECT_EQ(speed.count(), 2);
+    EXPECT_EQ(fix.last().at(1).value<GpsProcessor::GSA_FixType>(), GpsProcessor::Fix3D);
+    EXPECT_EQ(gps.sentenceAgeMs(Nmea::RMC), 2900);
+
+    // Then it is gone, and stays gone for good.
+    for (int i = 0; i < 600; ++i)
+        second();
+    EXPECT_EQ(speed.count(), 2);
+    EXPECT_EQ(time.count(), 2);
+    EXPECT_EQ(fix.last().at(0).value<GpsProcessor::RMC_FixMode>(), GpsProcessor::NotValid);
+    EXPECT_EQ(fix.last().at(1).value<GpsProcessor::GSA_FixType>(), GpsProcessor::NoFix);
+    EXPECT_EQ(fix.last().at(2).value<GpsProcessor::GGA_FixQuality>(), GpsProcessor::Invalid);
+    double lat, lon;
+    float value;
+    tm utc {};
+    EXPECT_FALSE(gps.getPosition(lat, lon));
+    EXPECT_FALSE(gps.getSpeedKph(value));
+    EXPECT_FALSE(gps.getCourse(value));
+    EXPECT_FALSE(gps.getUtcDateTime(utc));
+    EXPECT_FALSE(gps.getFixDOP(value, value, value));
+    for (const auto &satellite : gps.satellites())
+        EXPECT_EQ(satellite.nr, -1);
+    for (int flag : gps.satellitesInFix())
+        EXPECT_EQ(flag, 0);
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), clockSets)
+        << "the clock was set from a stale time";
+    // The map stays where the boat was last seen, heading included.
+    EXPECT_EQ(position.last().at(0).value<GeoPos2D>(), (GeoPos2D { 460000000, -930000000 }));
+    EXPECT_FLOAT_EQ(gps.lastKnownHeading(), 68.0f);
+
+    // A receiver plugged in again is believed again at once.
+    second(moving);
+    EXPECT_EQ(fix.last().at(1).value<GpsProcessor::GSA_FixType>(), GpsProcessor::Fix3D);
+    EXPECT_EQ(speed.count(), 3);
+}
+
+// Receivers that send some sentences only every few seconds keep their fix.
+TEST_F(ProcessorTest, SlowSentencesOfATalkingReceiverStayValid)
+{
+    second({ rmcValid, ggaFix, "GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1",
+             "GPGSV,1,1,01,04,40,083,46" });
+    QSignalSpy fix(&gps, &GpsProcessor::signalGpsFix);
+    for (int i = 0; i < 9; ++i)
+        second({ rmcValid, ggaFix });
+    EXPECT_EQ(fix.last().at(1).value<GpsProcessor::GSA_FixType>(), GpsProcessor::Fix3D);
+    EXPECT_EQ(gps.satellites()[3].nr, 4);
+    second({ rmcValid, ggaFix });
+    second({ rmcValid, ggaFix });
+    EXPECT_EQ(fix.last().at(1).value<GpsProcessor::GSA_FixType>(), GpsProcessor::NoFix);
+    EXPECT_EQ(gps.satellites()[3].nr, -1);
 }
 
 TEST_F(ProcessorTest, APowerCycleRestoresTheLastPositionAndHeading)
