@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -72,14 +73,33 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
     LogHistory history;
     if (dir.isEmpty())
         return history;
+    // The folder is opened below the card without following a link, each
+    // log in it without following one either; a pipe never blocks the open.
+    const QFileInfo directory(dir);
+    const int folderFd
+        = BeneathFile::open(directory.path(), directory.fileName(), O_RDONLY | O_DIRECTORY);
+    if (folderFd < 0)
+        return history;
+    DIR *folder = ::fdopendir(folderFd);
+    if (!folder) {
+        ::close(folderFd);
+        return history;
+    }
+    QStringList names;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.endsWith(QLatin1String(".csv")) && !name.startsWith(QLatin1Char('.')))
+            names << name;
+    }
+    names.sort();
     size_t total = 0;
-    const QDir logs(dir);
-    for (const QFileInfo &file :
-         logs.entryInfoList({ QStringLiteral("*.csv") }, QDir::Files, QDir::Name)) {
+    for (const QString &name : names) {
         LogHistory::Log log;
-        log.path = file.filePath();
+        log.path = QDir(dir).filePath(name);
         std::vector<Sounding> soundings;
-        if (!readSoundingLog(file.filePath(), soundings)) {
+        const int fd = ::openat(::dirfd(folder), QFile::encodeName(name).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 || !readSoundingLog(fd, soundings)) {
             log.refused = true;
             history.logs.push_back(std::move(log));
             continue;
@@ -98,6 +118,7 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
         }
         history.logs.push_back(std::move(log));
     }
+    ::closedir(folder);
     return history;
 }
 
