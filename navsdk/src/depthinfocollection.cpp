@@ -28,6 +28,8 @@ constexpr size_t kHistoryMaxSoundings = 2 * size_t(kSoundingLogMaxRows);
 // Names tried for a log when others of the same second exist.
 constexpr int kMaxLogNameTries = 100;
 
+std::atomic<int (*)(int)> logSync { ::fdatasync };
+
 const char *informationKey(int field)
 {
     switch (field) {
@@ -57,6 +59,7 @@ DepthPoint toPoint(double latitude, double longitude, double depthM)
 
 DepthInfoCollectionWidget::DepthInfoCollectionWidget(CartridgeManager &manager)
     : m_manager(manager)
+    , m_syncThread([this] { runSyncs(); })
 {
     m_manager.m_collection = this;
 }
@@ -66,6 +69,12 @@ DepthInfoCollectionWidget::~DepthInfoCollectionWidget()
     closeLog();
     if (m_manager.m_collection == this)
         m_manager.m_collection = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        m_stopSyncing = true;
+    }
+    m_syncWake.notify_one();
+    m_syncThread.join(); // after the queued syncs, the last log's included
 }
 
 DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(const QString &dir)
@@ -209,6 +218,7 @@ bool DepthInfoCollectionWidget::openLog(const QDateTime &utc)
     if (fd < 0)
         return false;
     m_log = fd;
+    ++m_logSerial;
     m_logPath = QDir(m_directory).filePath(name + QStringLiteral(".csv"));
     const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
     // The new name and the header are on the card before any row.
@@ -241,8 +251,7 @@ void DepthInfoCollectionWidget::writeRow(const QByteArray &row, qint64 utcMs)
     // A power cut loses what was written since the last sync: at most the
     // soundings of one interval (a clock stepping back syncs too).
     if (utcMs - m_syncedUtcMs >= kLogSyncIntervalMs || utcMs < m_syncedUtcMs) {
-        if (::fdatasync(m_log) != 0)
-            ++m_writeErrors;
+        requestSync();
         m_syncedUtcMs = utcMs;
     }
 }
@@ -251,9 +260,57 @@ void DepthInfoCollectionWidget::closeLog()
 {
     if (m_log < 0)
         return;
-    ::fdatasync(m_log);
+    requestSync();
     ::close(m_log);
     m_log = -1;
+}
+
+void DepthInfoCollectionWidget::requestSync()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        // A sync of this log still waiting covers the rows written since.
+        if (!m_syncQueue.empty() && m_syncQueue.back().log == m_logSerial)
+            return;
+        const int fd = ::fcntl(m_log, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            ++m_writeErrors;
+            return;
+        }
+        m_syncQueue.push_back({ fd, m_logSerial });
+    }
+    m_syncWake.notify_one();
+}
+
+void DepthInfoCollectionWidget::runSyncs()
+{
+    std::unique_lock<std::mutex> lock(m_syncMutex);
+    for (;;) {
+        m_syncWake.wait(lock, [this] { return m_stopSyncing || !m_syncQueue.empty(); });
+        if (m_syncQueue.empty())
+            return; // stopping, nothing left
+        const int fd = m_syncQueue.front().fd;
+        m_syncQueue.pop_front();
+        m_syncing = true;
+        lock.unlock();
+        if (logSync.load()(fd) != 0)
+            ++m_writeErrors;
+        ::close(fd);
+        lock.lock();
+        m_syncing = false;
+        m_syncIdle.notify_all();
+    }
+}
+
+void DepthInfoCollectionWidget::WaitForLogSync()
+{
+    std::unique_lock<std::mutex> lock(m_syncMutex);
+    m_syncIdle.wait(lock, [this] { return m_syncQueue.empty() && !m_syncing; });
+}
+
+void DepthInfoCollectionWidget::SetLogSyncForTesting(int (*sync)(int fd))
+{
+    logSync.store(sync ? sync : ::fdatasync);
 }
 
 void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
