@@ -248,8 +248,9 @@ void DepthInfoCollectionWidget::writeRow(const QByteArray &row, qint64 utcMs)
         return;
     }
     m_logSize += row.size();
-    // A power cut loses what was written since the last sync: at most the
-    // soundings of one interval (a clock stepping back syncs too).
+    // A power cut loses what was written since the last sync began: the
+    // soundings of one interval and those of the sync's own time (a clock
+    // stepping back syncs too).
     if (utcMs - m_syncedUtcMs >= kLogSyncIntervalMs || utcMs < m_syncedUtcMs) {
         requestSync();
         m_syncedUtcMs = utcMs;
