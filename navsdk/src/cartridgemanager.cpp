@@ -92,13 +92,17 @@ int CartridgeManager::AddCartridge(const QString &path, int location, const QStr
         return eCartridgeNotInitialized;
     const QString dir = QDir(m_resources).absoluteFilePath(path);
 
-    // One cartridge in dir, or one in each of its subdirectories.
+    // One cartridge in dir, or one in each of its subdirectories. A card's
+    // are read below dir, the card's root, never through a link.
+    const bool card = location == eLocationCard;
     QStringList candidates;
     if (QFileInfo(QDir(dir).filePath(QStringLiteral("manifest"))).exists()) {
         candidates << dir;
     } else {
         const QDir parent(dir);
-        for (const QString &sub : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        const QDir::Filters folders
+            = QDir::Dirs | QDir::NoDotAndDotDot | (card ? QDir::NoSymLinks : QDir::Filters());
+        for (const QString &sub : parent.entryList(folders, QDir::Name))
             if (QFileInfo(parent.filePath(sub + QStringLiteral("/manifest"))).exists())
                 candidates << parent.filePath(sub);
     }
@@ -108,12 +112,13 @@ int CartridgeManager::AddCartridge(const QString &path, int location, const QStr
     std::vector<std::shared_ptr<const Cartridge>> loaded;
     int firstError = eCartridgeOk;
     qint64 budget = m_cardBudget;
-    qint64 *cardBudget = location == eLocationCard ? &budget : nullptr;
+    qint64 *cardBudget = card ? &budget : nullptr;
     for (const QString &candidate : candidates) {
         std::shared_ptr<Cartridge> cartridge;
         int result;
         try {
-            result = loadCartridge(candidate, location, cartridge, nullptr, cardBudget);
+            result = loadCartridge(candidate, location, cartridge, nullptr, cardBudget,
+                                   card ? dir : QString());
         } catch (const std::bad_alloc &) {
             result = eCartridgeOverBudget; // never let a card end the program
         }

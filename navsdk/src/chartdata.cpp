@@ -9,6 +9,13 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "beneathfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace navsdk {
 
 namespace {
@@ -50,50 +57,118 @@ bool parseBox(const QString &text, double box[4])
         && box[1] < box[3];
 }
 
-// A listed file must be a plain relative path that stays inside the cartridge,
-// also once symbolic links are followed.
-int resolveTileFile(const QDir &root, const QString &rootCanonical, const QString &file,
-                    QString &path)
+// A listed file must be a plain relative path that stays inside the cartridge.
+bool plainRelative(const QString &file)
 {
-    if (file.isEmpty() || QDir::isAbsolutePath(file) || file.contains('\\')
-        || file.split('/').contains(QStringLiteral("..")))
-        return eCartridgePathEscapes;
-    const QFileInfo info(root.filePath(file));
-    if (!info.exists())
-        return eCartridgeBadTile;
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.startsWith(rootCanonical + '/'))
-        return eCartridgePathEscapes;
-    if (!info.isFile())
-        return eCartridgeBadTile;
-    path = canonical;
-    return eCartridgeOk;
+    return !file.isEmpty() && !QDir::isAbsolutePath(file) && !file.contains('\\')
+        && !file.split('/').contains(QStringLiteral(".."));
 }
+
+// The unit's own cartridges are read by path, links staying inside allowed.
+// A card's are read below the card's root: no link is followed (the
+// cartridge's folder included), only plain files are read and a pipe never
+// blocks the open.
+class CartridgeFiles
+{
+public:
+    CartridgeFiles(const QString &dir, const QString &cardRoot)
+        : m_root(QDir(dir))
+        , m_rootCanonical(QFileInfo(dir).canonicalFilePath())
+        , m_cardRoot(cardRoot)
+        , m_prefix(cardRoot.isEmpty() ? QString() : relativePrefix(cardRoot, dir))
+    {
+    }
+
+    // Opens a listed file. An ECartridgeResult; size is the file's size.
+    int open(const QString &file, QFile &out, qint64 &size) const
+    {
+        if (!plainRelative(file))
+            return eCartridgePathEscapes;
+        int fd;
+        if (m_cardRoot.isEmpty()) {
+            const QFileInfo info(m_root.filePath(file));
+            if (!info.exists())
+                return eCartridgeBadTile;
+            if (!info.canonicalFilePath().startsWith(m_rootCanonical + '/'))
+                return eCartridgePathEscapes;
+            fd = ::open(QFile::encodeName(info.canonicalFilePath()).constData(),
+                        O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } else {
+            fd = BeneathFile::open(m_cardRoot, m_prefix + file, O_RDONLY | O_NONBLOCK);
+            if (fd == -ELOOP || fd == -EXDEV || fd == -EINVAL)
+                return eCartridgePathEscapes;
+        }
+        if (fd < 0)
+            return eCartridgeBadTile;
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+            || !out.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+            ::close(fd);
+            return eCartridgeBadTile;
+        }
+        size = info.st_size;
+        return eCartridgeOk;
+    }
+
+    // Reads a whole file of at most maxBytes: eCartridgeTooLarge past them.
+    int read(const QString &file, qint64 maxBytes, QByteArray &out) const
+    {
+        QFile opened;
+        qint64 size = 0;
+        const int result = open(file, opened, size);
+        if (result != eCartridgeOk)
+            return result;
+        if (size > maxBytes)
+            return eCartridgeTooLarge;
+        out = opened.read(size);
+        return out.size() == size ? eCartridgeOk : eCartridgeBadTile;
+    }
+
+private:
+    // "" for the card's root itself, else the folder below it with a '/'.
+    static QString relativePrefix(const QString &cardRoot, const QString &dir)
+    {
+        const QString relative = QDir(cardRoot).relativeFilePath(dir);
+        return relative == QLatin1String(".") ? QString() : relative + '/';
+    }
+
+    QDir m_root;
+    QString m_rootCanonical;
+    QString m_cardRoot;
+    QString m_prefix;
+};
 
 // Reads the object and station files, resolves photo and station links, and
 // checks that every object feature of the tiles names an object.
-int loadObjects(Cartridge &cartridge, const QString &objectsPath, const QString &stationsPath,
-                qint64 total, qint64 *budget, QString *error)
+int loadObjects(Cartridge &cartridge, const CartridgeFiles &files, const QString &objectsFile,
+                const QString &stationsFile, qint64 total, qint64 *budget, QString *error)
 {
-    const qint64 objectsSize = objectsPath.isEmpty() ? 0 : QFileInfo(objectsPath).size();
-    const qint64 stationsSize = stationsPath.isEmpty() ? 0 : QFileInfo(stationsPath).size();
+    QFile objectsIn, stationsIn;
+    qint64 objectsSize = 0, stationsSize = 0;
+    int result
+        = objectsFile.isEmpty() ? eCartridgeOk : files.open(objectsFile, objectsIn, objectsSize);
+    if (result == eCartridgeOk && !stationsFile.isEmpty())
+        result = files.open(stationsFile, stationsIn, stationsSize);
+    if (result != eCartridgeOk)
+        return fail(error, result, QStringLiteral("objects or stations unreadable"));
     if (total + objectsSize + stationsSize > kCartridgeMaxBytes || objectsSize > kObjectFileMaxBytes
-        || stationsSize > kObjectFileMaxBytes)
+        || stationsSize > StationFile::maxFileSize)
         return fail(error, eCartridgeTooLarge, QStringLiteral("cartridge too large"));
     if (!charge(budget, 2 * (objectsSize + stationsSize)))
         return fail(error, eCartridgeOverBudget, QStringLiteral("objects over the memory budget"));
 
     std::shared_ptr<TideDatabase> stations;
-    if (!stationsPath.isEmpty()) {
+    if (!stationsFile.isEmpty()) {
         stations = std::make_shared<TideDatabase>();
-        if (stations->Load(stationsPath) != StationFile::Ok)
+        const QByteArray bytes = stationsIn.read(stationsSize);
+        if (bytes.size() != stationsSize || stations->Load(bytes) != StationFile::Ok)
             return fail(error, eCartridgeBadTile, QStringLiteral("bad station file"));
     }
     std::vector<ObjectRecord> records;
-    if (!objectsPath.isEmpty()) {
-        QFile file(objectsPath);
+    if (!objectsFile.isEmpty()) {
+        const QByteArray bytes = objectsIn.read(objectsSize);
         QString why;
-        if (!file.open(QIODevice::ReadOnly) || !decodeObjects(file.readAll(), records, &why))
+        if (bytes.size() != objectsSize || !decodeObjects(bytes, records, &why))
             return fail(error, eCartridgeBadTile, QStringLiteral("objects: ") + why);
     }
 
@@ -149,29 +224,30 @@ QRectF mercatorRect(double west, double south, double east, double north)
 }
 
 int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out, QString *error,
-                  qint64 *budget)
+                  qint64 *budget, const QString &cardRoot)
 {
     const QDir root(dir);
-    QFile file(root.filePath(kManifestName));
-    if (!root.exists() || !file.exists())
+    if (!root.exists() || !QFileInfo::exists(root.filePath(kManifestName)))
         return fail(error, eCartridgeNotFound, QStringLiteral("no manifest"));
-    if (file.size() > kManifestMaxBytes)
-        return fail(error, eCartridgeTooLarge, QStringLiteral("manifest too large"));
-    if (!file.open(QIODevice::ReadOnly))
+    const CartridgeFiles files(dir, cardRoot);
+    QByteArray manifest;
+    const int read = files.read(kManifestName, kManifestMaxBytes, manifest);
+    if (read == eCartridgeBadTile)
         return fail(error, eCartridgeBadManifest, QStringLiteral("manifest unreadable"));
-    const QString rootCanonical = QFileInfo(dir).canonicalFilePath();
-    const QStringList lines = QString::fromUtf8(file.read(kManifestMaxBytes)).split('\n');
+    if (read != eCartridgeOk)
+        return fail(error, read, QStringLiteral("manifest refused"));
+    const QStringList lines = QString::fromUtf8(manifest).split('\n');
     if (lines.isEmpty() || lines.first().trimmed() != QLatin1String(kManifestHeader))
         return fail(error, eCartridgeBadManifest, QStringLiteral("not a cartridge manifest"));
 
     auto cartridge = std::make_shared<Cartridge>();
     CartridgeInfo &info = cartridge->info;
     info.location = location;
-    info.path = rootCanonical;
+    info.path = QFileInfo(dir).canonicalFilePath();
     double bounds[4] = { 0, 0, 0, 0 };
     bool haveBounds = false;
-    std::vector<std::pair<ManifestTile, QString>> tiles;
-    QString objectsPath, stationsPath;
+    std::vector<ManifestTile> tiles;
+    QString objectsFile, stationsFile;
     for (int n = 1; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith('#'))
@@ -211,17 +287,16 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
             tile.south = box[1];
             tile.east = box[2];
             tile.north = box[3];
-            QString path;
-            const int result = resolveTileFile(root, rootCanonical, parts[2], path);
-            if (result != eCartridgeOk)
-                return fail(error, result, QStringLiteral("tile file %1").arg(parts[2]));
+            if (!plainRelative(parts[2]))
+                return fail(error, eCartridgePathEscapes,
+                            QStringLiteral("tile file %1").arg(parts[2]));
             tile.file = parts[2];
-            tiles.emplace_back(tile, path);
+            tiles.push_back(tile);
         } else if (key == QLatin1String("objects") || key == QLatin1String("stations")) {
-            QString &path = key == QLatin1String("objects") ? objectsPath : stationsPath;
-            const int result = resolveTileFile(root, rootCanonical, value, path);
-            if (result != eCartridgeOk)
-                return fail(error, result, QStringLiteral("%1 file %2").arg(key, value));
+            if (!plainRelative(value))
+                return fail(error, eCartridgePathEscapes,
+                            QStringLiteral("%1 file %2").arg(key, value));
+            (key == QLatin1String("objects") ? objectsFile : stationsFile) = value;
         }
     }
     if (info.name.isEmpty() || info.id.isEmpty() || info.version < 1 || !haveBounds
@@ -232,14 +307,18 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
     cartridge->bounds = mercatorRect(bounds[0], bounds[1], bounds[2], bounds[3]);
 
     qint64 total = 0;
-    for (const auto &[tile, path] : tiles) {
-        QFile tileFile(path);
-        total += tileFile.size();
-        if (tileFile.size() > kTileMaxBytes || total > kCartridgeMaxBytes)
+    for (const ManifestTile &tile : tiles) {
+        QFile tileFile;
+        qint64 size = 0;
+        const int opened = files.open(tile.file, tileFile, size);
+        if (opened != eCartridgeOk)
+            return fail(error, opened, QStringLiteral("%1 unreadable").arg(tile.file));
+        total += size;
+        if (size > kTileMaxBytes || total > kCartridgeMaxBytes)
             return fail(error, eCartridgeTooLarge, QStringLiteral("cartridge too large"));
-        if (!tileFile.open(QIODevice::ReadOnly))
+        const QByteArray bytes = tileFile.read(size);
+        if (bytes.size() != size)
             return fail(error, eCartridgeBadTile, QStringLiteral("%1 unreadable").arg(tile.file));
-        const QByteArray bytes = tileFile.readAll();
         uint64_t features = 0, points = 0;
         if (!measureTile(bytes, features, points))
             return fail(error, eCartridgeBadTile, tile.file + QStringLiteral(": bad headers"));
@@ -257,7 +336,8 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
             return fail(error, eCartridgeBadTile, tile.file + QStringLiteral(": ") + why);
         cartridge->tiles.push_back(std::move(chartTile));
     }
-    const int result = loadObjects(*cartridge, objectsPath, stationsPath, total, budget, error);
+    const int result
+        = loadObjects(*cartridge, files, objectsFile, stationsFile, total, budget, error);
     if (result != eCartridgeOk)
         return result;
     out = std::move(cartridge);

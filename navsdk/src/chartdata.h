@@ -51,8 +51,12 @@ QRectF mercatorRect(double west, double south, double east, double north);
 // budget (bytes still free), each tile is measured from its headers before
 // it is decoded and charged its decoded size, the objects and stations
 // twice their files' sizes: eCartridgeOverBudget as soon as it would not fit.
+// A card's cartridge (cardRoot: the card's mount point, dir at or below it)
+// is read below cardRoot without following any link, only from plain files:
+// a link is eCartridgePathEscapes, anything else but a file eCartridgeBadTile.
 int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out,
-                  QString *error = nullptr, qint64 *budget = nullptr);
+                  QString *error = nullptr, qint64 *budget = nullptr,
+                  const QString &cardRoot = QString());
 
 // The manifest text of a cartridge (tools and tests write cartridges).
 struct ManifestTile

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ constexpr size_t kBlockSize = 256;
 constexpr size_t kHistoryMaxSoundings = 2 * size_t(kSoundingLogMaxRows);
 // Names tried for a log when others of the same second exist.
 constexpr int kMaxLogNameTries = 100;
+
+std::atomic<int (*)(int)> logSync { ::fdatasync };
 
 const char *informationKey(int field)
 {
@@ -56,6 +59,7 @@ DepthPoint toPoint(double latitude, double longitude, double depthM)
 
 DepthInfoCollectionWidget::DepthInfoCollectionWidget(CartridgeManager &manager)
     : m_manager(manager)
+    , m_syncThread([this] { runSyncs(); })
 {
     m_manager.m_collection = this;
 }
@@ -65,6 +69,12 @@ DepthInfoCollectionWidget::~DepthInfoCollectionWidget()
     closeLog();
     if (m_manager.m_collection == this)
         m_manager.m_collection = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        m_stopSyncing = true;
+    }
+    m_syncWake.notify_one();
+    m_syncThread.join(); // after the queued syncs, the last log's included
 }
 
 DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(const QString &dir)
@@ -72,14 +82,33 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
     LogHistory history;
     if (dir.isEmpty())
         return history;
+    // The folder is opened below the card without following a link, each
+    // log in it without following one either; a pipe never blocks the open.
+    const QFileInfo directory(dir);
+    const int folderFd
+        = BeneathFile::open(directory.path(), directory.fileName(), O_RDONLY | O_DIRECTORY);
+    if (folderFd < 0)
+        return history;
+    DIR *folder = ::fdopendir(folderFd);
+    if (!folder) {
+        ::close(folderFd);
+        return history;
+    }
+    QStringList names;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.endsWith(QLatin1String(".csv")) && !name.startsWith(QLatin1Char('.')))
+            names << name;
+    }
+    names.sort();
     size_t total = 0;
-    const QDir logs(dir);
-    for (const QFileInfo &file :
-         logs.entryInfoList({ QStringLiteral("*.csv") }, QDir::Files, QDir::Name)) {
+    for (const QString &name : names) {
         LogHistory::Log log;
-        log.path = file.filePath();
+        log.path = QDir(dir).filePath(name);
         std::vector<Sounding> soundings;
-        if (!readSoundingLog(file.filePath(), soundings)) {
+        const int fd = ::openat(::dirfd(folder), QFile::encodeName(name).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 || !readSoundingLog(fd, soundings)) {
             log.refused = true;
             history.logs.push_back(std::move(log));
             continue;
@@ -98,6 +127,7 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
         }
         history.logs.push_back(std::move(log));
     }
+    ::closedir(folder);
     return history;
 }
 
@@ -188,6 +218,7 @@ bool DepthInfoCollectionWidget::openLog(const QDateTime &utc)
     if (fd < 0)
         return false;
     m_log = fd;
+    ++m_logSerial;
     m_logPath = QDir(m_directory).filePath(name + QStringLiteral(".csv"));
     const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
     // The new name and the header are on the card before any row.
@@ -217,11 +248,11 @@ void DepthInfoCollectionWidget::writeRow(const QByteArray &row, qint64 utcMs)
         return;
     }
     m_logSize += row.size();
-    // A power cut loses what was written since the last sync: at most the
-    // soundings of one interval (a clock stepping back syncs too).
+    // A power cut loses what was written since the last sync began: the
+    // soundings of one interval and those of the sync's own time (a clock
+    // stepping back syncs too).
     if (utcMs - m_syncedUtcMs >= kLogSyncIntervalMs || utcMs < m_syncedUtcMs) {
-        if (::fdatasync(m_log) != 0)
-            ++m_writeErrors;
+        requestSync();
         m_syncedUtcMs = utcMs;
     }
 }
@@ -230,9 +261,57 @@ void DepthInfoCollectionWidget::closeLog()
 {
     if (m_log < 0)
         return;
-    ::fdatasync(m_log);
+    requestSync();
     ::close(m_log);
     m_log = -1;
+}
+
+void DepthInfoCollectionWidget::requestSync()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        // A sync of this log still waiting covers the rows written since.
+        if (!m_syncQueue.empty() && m_syncQueue.back().log == m_logSerial)
+            return;
+        const int fd = ::fcntl(m_log, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            ++m_writeErrors;
+            return;
+        }
+        m_syncQueue.push_back({ fd, m_logSerial });
+    }
+    m_syncWake.notify_one();
+}
+
+void DepthInfoCollectionWidget::runSyncs()
+{
+    std::unique_lock<std::mutex> lock(m_syncMutex);
+    for (;;) {
+        m_syncWake.wait(lock, [this] { return m_stopSyncing || !m_syncQueue.empty(); });
+        if (m_syncQueue.empty())
+            return; // stopping, nothing left
+        const int fd = m_syncQueue.front().fd;
+        m_syncQueue.pop_front();
+        m_syncing = true;
+        lock.unlock();
+        if (logSync.load()(fd) != 0)
+            ++m_writeErrors;
+        ::close(fd);
+        lock.lock();
+        m_syncing = false;
+        m_syncIdle.notify_all();
+    }
+}
+
+void DepthInfoCollectionWidget::WaitForLogSync()
+{
+    std::unique_lock<std::mutex> lock(m_syncMutex);
+    m_syncIdle.wait(lock, [this] { return m_syncQueue.empty() && !m_syncing; });
+}
+
+void DepthInfoCollectionWidget::SetLogSyncForTesting(int (*sync)(int fd))
+{
+    logSync.store(sync ? sync : ::fdatasync);
 }
 
 void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,

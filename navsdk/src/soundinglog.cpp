@@ -160,6 +160,11 @@ bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *e
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(error, 0, "cannot open");
+    return readSoundingLog(fd, out, error);
+}
+
+bool readSoundingLog(int fd, std::vector<Sounding> &out, QString *error)
+{
     QFile file;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
@@ -167,9 +172,9 @@ bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *e
         ::close(fd);
         return fail(error, 0, "not a file");
     }
-    if (file.size() > kSoundingLogMaxBytes)
+    if (info.st_size > kSoundingLogMaxBytes)
         return fail(error, 0, "log too large");
-    return parseSoundingLog(file.readAll(), out, error);
+    return parseSoundingLog(file.read(info.st_size), out, error);
 }
 
 } // namespace navsdk

@@ -45,5 +45,7 @@ bool parseSoundingLog(const QByteArray &bytes, std::vector<Sounding> &out,
                       QString *error = nullptr);
 // Only a plain file is read: a symbolic link, a pipe or a device is refused.
 bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *error = nullptr);
+// The same from a file opened with O_NONBLOCK; takes the descriptor over.
+bool readSoundingLog(int fd, std::vector<Sounding> &out, QString *error = nullptr);
 
 } // namespace navsdk

@@ -17,6 +17,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
 using namespace navsdk;
 using namespace navsdk::testing;
 
@@ -215,6 +219,34 @@ TEST_F(DepthLogTest, AnUnwritableCardStillShowsTheSoundings)
     fix(46.26, -93.6, 6.0);
     EXPECT_EQ(collection.GetWriteErrorCount(), 2);
     EXPECT_EQ(countPoints(layer().record), 2u);
+}
+
+// A sync that fails, as on a card gone bad, noting the thread it ran on.
+std::atomic<int> failedSyncs { 0 };
+std::thread::id syncThread;
+int failingSync(int)
+{
+    syncThread = std::this_thread::get_id();
+    ++failedSyncs;
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(DepthLogTest, TheLogIsSyncedOffTheCallersThreadAndAFailedSyncCounts)
+{
+    DepthInfoCollectionWidget::SetLogSyncForTesting(failingSync);
+    EXPECT_EQ(collection.SetLogDirectory(logDir), 0);
+    collection.EnableRecording(true);
+    // A sync every 5 s of soundings: at the 6th and the 11th.
+    for (int i = 0; i < 11; ++i) {
+        fix(46.25, -93.6, 5.0 + i);
+        collection.WaitForLogSync();
+        EXPECT_EQ(failedSyncs, i < 5 ? 0 : i < 10 ? 1 : 2) << i;
+    }
+    EXPECT_EQ(collection.GetWriteErrorCount(), 2);
+    EXPECT_NE(syncThread, std::this_thread::get_id());
+    EXPECT_EQ(countPoints(layer().record), 11u); // a failed sync loses no sounding
+    DepthInfoCollectionWidget::SetLogSyncForTesting(nullptr);
 }
 
 TEST(SoundingLog, RefusesLogsWithoutTheirHeaderWhole)

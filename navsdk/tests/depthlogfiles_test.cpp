@@ -128,6 +128,6 @@ TEST(DepthLogFiles, OnlyPlainFilesOnTheCardAreReadAsLogs)
 
     CartridgeManager manager;
     DepthInfoCollectionWidget collection(manager);
-    // The link is refused; the pipe is no file to the history's listing.
-    EXPECT_EQ(collection.SetLogDirectory(logs), 1);
+    // The link and the pipe are refused, neither read through nor waited on.
+    EXPECT_EQ(collection.SetLogDirectory(logs), 2);
 }

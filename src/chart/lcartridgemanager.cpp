@@ -76,6 +76,10 @@ void LCartridgeManager::slotAppState(AppState::RunState state)
         connectSlots();
         break;
     case AppState::Initialize:
+        // Still mounted from before a restart, its card pulled since: detached,
+        // so that the next card inserted mounts afresh.
+        if (!SDCard::IsInserted())
+            SDCard::Unmount();
         if (m_timerId < 0)
             m_timerId = startTimer(tickIntervalMs);
         break;
@@ -136,10 +140,9 @@ void LCartridgeManager::tick()
         else if (!m_reading && !m_refused) {
             m_reading = true;
             const quint64 insertion = m_insertion;
-            m_cardReader.run([this] { return readCard(); },
-                             [this, insertion](const CardReading &reading) {
-                                 cardRead(reading, insertion);
-                             });
+            m_cardReader.run(
+                [this] { return readCard(); },
+                [this, insertion](const CardReading &reading) { cardRead(reading, insertion); });
         }
         break;
     case CartridgeAdded:
@@ -168,8 +171,7 @@ LCartridgeManager::CardReading LCartridgeManager::readCard()
     SDCard::GetMountDirectories(mounts);
     for (const std::string &mount : mounts) {
         const QString path = SystemPaths::resolve(QString::fromStdString(mount));
-        const int result
-            = AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')));
+        const int result = AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')));
         if (result == navsdk::eCartridgeOk) {
             reading.path = path;
             reading.result = result;

@@ -166,6 +166,35 @@ TEST_F(CartridgeManagerTest, PulledCardIsUnmountedSoThatItMountsAgainWhenBack)
     EXPECT_EQ(ShellRunner::recorded(), QStringList({ "umount -l /run/media/mmcblk0p1" }));
 }
 
+TEST_F(CartridgeManagerTest, AMountLeftFromBeforeARestartGoesWhenItsCardIsGone)
+{
+    const QString unmount = QStringLiteral("umount -l /run/media/mmcblk0p1");
+    const struct
+    {
+        const char *name;
+        bool mountLeft; // the mount point still mounted at start
+        bool cardIn;
+        QStringList recorded;
+    } cases[] = {
+        { "mounted, its card pulled before the restart", true, false, { unmount } },
+        { "mounted, its card still in", true, true, {} },
+        { "nothing mounted", false, false, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mountLeft)
+            ASSERT_TRUE(QDir().mkpath(sandbox.path(QStringLiteral("/run/media/mmcblk0p1"))));
+        if (c.cardIn)
+            card.insert();
+        ShellRunner::clearRecorded();
+        LCartridgeManager monitor;
+        monitor.slotAppState(AppState::Initialize);
+        EXPECT_EQ(ShellRunner::recorded(), c.recorded);
+        monitor.slotAppState(AppState::PoweringOff);
+        card.pull();
+    }
+}
+
 TEST_F(CartridgeManagerTest, ARefusedCardIsReadAgainOnlyOnceReinserted)
 {
     const auto tickAndWait = [&](int ticks) {

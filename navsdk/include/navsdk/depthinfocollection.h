@@ -7,8 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace navsdk {
@@ -45,7 +50,9 @@ enum EPointField : int {
 // directory through its own path handling. Logs and their descriptions are
 // written below the directory's parent (the card), never through a symbolic
 // link at the directory or at a name, and synced at least every
-// kLogSyncIntervalMs of soundings, so a power cut loses no more. Every log
+// kLogSyncIntervalMs of soundings on a thread of its own (a card may take
+// tens of milliseconds to sync), so a power cut loses no more than twice that
+// while a sync takes less than the interval. Every log
 // already in the directory is read for the "History" state; logs without
 // their header are refused whole and counted, damaged rows dropped alone.
 // Every call is made on the cartridge manager's thread (the GUI thread).
@@ -100,7 +107,12 @@ public:
     int GetRefusedLogCount() const { return m_refusedLogs; }
     // Soundings that could not be written (card full, gone or read-only).
     // They still show on the chart.
+    // A failed sync counts too, once it has run.
     int GetWriteErrorCount() const { return m_writeErrors; }
+    // Returns once every sync asked for so far has run.
+    void WaitForLogSync();
+    // Tests sync through their own function (fdatasync's contract); nullptr restores it.
+    static void SetLogSyncForTesting(int (*sync)(int fd));
 
 private:
     friend class CartridgeManager;
@@ -110,6 +122,9 @@ private:
     bool openLog(const QDateTime &utc);
     void writeRow(const QByteArray &row, qint64 utcMs);
     void closeLog();
+    // Hands a duplicate of the log's descriptor to the sync thread.
+    void requestSync();
+    void runSyncs();
 
     CartridgeManager &m_manager;
     QString m_directory;
@@ -124,12 +139,27 @@ private:
     double m_speedKn = NAN;
     int m_fixQuality = -1;
     int m_refusedLogs = 0;
-    int m_writeErrors = 0;
+    std::atomic<int> m_writeErrors { 0 };
 
     std::vector<std::shared_ptr<const DepthBlock>> m_pastBlocks; // logs read from the card
     std::vector<std::shared_ptr<const DepthBlock>> m_recordBlocks; // the current log, sealed
     std::vector<DepthPoint> m_tail; // the current log's newest soundings
     QStringList m_ownLogs; // written since the directory was set
+
+    // The sync thread's queue: descriptors to sync and close, each of its log.
+    struct SyncRequest
+    {
+        int fd;
+        quint64 log;
+    };
+    quint64 m_logSerial = 0; // which log m_log is
+    std::mutex m_syncMutex;
+    std::condition_variable m_syncWake;
+    std::condition_variable m_syncIdle;
+    std::deque<SyncRequest> m_syncQueue;
+    bool m_syncing = false;
+    bool m_stopSyncing = false;
+    std::thread m_syncThread; // last member: stopped before the rest goes
 };
 
 } // namespace navsdk

@@ -67,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     manifest.write(bytes);
     manifest.close();
     std::shared_ptr<Cartridge> cartridge;
-    loadCartridge(dir, eLocationCard, cartridge);
+    loadCartridge(dir, eLocationCard, cartridge, nullptr, nullptr, dir);
     return 0;
 }
