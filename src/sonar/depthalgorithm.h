@@ -21,6 +21,8 @@ struct BOTTOM_THREAD
     uint32_t confidence;
     uint32_t strength;
     uint32_t score;
+    uint32_t misses; // pings in a row without a peak to follow
+    uint32_t aboveBottom; // non-zero once a locked bottom was seen under it
 };
 
 // Finds the bottom in the filtered cells of a real ping: a log-compressed
@@ -55,12 +57,15 @@ public:
     // never wins and is never reported.
     static unsigned M286(BOTTOM_THREAD *bottomThreads, float samplesPerMeter);
     static bool isSecondEcho(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other);
+    // A thread under the other one that looks like the bottom under fish.
+    static bool isBottomBelow(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other);
     // Lets a thread follow the matching peak within its window, or lose confidence.
     static void M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float samplesPerMeter);
     // Starts a free thread on the stronger remaining peak.
     static void M236(BOTTOM_THREAD &thread, PEAK_ECHO &peaks);
 
 private:
+    void takeOverForDeeperEcho(PEAK_ECHO &peaks);
     // Mean table weight of the cells that pass the minimum count: the level
     // the noise integrates to.
     unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,
