@@ -30,6 +30,10 @@ constexpr unsigned mergingGapCells = 24;
 constexpr unsigned minimumBottomConfidence = 7;
 constexpr unsigned bottomStrengthMargin = 8;
 constexpr unsigned strongerBy = 4;
+// Log levels: what a second echo loses at least against the bottom, and the
+// level of a saturated echo (strength 127 integrates to about 58).
+constexpr unsigned secondEchoLoss = 3;
+constexpr unsigned saturatedLevel = 50;
 constexpr unsigned bottomBelowBonus = 2 * SonarDepthAlgorithm::maxConfidence;
 
 // Of the cells [0, end), scanning down from the top: the end that remains
@@ -63,7 +67,6 @@ bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
 SonarDepthAlgorithm::SonarDepthAlgorithm()
 {
     std::memcpy(logTable, weights, sizeof logTable);
-    std::memset(threads, 0, sizeof threads);
     reset();
 }
 
@@ -143,10 +146,14 @@ bool SonarDepthAlgorithm::isSecondEcho(const BOTTOM_THREAD &thread, const BOTTOM
 {
     const uint32_t twice = 2 * other.position;
     const uint32_t slack = other.position / 8;
-    // The echo of a bottom bounced off the surface and back is weaker than
-    // the bottom itself; a stronger echo at twice the depth of a weak
-    // shallow one (a fish school halfway down) is a bottom.
-    return other.confidence && other.strength >= thread.strength && thread.position >= twice - slack
+    // The echo of a bottom bounced off the surface and back has lost more on
+    // its longer way: it is clearly weaker than the bottom, unless both are
+    // beyond what the receiver can tell apart. An echo as strong as a
+    // shallower one that is not saturated (a fish school about halfway
+    // down) is the bottom.
+    const bool weaker = other.strength >= thread.strength + secondEchoLoss
+        || (other.strength >= saturatedLevel && other.strength >= thread.strength);
+    return other.confidence && weaker && thread.position >= twice - slack
         && thread.position <= twice + slack;
 }
 
@@ -271,8 +278,9 @@ void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float sa
     const uint32_t p = thread.position;
     // A locked bottom moves little from ping to ping; a wide window would let
     // it wander off to interference or noise in deep water.
-    const uint32_t window = std::max(uint32_t(samplesPerMeter * followWindowMeters),
-                                     thread.confidence > reportingConfidence ? p / 32 : p / 8);
+    const uint32_t fixedWindow = uint32_t(samplesPerMeter * followWindowMeters);
+    const uint32_t window
+        = thread.confidence > reportingConfidence ? fixedWindow : std::max(fixedWindow, p / 16);
     const uint32_t upper = p + window;
     const uint32_t lower = window >= p ? 0 : p - window;
 

@@ -21,8 +21,8 @@ struct BOTTOM_THREAD
     uint32_t confidence;
     uint32_t strength;
     uint32_t score;
-    uint32_t misses; // pings in a row without a peak to follow
-    uint32_t aboveBottom; // non-zero once a locked bottom was seen under it
+    uint32_t misses = 0; // pings in a row without a peak to follow
+    uint32_t aboveBottom = 0; // non-zero once a locked bottom was seen under it
 };
 
 // Finds the bottom in the filtered cells of a real ping: a log-compressed
@@ -71,7 +71,7 @@ private:
     unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,
                        unsigned minimumCount) const;
 
-    BOTTOM_THREAD threads[2];
+    BOTTOM_THREAD threads[2] = {};
     uint8_t peakLevel;
     uint8_t logTable[128];
 };
