@@ -23,6 +23,10 @@ constexpr unsigned strengthSlack = 2;
 // water the noise alone integrates above the fixed minimum threshold.
 constexpr unsigned noiseMargin = 12;
 constexpr float followWindowMeters = 1.25f;
+// Blocks of dense water skipped but for the cells the integrator needs to
+// settle (its time constant is about 12 cells).
+constexpr unsigned skipBlockCells = 1024;
+constexpr unsigned settleCells = 96;
 // Echoes less than about 0.3 m apart form one peak.
 constexpr unsigned mergingGapCells = 24;
 // The bottom under fish: fed on a few pings in a row and not much weaker
@@ -56,6 +60,19 @@ unsigned skipUnrepeated(const unsigned char *counts, unsigned end, unsigned mini
     while (end > 0 && counts[end - 1] < minimumCount)
         --end;
     return end;
+}
+
+// The strongest cell of [from, to) that passes the minimum count (written
+// so that the compiler turns it into vector code).
+unsigned strongestCounted(const unsigned char *cells, const unsigned char *counts, unsigned from,
+                          unsigned to, uint8_t minimumCount)
+{
+    uint8_t strongest = 0;
+    for (unsigned k = from; k < to; ++k) {
+        const uint8_t value = counts[k] >= minimumCount ? cells[k] : 0;
+        strongest = value > strongest ? value : strongest;
+    }
+    return std::min<unsigned>(strongest, 127);
 }
 
 bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
@@ -136,10 +153,12 @@ unsigned SonarDepthAlgorithm::meanLevel(const unsigned char *cells, const unsign
 {
     if (numCells == 0)
         return 0;
+    // Every fourth cell is sample enough for the level of the noise (and
+    // each echo byte of a long ping covers several cells anyway).
     uint32_t sum = 0;
-    for (unsigned i = 0; i < numCells; ++i)
+    for (unsigned i = 0; i < numCells; i += 4)
         sum += counts[i] >= minimumCount ? logTable[std::min<unsigned>(cells[i], 127)] : 0;
-    return sum / numCells;
+    return sum / ((numCells + 3) / 4);
 }
 
 bool SonarDepthAlgorithm::isSecondEcho(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other)
@@ -168,6 +187,7 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
     // peak: the fish of a school, a fish on the bottom.
     unsigned gapStart = 0;
     unsigned i = numCells;
+    unsigned nextBlock = numCells;
     while (i > 0) {
         // Quiet water between echoes: with less than one level step in the
         // integrator, cells that add nothing change neither it nor the peak
@@ -180,6 +200,18 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
             }
             if (i == 0)
                 break;
+        }
+        // Dense water with no peak in progress: a block whose every counted
+        // cell weighs less than the threshold cannot raise the level to it,
+        // so only its last cells are integrated, enough for the level to
+        // settle where it would have been within a step.
+        if (!best && i <= nextBlock && i >= skipBlockCells && (acc >> 8) < threshold
+            && minimumCount <= UINT8_MAX) {
+            nextBlock = i - skipBlockCells;
+            const unsigned strongest
+                = strongestCounted(cells, counts, nextBlock, i, uint8_t(minimumCount));
+            if (logTable[strongest] < threshold)
+                i = nextBlock + settleCells;
         }
         --i;
         if (counts[i] >= minimumCount)
