@@ -26,7 +26,7 @@ constexpr float followWindowMeters = 1.25f;
 // Blocks of dense water skipped but for the cells the integrator needs to
 // settle (its time constant is about 12 cells).
 constexpr unsigned skipBlockCells = 1024;
-constexpr unsigned settleCells = 96;
+constexpr unsigned settleCells = 64;
 // Echoes less than about 0.3 m apart form one peak.
 constexpr unsigned mergingGapCells = 24;
 // The bottom under fish: fed on a few pings in a row and not much weaker
