@@ -27,9 +27,11 @@ struct BOTTOM_THREAD
 
 // Finds the bottom in the filtered cells of a real ping: a log-compressed
 // leaky integrator from the deepest cell upwards gives the two strongest
-// peaks, and two threads follow peaks from ping to ping. A thread reports its
-// depth once it has been fed for six pings in a row; a thread at about twice
-// the depth of a stronger one (the second bottom echo) is never reported.
+// peaks (echoes closer than 0.3 m are one), and two threads follow peaks from
+// ping to ping. A thread reports its depth once it has been fed for six pings
+// in a row; a thread at about twice the depth of a clearly stronger one (the
+// second bottom echo) is never reported, nor is an echo over a persistent,
+// about as strong one under it (fish over the bottom).
 class SonarDepthAlgorithm
 {
 public:
