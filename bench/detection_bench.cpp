@@ -169,7 +169,7 @@ static void BM_DetectionQuality(benchmark::State &state)
 {
     const std::vector<SceneRow> rows = loadScenes();
     for (auto _ : state) {
-        std::printf("\n%-22s %6s %6s %5s %5s %3s %3s %5s | %5s %7s %7s %6s %6s %8s\n", "scene",
+        std::printf("\n%-30s %6s %6s %5s %5s %3s %3s %5s | %5s %7s %7s %6s %6s %8s\n", "scene",
                     "depth", "step", "hard", "noise", "spk", "rej", "fish", "lock", "med cm",
                     "max cm", "false", "relock", "nobottom");
         unsigned falseTotal = 0;
@@ -177,7 +177,7 @@ static void BM_DetectionQuality(benchmark::State &state)
             const Result r = run(row);
             falseTotal += r.falseDepths;
             std::printf(
-                "%-22s %6.1f %6.1f %5.2f %5.1f %3u %3u %5.3f | %5s %7.1f %7.1f %6u %6s %8s\n",
+                "%-30s %6.1f %6.1f %5.2f %5.1f %3u %3u %5.3f | %5s %7.1f %7.1f %6u %6s %8s\n",
                 row.name.c_str(), row.depth, row.step, row.hardness, row.noise, row.spikes,
                 row.rejection, row.fish, count(r.lock).c_str(), r.medianError * 100.0f,
                 r.worstError * 100.0f, r.falseDepths,

@@ -29,19 +29,23 @@ bool isValidStatus(char status)
 
 Nmea::MsgId Nmea::getSentenceId(const char *s, bool strict)
 {
+    // "$", two talker and three type letters, then the end of the field.
     if (!checkSentence(s, strict))
         return Invalid;
-    char type[6];
-    if (!parseSentence(s, "t", type))
+    for (int i = 1; i <= 5; ++i) {
+        if (!isField(s[i]))
+            return Invalid;
+    }
+    if (isField(s[6]))
         return Invalid;
     static const struct
     {
-        const char *name;
+        char name[4];
         MsgId id;
     } types[] = { { "RMC", RMC }, { "GGA", GGA }, { "GSA", GSA }, { "GLL", GLL },
                   { "GST", GST }, { "GSV", GSV }, { "VTG", VTG }, { "ZDA", ZDA } };
     for (const auto &t : types) {
-        if (hasType(type, t.name))
+        if (s[3] == t.name[0] && s[4] == t.name[1] && s[5] == t.name[2])
             return t.id;
     }
     return Other;

@@ -1,9 +1,7 @@
 #include "nmeaparser.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -19,7 +17,7 @@ bool isDigit(char c)
 
 bool isLineEnd(const char *s)
 {
-    return std::strcmp(s, "\n") == 0 || std::strcmp(s, "\r\n") == 0;
+    return (s[0] == '\n' && s[1] == 0) || (s[0] == '\r' && s[1] == '\n' && s[2] == 0);
 }
 
 // Leading spaces, one optional sign, digits with at most one point. Fraction
@@ -77,15 +75,37 @@ bool parseFloat(const char *field, NmeaMessages::minmea_float &out)
     return true;
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Decimal, as strtol reads it: leading white space, one optional sign; the
+// field must end after the digits and the value fit an int.
 bool parseInt(const char *field, int &out)
 {
     out = 0;
     if (!NmeaParser::isField(*field))
         return true;
-    char *end = nullptr;
-    errno = 0;
-    const long value = std::strtol(field, &end, 10);
-    if (NmeaParser::isField(*end) || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    const char *p = field;
+    while (isSpace(*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int64_t value = 0;
+    const char *digits = p;
+    for (; isDigit(*p); ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > int64_t(INT_MAX) + 1)
+            return false;
+    }
+    if (p == digits)
+        p = field; // no number: nothing was read
+    if (NmeaParser::isField(*p))
+        return false;
+    value = negative ? -value : value;
+    if (value > INT_MAX)
         return false;
     out = int(value);
     return true;
@@ -128,11 +148,6 @@ bool parseTime(const char *field, NmeaMessages::Time &out)
 }
 } // namespace
 
-bool NmeaParser::isField(char c)
-{
-    return isPrintable(c) && c != ',' && c != '*';
-}
-
 int NmeaParser::hex2int(char c)
 {
     if (c >= '0' && c <= '9')
@@ -157,11 +172,11 @@ uint8_t NmeaParser::checkChecksum(const char *s)
 bool NmeaParser::checkSentence(const char *s, bool strict)
 {
     // Longer texts are not sentences; never read beyond what a line holds.
-    if (strnlen(s, maxSentenceLength + 1) > maxSentenceLength || *s != '$')
+    if (*s != '$' || strnlen(s, maxSentenceLength + 1) > maxSentenceLength)
         return false;
     const char *p = s + 1;
     uint8_t checksum = 0;
-    for (; *p && *p != '*' && isPrintable(*p); ++p)
+    for (; *p != '*' && isPrintable(*p); ++p)
         checksum ^= uint8_t(*p);
     if (*p == '*') {
         const int high = hex2int(p[1]);

@@ -28,7 +28,7 @@ public:
     static bool parseSentence(const char *s, const char *format, ...);
 
     // A printable character other than "," and "*".
-    static bool isField(char c);
+    static bool isField(char c) { return c >= 0x20 && c <= 0x7E && c != ',' && c != '*'; }
     // 0..15 for a hex digit, -1 otherwise.
     static int hex2int(char c);
 };

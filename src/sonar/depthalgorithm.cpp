@@ -23,6 +23,22 @@ constexpr unsigned strengthSlack = 2;
 // water the noise alone integrates above the fixed minimum threshold.
 constexpr unsigned noiseMargin = 12;
 constexpr float followWindowMeters = 1.25f;
+// Blocks of dense water skipped but for the cells the integrator needs to
+// settle (its time constant is about 12 cells).
+constexpr unsigned skipBlockCells = 1024;
+constexpr unsigned settleCells = 64;
+// Echoes less than about 0.3 m apart form one peak.
+constexpr unsigned mergingGapCells = 24;
+// The bottom under fish: fed on a few pings in a row and not much weaker
+// than the echo above it (log levels).
+constexpr unsigned minimumBottomConfidence = 7;
+constexpr unsigned bottomStrengthMargin = 8;
+constexpr unsigned strongerBy = 4;
+// Log levels: what a second echo loses at least against the bottom, and the
+// level of a saturated echo (strength 127 integrates to about 58).
+constexpr unsigned secondEchoLoss = 3;
+constexpr unsigned saturatedLevel = 50;
+constexpr unsigned bottomBelowBonus = 2 * SonarDepthAlgorithm::maxConfidence;
 
 // Of the cells [0, end), scanning down from the top: the end that remains
 // once the cells whose count is below the minimum are skipped. Eight counts
@@ -46,6 +62,19 @@ unsigned skipUnrepeated(const unsigned char *counts, unsigned end, unsigned mini
     return end;
 }
 
+// The strongest cell of [from, to) that passes the minimum count (written
+// so that the compiler turns it into vector code).
+unsigned strongestCounted(const unsigned char *cells, const unsigned char *counts, unsigned from,
+                          unsigned to, uint8_t minimumCount)
+{
+    uint8_t strongest = 0;
+    for (unsigned k = from; k < to; ++k) {
+        const uint8_t value = counts[k] >= minimumCount ? cells[k] : 0;
+        strongest = value > strongest ? value : strongest;
+    }
+    return std::min<unsigned>(strongest, 127);
+}
+
 bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
 {
     return index >= lower && index <= upper;
@@ -55,7 +84,6 @@ bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
 SonarDepthAlgorithm::SonarDepthAlgorithm()
 {
     std::memcpy(logTable, weights, sizeof logTable);
-    std::memset(threads, 0, sizeof threads);
     reset();
 }
 
@@ -65,6 +93,8 @@ void SonarDepthAlgorithm::reset()
         t.position = 0;
         t.confidence = 0;
         t.strength = 0;
+        t.misses = 0;
+        t.aboveBottom = 0;
     }
     peakLevel = 0;
 }
@@ -86,22 +116,35 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
     peakLevel = uint8_t(std::min(std::max(peaks.firstStrength, peaks.secondStrength), 255u));
 
     const unsigned better = M286(threads, samplesPerMeter);
-    if (threads[better].confidence)
-        M378(threads[better], peaks, samplesPerMeter);
-    if (threads[1 - better].confidence)
-        M378(threads[1 - better], peaks, samplesPerMeter);
+    for (BOTTOM_THREAD *t : { &threads[better], &threads[1 - better] }) {
+        if (t->confidence)
+            M378(*t, peaks, samplesPerMeter);
+    }
     for (BOTTOM_THREAD &t : threads) {
         if (!t.confidence)
             M236(t, peaks);
     }
+    takeOverForDeeperEcho(peaks);
+    // An echo once seen over a locked bottom is fish: should that bottom be
+    // lost, it is still not the bottom.
+    for (unsigned i = 0; i < 2; ++i) {
+        const BOTTOM_THREAD &o = threads[1 - i];
+        if (o.confidence > reportingConfidence && isBottomBelow(o, threads[i]))
+            threads[i].aboveBottom = 1;
+    }
 
     const unsigned best = M286(threads, samplesPerMeter);
-    for (const BOTTOM_THREAD *t : { &threads[best], &threads[1 - best] }) {
-        // A second echo is never reported, not even while the bottom that
-        // made it has not reached the reporting confidence yet.
-        if (t->confidence > reportingConfidence && t->score > 0)
-            return float(t->position) / samplesPerMeter;
-    }
+    const BOTTOM_THREAD &first = threads[best];
+    const BOTTOM_THREAD &second = threads[1 - best];
+    // A second echo is never reported, not even while the bottom that made
+    // it has not reached the reporting confidence yet.
+    if (first.confidence > reportingConfidence && first.score > 0)
+        return float(first.position) / samplesPerMeter;
+    // Nor is an echo above a bottom that is still locking.
+    if (isBottomBelow(first, second))
+        return 0.0f;
+    if (second.confidence > reportingConfidence && second.score > 0)
+        return float(second.position) / samplesPerMeter;
     return 0.0f;
 }
 
@@ -110,20 +153,26 @@ unsigned SonarDepthAlgorithm::meanLevel(const unsigned char *cells, const unsign
 {
     if (numCells == 0)
         return 0;
+    // Every fourth cell is sample enough for the level of the noise (and
+    // each echo byte of a long ping covers several cells anyway).
     uint32_t sum = 0;
-    for (unsigned i = 0; i < numCells; ++i)
+    for (unsigned i = 0; i < numCells; i += 4)
         sum += counts[i] >= minimumCount ? logTable[std::min<unsigned>(cells[i], 127)] : 0;
-    return sum / numCells;
+    return sum / ((numCells + 3) / 4);
 }
 
 bool SonarDepthAlgorithm::isSecondEcho(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other)
 {
     const uint32_t twice = 2 * other.position;
     const uint32_t slack = other.position / 8;
-    // The echo of a bottom bounced off the surface and back is weaker than
-    // the bottom itself; a stronger echo at twice the depth of a weak
-    // shallow one (a fish school halfway down) is a bottom.
-    return other.confidence && other.strength >= thread.strength && thread.position >= twice - slack
+    // The echo of a bottom bounced off the surface and back has lost more on
+    // its longer way: it is clearly weaker than the bottom, unless both are
+    // beyond what the receiver can tell apart. An echo as strong as a
+    // shallower one that is not saturated (a fish school about halfway
+    // down) is the bottom.
+    const bool weaker = other.strength >= thread.strength + secondEchoLoss
+        || (other.strength >= saturatedLevel && other.strength >= thread.strength);
+    return other.confidence && weaker && thread.position >= twice - slack
         && thread.position <= twice + slack;
 }
 
@@ -133,15 +182,36 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
 {
     uint32_t acc = 0;
     uint32_t best = 0;
+    // Where the level of the peak being measured last fell below the
+    // threshold (0: it has not). Echoes closer than a merging gap are one
+    // peak: the fish of a school, a fish on the bottom.
+    unsigned gapStart = 0;
     unsigned i = numCells;
+    unsigned nextBlock = numCells;
     while (i > 0) {
         // Quiet water between echoes: with less than one level step in the
         // integrator, cells that add nothing change neither it nor the peak
         // state (a peak ended as soon as its level fell below the threshold).
         if (acc < 256) {
             i = skipUnrepeated(counts, i, minimumCount);
+            if (best && gapStart >= i + mergingGapCells) {
+                M128(peaks);
+                best = 0;
+            }
             if (i == 0)
                 break;
+        }
+        // Dense water with no peak in progress: a block whose every counted
+        // cell weighs less than the threshold cannot raise the level to it,
+        // so only its last cells are integrated, enough for the level to
+        // settle where it would have been within a step.
+        if (!best && i <= nextBlock && i >= skipBlockCells && (acc >> 8) < threshold
+            && minimumCount <= UINT8_MAX) {
+            nextBlock = i - skipBlockCells;
+            const unsigned strongest
+                = strongestCounted(cells, counts, nextBlock, i, uint8_t(minimumCount));
+            if (logTable[strongest] < threshold)
+                i = nextBlock + settleCells;
         }
         --i;
         if (counts[i] >= minimumCount)
@@ -152,13 +222,19 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
             if (level > best) {
                 best = level;
                 peaks.candidateStrength = level;
+                gapStart = 0;
             }
-            // The candidate ends at the shallowest cell still near the peak.
-            if (level + strengthSlack >= best)
+            // The candidate ends at the shallowest cell still near the peak;
+            // past a gap only a stronger echo moves it.
+            if (level + strengthSlack >= best && !gapStart)
                 peaks.candidateIndex = i;
         } else if (best) {
-            M128(peaks);
-            best = 0;
+            if (!gapStart)
+                gapStart = i + 1;
+            else if (gapStart >= i + mergingGapCells) {
+                M128(peaks);
+                best = 0;
+            }
         }
     }
     if (best)
@@ -181,21 +257,62 @@ void SonarDepthAlgorithm::M128(PEAK_ECHO &peaks)
     peaks.candidateStrength = 0;
 }
 
+bool SonarDepthAlgorithm::isBottomBelow(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other)
+{
+    // Fish never swim under the bottom: an echo under another one, found on
+    // this ping, about as strong and not its second echo, is the bottom
+    // under fish. A clearly stronger one casts doubt on an echo that is
+    // still new at once; otherwise it takes a few pings.
+    const unsigned needed
+        = other.confidence < maxConfidence && thread.strength >= other.strength + strongerBy
+        ? 1
+        : minimumBottomConfidence;
+    return other.confidence && thread.confidence >= needed && !thread.misses
+        && thread.position > other.position + other.position / 8
+        && thread.strength + bottomStrengthMargin >= other.strength && !isSecondEcho(thread, other);
+}
+
 unsigned SonarDepthAlgorithm::M286(BOTTOM_THREAD *bottomThreads, float /*samplesPerMeter*/)
 {
     for (unsigned i = 0; i < 2; ++i) {
         BOTTOM_THREAD &t = bottomThreads[i];
         const BOTTOM_THREAD &o = bottomThreads[1 - i];
-        // Deeper echoes gain slightly, except a second echo, which scores 0.
-        t.score = isSecondEcho(t, o) ? 0 : t.confidence + 2 * t.strength + t.position / 128;
+        // Deeper echoes gain slightly, the bottom under fish wins; a second
+        // echo, and fish once seen over the bottom, score 0.
+        t.score = isSecondEcho(t, o) || t.aboveBottom ? 0
+                                     : t.confidence + 2 * t.strength + t.position / 128
+                + (isBottomBelow(t, o) ? bottomBelowBonus : 0);
     }
     return bottomThreads[1].score > bottomThreads[0].score ? 1 : 0;
+}
+
+void SonarDepthAlgorithm::takeOverForDeeperEcho(PEAK_ECHO &peaks)
+{
+    // Both threads busy (a school and a passing fish, say) and a peak left
+    // under both: the weaker thread moves to it, as it may be the bottom.
+    BOTTOM_THREAD &weaker = threads[0].confidence <= threads[1].confidence ? threads[0] : threads[1];
+    if (!weaker.confidence)
+        return;
+    const uint32_t deepest = std::max(threads[0].position, threads[1].position);
+    for (const bool second : { false, true }) {
+        uint32_t &index = second ? peaks.secondIndex : peaks.firstIndex;
+        uint32_t &strength = second ? peaks.secondStrength : peaks.firstStrength;
+        if (strength && index > deepest + deepest / 8 && strength >= weaker.strength) {
+            weaker = { index, 1, strength, 0, 0, 0 };
+            strength = 0;
+            return;
+        }
+    }
 }
 
 void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float samplesPerMeter)
 {
     const uint32_t p = thread.position;
-    const uint32_t window = std::max(uint32_t(samplesPerMeter * followWindowMeters), p / 8);
+    // A locked bottom moves little from ping to ping; a wide window would let
+    // it wander off to interference or noise in deep water.
+    const uint32_t fixedWindow = uint32_t(samplesPerMeter * followWindowMeters);
+    const uint32_t window
+        = thread.confidence > reportingConfidence ? fixedWindow : std::max(fixedWindow, p / 16);
     const uint32_t upper = p + window;
     const uint32_t lower = window >= p ? 0 : p - window;
 
@@ -213,14 +330,14 @@ void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float sa
 
     if (!chosenIndex) {
         if (thread.confidence < 3) {
-            thread.position = 0;
-            thread.confidence = 0;
-            thread.strength = 0;
+            thread = {};
         } else {
             thread.confidence -= 2;
+            ++thread.misses;
         }
         return;
     }
+    thread.misses = 0;
     thread.position = (p + *chosenIndex) / 2;
     thread.confidence = std::min(thread.confidence + 3, maxConfidence);
     thread.strength = (3 * thread.strength + *chosenStrength) / 4;
@@ -240,5 +357,7 @@ void SonarDepthAlgorithm::M236(BOTTOM_THREAD &thread, PEAK_ECHO &peaks)
     thread.position = *index;
     thread.strength = *strength;
     thread.confidence = 1;
+    thread.misses = 0;
+    thread.aboveBottom = 0;
     *strength = 0;
 }

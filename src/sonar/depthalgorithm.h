@@ -21,13 +21,17 @@ struct BOTTOM_THREAD
     uint32_t confidence;
     uint32_t strength;
     uint32_t score;
+    uint32_t misses = 0; // pings in a row without a peak to follow
+    uint32_t aboveBottom = 0; // non-zero once a locked bottom was seen under it
 };
 
 // Finds the bottom in the filtered cells of a real ping: a log-compressed
 // leaky integrator from the deepest cell upwards gives the two strongest
-// peaks, and two threads follow peaks from ping to ping. A thread reports its
-// depth once it has been fed for six pings in a row; a thread at about twice
-// the depth of a stronger one (the second bottom echo) is never reported.
+// peaks (echoes closer than 0.3 m are one), and two threads follow peaks from
+// ping to ping. A thread reports its depth once it has been fed for six pings
+// in a row; a thread at about twice the depth of a clearly stronger one (the
+// second bottom echo) is never reported, nor is an echo over a persistent,
+// about as strong one under it (fish over the bottom).
 class SonarDepthAlgorithm
 {
 public:
@@ -55,18 +59,21 @@ public:
     // never wins and is never reported.
     static unsigned M286(BOTTOM_THREAD *bottomThreads, float samplesPerMeter);
     static bool isSecondEcho(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other);
+    // A thread under the other one that looks like the bottom under fish.
+    static bool isBottomBelow(const BOTTOM_THREAD &thread, const BOTTOM_THREAD &other);
     // Lets a thread follow the matching peak within its window, or lose confidence.
     static void M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float samplesPerMeter);
     // Starts a free thread on the stronger remaining peak.
     static void M236(BOTTOM_THREAD &thread, PEAK_ECHO &peaks);
 
 private:
+    void takeOverForDeeperEcho(PEAK_ECHO &peaks);
     // Mean table weight of the cells that pass the minimum count: the level
     // the noise integrates to.
     unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,
                        unsigned minimumCount) const;
 
-    BOTTOM_THREAD threads[2];
+    BOTTOM_THREAD threads[2] = {};
     uint8_t peakLevel;
     uint8_t logTable[128];
 };

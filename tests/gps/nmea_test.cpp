@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -195,6 +196,34 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase { "$GPXXX", "_i", false },
         // A letter outside the table fails.
         ScanCase { "$GPXXX,1", "_x", false }));
+
+// Integer fields read as strtol reads a decimal number, limited to an int.
+TEST(NmeaScanner, IntegerFieldsAndTheirLimits)
+{
+    struct Case
+    {
+        const char *field;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        { "12", true, 12 },          { "", true, 0 },
+        { " 7", true, 7 },           { "+5", true, 5 },
+        { "-0", true, 0 },           { "007", true, 7 },
+        { "2147483647", true, INT_MAX }, { "-2147483648", true, INT_MIN },
+        { "2147483648", false, 0 },  { "-2147483649", false, 0 },
+        { "+", false, 0 },           { " ", false, 0 },
+        { "1 2", false, 0 },         { "--1", false, 0 },
+    };
+    for (const Case &c : cases) {
+        const QByteArray s = QByteArray("$GPXXX,") + c.field + ",9";
+        int value = -1;
+        ASSERT_EQ(Nmea::parseSentence(s.constData(), "_i", &value), c.ok) << c.field;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.field;
+        }
+    }
+}
 
 TEST(NmeaScanner, TimeFractionGivesMicroseconds)
 {

@@ -129,36 +129,48 @@ TEST(SonarDepthAlgorithm, KeepsTheTwoStrongestPeaksAndReplacesTheFirstOnTies)
     }
 }
 
-TEST(SonarDepthAlgorithm, SecondEchoOfAStrongerBottomScoresZeroAtAnyDepth)
+TEST(SonarDepthAlgorithm, SecondEchoScoresZeroAndTheBottomUnderASchoolWins)
 {
+    enum Kind { SecondEcho, Plain, BottomUnderFish };
     struct Case
     {
-        float bottomMeters;
-        uint32_t bottomStrength, deeperStrength;
-        float deeperFactor; // depth of the deeper thread over the bottom's
-        bool secondEcho;
+        float shallowMeters;
+        uint32_t shallowStrength, deeperStrength;
+        float deeperFactor; // depth of the deeper thread over the shallow one's
+        Kind kind;
     };
     const Case cases[] = {
-        { 5.0f, 60, 40, 2.0f, true },
-        { 5.0f, 60, 60, 2.125f, true }, // an eighth beyond twice still counts
-        { 15.0f, 60, 40, 2.0f, true },
-        { 45.0f, 50, 30, 1.9f, true },
-        { 45.0f, 50, 30, 2.3f, false },
-        { 10.0f, 30, 50, 2.0f, false }, // a weaker school halfway down a bottom
+        { 5.0f, 60, 40, 2.0f, SecondEcho },
+        { 5.0f, 60, 57, 2.125f, SecondEcho }, // an eighth beyond twice still counts
+        { 5.0f, 58, 58, 2.0f, SecondEcho }, // both saturated: no telling them apart
+        { 15.0f, 60, 40, 2.0f, SecondEcho },
+        { 45.0f, 50, 30, 1.9f, SecondEcho },
+        { 45.0f, 50, 30, 2.3f, Plain }, // far weaker and not at twice: noise
+        { 10.0f, 30, 50, 2.0f, BottomUnderFish }, // a weaker school halfway down
+        { 11.0f, 39, 39, 1.9f, BottomUnderFish }, // as strong, not saturated
+        { 11.0f, 40, 34, 1.7f, BottomUnderFish }, // a school a little over halfway
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bottomMeters << " m x " << c.deeperFactor);
-        const uint32_t bottom = uint32_t(c.bottomMeters * samplesPerMeter);
-        const uint32_t deeper = uint32_t(float(bottom) * c.deeperFactor);
+        SCOPED_TRACE(testing::Message() << c.shallowMeters << " m x " << c.deeperFactor);
+        const uint32_t shallow = uint32_t(c.shallowMeters * samplesPerMeter);
+        const uint32_t deeper = uint32_t(float(shallow) * c.deeperFactor);
         BOTTOM_THREAD threads[2]
-            = { { deeper, 60, c.deeperStrength, 0 }, { bottom, 20, c.bottomStrength, 0 } };
+            = { { deeper, 60, c.deeperStrength, 0 }, { shallow, 20, c.shallowStrength, 0 } };
         const unsigned better = SonarDepthAlgorithm::M286(threads, samplesPerMeter);
-        EXPECT_EQ(threads[1].score, 20 + 2 * c.bottomStrength + bottom / 128);
-        if (c.secondEcho) {
+        EXPECT_EQ(threads[1].score, 20 + 2 * c.shallowStrength + shallow / 128);
+        const uint32_t plain = 60 + 2 * c.deeperStrength + deeper / 128;
+        switch (c.kind) {
+        case SecondEcho:
             EXPECT_EQ(threads[0].score, 0u);
             EXPECT_EQ(better, 1u);
-        } else {
-            EXPECT_EQ(threads[0].score, 60 + 2 * c.deeperStrength + deeper / 128);
+            break;
+        case Plain:
+            EXPECT_EQ(threads[0].score, plain);
+            break;
+        case BottomUnderFish:
+            EXPECT_GT(threads[0].score, plain);
+            EXPECT_EQ(better, 0u);
+            break;
         }
     }
 }
@@ -205,21 +217,26 @@ TEST(SonarDepthAlgorithm, NoiseAloneFormsNoPeak)
 
 TEST(SonarDepthAlgorithm, ThreadFollowsOnlyPeaksInsideItsWindow)
 {
-    // Window: the larger of 1.25 m (106 cells) and an eighth of the depth.
+    // Window: while locking, the larger of 1.25 m (106 cells) and a
+    // sixteenth of the depth; once reporting, 1.25 m at any depth.
     struct Case
     {
         uint32_t position;
         uint32_t peak;
         bool followed;
+        uint32_t confidence = 10;
     };
-    const Case cases[]
-        = { { 855, 961, true }, { 855, 962, false }, { 855, 749, true },   { 50, 0, true },
-            { 50, 157, false }, { 50, 1, true },     { 4000, 4500, true }, { 4000, 4501, false } };
+    const Case cases[] = { { 855, 961, true },        { 855, 962, false },
+                           { 855, 749, true },        { 50, 0, true },
+                           { 50, 157, false },        { 50, 1, true },
+                           { 4000, 4250, true },      { 4000, 4251, false },
+                           { 7000, 7106, true, 20 },  { 7000, 7107, false, 20 },
+                           { 7000, 6894, true, 20 },  { 7000, 6893, false, 20 } };
     for (const Case &c : cases) {
-        BOTTOM_THREAD t = { c.position, 10, 40, 0 };
+        BOTTOM_THREAD t = { c.position, c.confidence, 40, 0 };
         PEAK_ECHO p = peaks(c.peak, 30, 0, 0, 0, 0);
         SonarDepthAlgorithm::M378(t, p, samplesPerMeter);
-        EXPECT_EQ(t.confidence, c.followed ? 13u : 8u) << c.position << " " << c.peak;
+        EXPECT_EQ(t.confidence, c.confidence + (c.followed ? 3 : -2)) << c.position << " " << c.peak;
         if (c.followed) {
             EXPECT_EQ(t.position, (c.position + c.peak) / 2);
             EXPECT_EQ(t.strength, (3 * 40 + 30) / 4u);

@@ -18,6 +18,8 @@ struct LiveScene
     unsigned spikes, rejection;
     float range; // metres; 0 = automatic range
     int lockBy; // the ping by which the bottom must be reported
+    float fish = 0.0f; // chance per ping and fish slot that a fish swims in
+    float school = 0.0f; // depth of a school of three fish that stays put; 0: none
 };
 
 class LivePath
@@ -32,7 +34,11 @@ public:
         scene.hardness = s.hardness;
         scene.noiseFloor = s.noise;
         scene.spikesPerPing = s.spikes;
-        scene.fishChance = 0.0f;
+        scene.fishChance = s.fish;
+        if (s.school > 0.0f) {
+            for (unsigned f = 0; f < 3; ++f)
+                scene.fish[f] = { s.school + 0.3f * float(f), 80.0f };
+        }
         frontEnd.setScene(scene);
         link.setPingBuffer(&ring);
         link.setRangeMode(range > 0.0f ? SignalProcessor::ManualRange
@@ -104,5 +110,65 @@ TEST(LiveDetection, FindsTheBottomAndOnlyTheBottom)
                 gone = ping;
         }
         EXPECT_GE(gone, 1) << "noise kept the vanished bottom alive";
+    }
+}
+
+// A school a little over halfway down (the bottom near where its second echo
+// would be) with fish passing: the bottom under it is found and the school
+// is never reported, at several depths and school heights.
+TEST(LiveDetection, FindsTheBottomUnderASchoolAndNeverReportsTheSchool)
+{
+    const LiveScene scenes[] = {
+        { "15 m, school at 8.3 m", 15.0f, 0.5f, 2.5f, 0, 0, 0.0f, 30, 0.02f, 8.3f },
+        { "20 m soft, school at 11.5 m", 20.0f, 0.4f, 2.5f, 0, 0, 0.0f, 30, 0.02f, 11.5f },
+        { "21 m rock, school at 11.1 m", 21.0f, 1.0f, 2.5f, 2, 6, 0.0f, 30, 0.02f, 11.1f },
+        { "24 m, school at 14.2 m, rejection 6", 24.0f, 0.6f, 2.5f, 2, 6, 0.0f, 30, 0.02f, 14.2f },
+        { "26 m mud, school at 14.5 m", 26.0f, 0.3f, 2.5f, 0, 0, 0.0f, 30, 0.02f, 14.5f },
+        { "19 m, school at 11 m, range 30 m", 19.0f, 0.6f, 2.5f, 0, 0, 30.0f, 30, 0.02f, 11.0f },
+    };
+    for (const LiveScene &s : scenes) {
+        SCOPED_TRACE(s.name);
+        LivePath live(s);
+        int lock = -1;
+        int reported = 0;
+        for (int ping = 1; ping <= 150; ++ping) {
+            const float depth = live.ping();
+            if (depth == 0.0f)
+                continue;
+            ASSERT_NEAR(depth, live.bottom(), 0.5f) << "ping " << ping;
+            ++reported;
+            if (lock < 0)
+                lock = ping;
+        }
+        EXPECT_GE(lock, 1);
+        EXPECT_LE(lock, s.lockBy);
+        EXPECT_EQ(reported, 150 - lock + 1) << "the bottom dropped out under the school";
+    }
+}
+
+// Very deep hard bottoms with another sonar's pulses and little rejection:
+// interference and noise near the bottom never pull the depth off it.
+TEST(LiveDetection, DeepHardBottomWithInterferenceStaysOnTheBottom)
+{
+    const LiveScene scenes[] = {
+        { "80 m, noisy, rejection 0", 80.0f, 0.9f, 8.0f, 6, 0, 0.0f, 20 },
+        { "86 m, 16 pulses, rejection 2, fish", 86.0f, 0.9f, 2.5f, 16, 2, 0.0f, 20, 0.02f },
+        { "88 m, noisy, rejection 0", 88.0f, 1.0f, 8.0f, 6, 0, 0.0f, 20 },
+        { "90 m, 16 pulses, rejection 2, fish", 90.0f, 1.0f, 2.5f, 16, 2, 0.0f, 20, 0.02f },
+    };
+    for (const LiveScene &s : scenes) {
+        SCOPED_TRACE(s.name);
+        LivePath live(s);
+        int lock = -1;
+        for (int ping = 1; ping <= 150; ++ping) {
+            const float depth = live.ping();
+            if (depth == 0.0f)
+                continue;
+            ASSERT_NEAR(depth, live.bottom(), 0.5f) << "ping " << ping;
+            if (lock < 0)
+                lock = ping;
+        }
+        EXPECT_GE(lock, 1);
+        EXPECT_LE(lock, s.lockBy);
     }
 }
