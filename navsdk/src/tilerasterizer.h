@@ -70,6 +70,7 @@ struct ChartStyle
 struct ChartColors
 {
     QColor water, deepWater, shallowWater, land, coast, contour, text, halo, grid;
+    QColor vessel; // the course and heading lines
     static ChartColors of(EChartPalette palette);
 };
 

@@ -47,6 +47,7 @@ enum ESystemState : int {
     eStateChartsChanged = 0,
     eStateSettingsChanged = 1,
     eStateDepthLayerChanged = 2, // a sounding recorded or depth logs read
+    eStateVesselChanged = 3, // the boat moved, turned or got or lost a heading
 };
 
 struct CartridgeInfo
@@ -58,6 +59,17 @@ struct CartridgeInfo
     QString path; // the cartridge's directory
     QString unlockId; // the id it was added with (kept, not checked)
     GeographicRect bounds;
+};
+
+// The boat as the viewers draw it around the own-ship: range rings, the
+// course line and the heading line.
+struct VesselState
+{
+    bool known = false; // a position has been given
+    GeographicPosition position;
+    double courseDeg = 0.0;
+    double headingDeg = 0.0;
+    bool hasHeading = false;
 };
 
 class SystemStateChangeListener
@@ -149,6 +161,11 @@ public:
     // collection records, each call also logs one sounding (depthM).
     void SetGPSPositionAndTime(const GeographicPosition &position, const QDateTime &utc,
                                double courseDeg, double depthM);
+    // The bow's bearing from a compass; without one (hasHeading false) no
+    // heading line is drawn.
+    void SetVesselHeading(bool hasHeading, double headingDeg);
+    // Safe from any thread.
+    VesselState GetVesselState() const;
     GeographicPosition GetGPSPosition() const;
     QDateTime GetGPSTime() const;
     double GetGPSCourse() const;
@@ -168,7 +185,7 @@ private:
 
     QString m_resources;
     bool m_initialized = false;
-    mutable std::mutex m_mutex; // guards m_data and the listeners
+    mutable std::mutex m_mutex; // guards m_data, m_vessel and the listeners
     std::shared_ptr<const ChartData> m_data;
     std::vector<SystemStateChangeListener *> m_listeners;
     GlobalSettings m_settings;
@@ -178,6 +195,7 @@ private:
     QDateTime m_gpsTime;
     double m_gpsCourse = 0.0;
     double m_gpsDepth = 0.0;
+    VesselState m_vessel;
     DepthInfoCollectionWidget *m_collection = nullptr;
 };
 
