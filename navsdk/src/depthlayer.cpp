@@ -60,9 +60,59 @@ QPointF crossing(const QPointF &a, const QPointF &b, float va, float vb, float l
     return a + (b - a) * t;
 }
 
-// Marching squares over the cells whose four corners are dense enough.
-void drawContours(QPainter &painter, const Grid &grid, double step, double originX, double originY,
-                  double cellPixels)
+// One contour level by marching squares over the cells whose four corners
+// are dense enough.
+void traceLevel(QPainter &painter, const Grid &grid, float l, double originX, double originY,
+                double cellPixels)
+{
+    for (int j = 0; j + 1 < kNodes; ++j)
+        for (int i = 0; i + 1 < kNodes; ++i) {
+            if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
+                || !grid.dense(i, j + 1))
+                continue;
+            // Corners clockwise from the top left; edges top, right, bottom, left.
+            const float v[4] = { grid.value(i, j), grid.value(i + 1, j), grid.value(i + 1, j + 1),
+                                 grid.value(i, j + 1) };
+            const QPointF p[4] = { { originX + i * cellPixels, originY + j * cellPixels },
+                                   { originX + (i + 1) * cellPixels, originY + j * cellPixels },
+                                   { originX + (i + 1) * cellPixels, originY + (j + 1) * cellPixels },
+                                   { originX + i * cellPixels, originY + (j + 1) * cellPixels } };
+            QPointF cross[4];
+            bool crosses[4];
+            int count = 0;
+            for (int e = 0; e < 4; ++e) {
+                const int f = (e + 1) % 4;
+                crosses[e] = (v[e] >= l) != (v[f] >= l);
+                if (crosses[e]) {
+                    cross[e] = crossing(p[e], p[f], v[e], v[f], l);
+                    ++count;
+                }
+            }
+            if (count == 2) {
+                QPointF ends[2];
+                int n = 0;
+                for (int e = 0; e < 4; ++e)
+                    if (crosses[e])
+                        ends[n++] = cross[e];
+                painter.drawLine(ends[0], ends[1]);
+            } else if (count == 4) {
+                // A saddle: the centre decides which corners the lines cut off.
+                const bool centreWithTopLeft = ((v[0] + v[1] + v[2] + v[3]) / 4 >= l) == (v[0] >= l);
+                if (centreWithTopLeft) {
+                    painter.drawLine(cross[0], cross[1]);
+                    painter.drawLine(cross[2], cross[3]);
+                } else {
+                    painter.drawLine(cross[3], cross[0]);
+                    painter.drawLine(cross[1], cross[2]);
+                }
+            }
+        }
+}
+
+// Every step between the shallowest and deepest dense node, then the
+// highlighted levels over them.
+void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, const QPen &pen,
+                  double originX, double originY, double cellPixels)
 {
     float low = INFINITY, high = -INFINITY;
     for (int j = 0; j < kNodes; ++j)
@@ -73,55 +123,28 @@ void drawContours(QPainter &painter, const Grid &grid, double step, double origi
             }
     if (!(high > low))
         return;
+    static const int densitySteps[] = { 4, 2, 1, 1 };
+    double step = style.contourStepM * densitySteps[std::clamp(style.density, 0, 3)];
     while ((high - low) / step > kMaxLevels)
         step *= 2;
-    for (double level = std::ceil(low / step) * step; level <= high; level += step) {
-        const float l = float(level);
-        for (int j = 0; j + 1 < kNodes; ++j)
-            for (int i = 0; i + 1 < kNodes; ++i) {
-                if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
-                    || !grid.dense(i, j + 1))
-                    continue;
-                // Corners clockwise from the top left; edges top, right, bottom, left.
-                const float v[4] = { grid.value(i, j), grid.value(i + 1, j),
-                                     grid.value(i + 1, j + 1), grid.value(i, j + 1) };
-                const QPointF p[4]
-                    = { { originX + i * cellPixels, originY + j * cellPixels },
-                        { originX + (i + 1) * cellPixels, originY + j * cellPixels },
-                        { originX + (i + 1) * cellPixels, originY + (j + 1) * cellPixels },
-                        { originX + i * cellPixels, originY + (j + 1) * cellPixels } };
-                QPointF cross[4];
-                bool crosses[4];
-                int count = 0;
-                for (int e = 0; e < 4; ++e) {
-                    const int f = (e + 1) % 4;
-                    crosses[e] = (v[e] >= l) != (v[f] >= l);
-                    if (crosses[e]) {
-                        cross[e] = crossing(p[e], p[f], v[e], v[f], l);
-                        ++count;
-                    }
-                }
-                if (count == 2) {
-                    QPointF ends[2];
-                    int n = 0;
-                    for (int e = 0; e < 4; ++e)
-                        if (crosses[e])
-                            ends[n++] = cross[e];
-                    painter.drawLine(ends[0], ends[1]);
-                } else if (count == 4) {
-                    // A saddle: the centre decides which corners the lines cut off.
-                    const bool centreWithTopLeft
-                        = ((v[0] + v[1] + v[2] + v[3]) / 4 >= l) == (v[0] >= l);
-                    if (centreWithTopLeft) {
-                        painter.drawLine(cross[0], cross[1]);
-                        painter.drawLine(cross[2], cross[3]);
-                    } else {
-                        painter.drawLine(cross[3], cross[0]);
-                        painter.drawLine(cross[1], cross[2]);
-                    }
-                }
-            }
-    }
+    painter.setPen(pen);
+    for (double level = std::ceil(low / step) * step; level <= high; level += step)
+        traceLevel(painter, grid, float(level), originX, originY, cellPixels);
+    QColor fishing = QColor::fromRgba(kFishingColor), shoal = QColor::fromRgba(kShoalColor);
+    fishing.setAlpha(pen.color().alpha());
+    shoal.setAlpha(pen.color().alpha());
+    const struct
+    {
+        double depth;
+        QColor color;
+    } highlights[] = { { style.hasBand() ? style.minFishM : 0.0, fishing },
+                       { style.hasBand() ? style.maxFishM : 0.0, fishing },
+                       { style.shallowWaterM, shoal } };
+    for (const auto &h : highlights)
+        if (h.depth > 0 && h.depth > low && h.depth < high) {
+            painter.setPen(QPen(h.color, 2.6));
+            traceLevel(painter, grid, float(h.depth), originX, originY, cellPixels);
+        }
 }
 
 } // namespace
@@ -164,6 +187,21 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     const auto &ramp = depthRamp();
     const double margin = 3 * resolution; // a sounding's square reaches 2 pixels
 
+    // Soundings outside the fishing band fade toward grey, those shallower
+    // than the shallow-water depth take the shoal colour.
+    const auto colorOf = [&](float depthM) {
+        if (depthM < style.shallowWaterM)
+            return QColor::fromRgb(kShoalColor);
+        const QColor c = ramp[std::clamp(int(depthM / style.scaleDepthM * 63), 0, 63)];
+        if (!style.hasBand() || (depthM >= style.minFishM && depthM <= style.maxFishM))
+            return c;
+        constexpr int grey = 0xa8;
+        return QColor((c.red() + 2 * grey) / 3, (c.green() + 2 * grey) / 3,
+                      (c.blue() + 2 * grey) / 3);
+    };
+    static const unsigned densityStrides[] = { 8, 4, 2, 1 };
+    const unsigned stride = densityStrides[std::clamp(style.density, 0, 3)];
+
     Grid grid;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -171,7 +209,9 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         const QRectF &b = block->bounds;
         if (b.left() > right || b.right() < left || b.top() > top || b.bottom() < bottom)
             continue;
+        unsigned index = 0;
         for (const DepthPoint &p : block->points) {
+            const bool drawn = index++ % stride == 0;
             if (p.x < left || p.x > right || p.y < bottom || p.y > top)
                 continue;
             const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
@@ -186,11 +226,10 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
                     grid.sum[j * kNodes + i] += w * p.depthM;
                     grid.weight[j * kNodes + i] += w;
                 }
-            if (p.x < west - margin || p.x > east + margin || p.y < south - margin
+            if (!drawn || p.x < west - margin || p.x > east + margin || p.y < south - margin
                 || p.y > north + margin)
                 continue;
-            const int level = std::clamp(int(p.depthM / style.scaleDepthM * 63), 0, 63);
-            QColor color = ramp[level];
+            QColor color = colorOf(p.depthM);
             color.setAlpha(alpha);
             // Squares of whole pixels: soundings up to four pixels apart
             // leave no gaps (a 10 m survey grid at zoom 15 is ~3 pixels).
@@ -201,10 +240,10 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
 
     const QColor contour = QColor::fromRgb(style.liveColor & 0xffffff);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2));
     const double cellPixels = cell / resolution;
-    drawContours(painter, grid, style.contourStepM, (gridWest - west) / resolution,
-                 (north - gridNorth) / resolution, cellPixels);
+    drawContours(painter, grid, style,
+                 QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2),
+                 (gridWest - west) / resolution, (north - gridNorth) / resolution, cellPixels);
     painter.restore();
 }
 

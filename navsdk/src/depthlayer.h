@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
 
 #include <cstdint>
@@ -38,6 +39,12 @@ struct DepthLayerData
     DepthBlocks history;
 };
 
+// The highlights an angler reads first, on the depth layer and on the
+// chart's own depth areas and contours: water shallower than the
+// shallow-water depth, and the edges of the band between the fishing ranges.
+constexpr QRgb kShoalColor = 0xffe0309c;
+constexpr QRgb kFishingColor = 0xffffc800;
+
 // How the depth layer is drawn, from the live chart settings.
 struct DepthStyle
 {
@@ -45,10 +52,18 @@ struct DepthStyle
     uint32_t liveColor = 0; // 0xTTRRGGBB, the contours' colour and the layer's transparency
     double scaleDepthM = 50.0; // depth of the deepest colour of the ramp
     double contourStepM = 1.0;
+    double shallowWaterM = 0.0; // shallower soundings and contours in the shoal colour; 0 none
+    // With max above min, soundings outside the band are faded and its
+    // edges traced in the fishing colour.
+    double minFishM = 0.0;
+    double maxFishM = 0.0;
+    int density = 3; // EChartDensity: every 8th, 4th, 2nd or every sounding; contours 4, 2, 1, 1 steps apart
+    bool hasBand() const { return maxFishM > minFishM; }
     bool operator==(const DepthStyle &o) const
     {
         return liveState == o.liveState && liveColor == o.liveColor && scaleDepthM == o.scaleDepthM
-            && contourStepM == o.contourStepM;
+            && contourStepM == o.contourStepM && shallowWaterM == o.shallowWaterM
+            && minFishM == o.minFishM && maxFishM == o.maxFishM && density == o.density;
     }
 };
 

@@ -78,6 +78,8 @@ void strokeRing(QPainter &p, const Feature &f, const TileFrame &frame, const QRe
 
 QColor depthColor(const ChartColors &c, const ChartStyle &style, double depthM)
 {
+    if (depthM < style.depth.shallowWaterM)
+        return QColor::fromRgb(kShoalColor);
     if (depthM < style.safetyDepthM)
         return c.shallowWater;
     if (!style.shading)
@@ -234,10 +236,17 @@ private:
     void drawContours(const std::vector<Feature> &features)
     {
         m_painter.setBrush(Qt::NoBrush);
-        m_painter.setPen(QPen(m_colors.contour, 0.8));
+        const DepthStyle &d = m_style.depth;
+        const QPen plain(m_colors.contour, 0.8), shoal(QColor::fromRgb(kShoalColor), 1.6),
+            fishing(QColor::fromRgb(kFishingColor), 1.8);
         for (const Feature &f : features) {
-            if (f.kind != eKindContour || !visible(f) || f.value / 100.0 > m_style.contourDepthM)
+            const double depthM = f.value / 100.0;
+            if (f.kind != eKindContour || !visible(f) || depthM > m_style.contourDepthM)
                 continue;
+            // Shallow water first, then the fishing band.
+            m_painter.setPen(depthM < d.shallowWaterM                                   ? shoal
+                                 : d.hasBand() && depthM >= d.minFishM && depthM <= d.maxFishM ? fishing
+                                                                                            : plain);
             toPolygon(f, m_frame, m_polygon);
             m_painter.drawPolyline(m_polygon);
         }
@@ -411,6 +420,13 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
         Converter::ConvertDepth(settings.GetSonarChartLiveMinDepth(), s.depthUnit, eDepthMeters));
     s.depth.contourStepM
         = Converter::ConvertDepth(s.depthUnit == eDepthFeet ? 5 : 1, s.depthUnit, eDepthMeters);
+    const auto metres = [&s](int depth) {
+        return Converter::ConvertDepth(depth, s.depthUnit, eDepthMeters);
+    };
+    s.depth.shallowWaterM = metres(settings.GetShallowWater());
+    s.depth.minFishM = metres(settings.GetMinFishingRange());
+    s.depth.maxFishM = metres(settings.GetMaxFishingRange());
+    s.depth.density = settings.GetSonarChartDensity();
     QString title;
     EMultiLayerMode mode;
     int transparency;

@@ -357,6 +357,85 @@ TEST_F(DepthLayerTileTest, ContoursWhereSoundingsAreDenseOnly)
     EXPECT_EQ(countContourPixels(draw(slope(40))), 0);
 }
 
+TEST_F(DepthLayerTileTest, ShallowWaterAndTheFishingBandStandOut)
+{
+    const auto close = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 4
+            && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const auto spread = [](QColor c) {
+        return std::max({ c.red(), c.green(), c.blue() }) - std::min({ c.red(), c.green(), c.blue() });
+    };
+    const std::vector<DepthPoint> lone { at(40, 40, 1.0f), at(120, 40, 5.0f), at(200, 40, 15.0f) };
+    const QImage plain = draw(lone);
+
+    style.depth.shallowWaterM = 2.0;
+    QImage tile = draw(lone);
+    EXPECT_TRUE(close(tile.pixelColor(40, 40), QColor::fromRgb(kShoalColor)));
+    EXPECT_EQ(tile.pixelColor(120, 40), plain.pixelColor(120, 40));
+
+    style.depth.shallowWaterM = 0.0;
+    style.depth.minFishM = 4.0;
+    style.depth.maxFishM = 8.0;
+    tile = draw(lone);
+    EXPECT_EQ(tile.pixelColor(120, 40), plain.pixelColor(120, 40)) << "in the band";
+    EXPECT_LT(spread(tile.pixelColor(200, 40)), spread(plain.pixelColor(200, 40)) / 2)
+        << "deeper than the band: faded";
+    EXPECT_LT(spread(tile.pixelColor(40, 40)), spread(plain.pixelColor(40, 40)) / 2)
+        << "shallower than the band: faded";
+
+    // On the contours: the slope from 2 to 12 m, x = 28 + 20 per metre past 2.
+    std::vector<DepthPoint> slope;
+    for (double y = 28; y <= 228; y += 3)
+        for (double x = 28; x <= 228; x += 3)
+            slope.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+    style.depth.shallowWaterM = 4.0;
+    style.depth.minFishM = 6.0;
+    style.depth.maxFishM = 9.0;
+    tile = draw(slope);
+    const auto traced = [&](int x, QRgb color) {
+        for (int dx = -2; dx <= 2; ++dx)
+            if (close(tile.pixelColor(x + dx, 128), QColor::fromRgb(color)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(traced(68, kShoalColor)) << "4 m";
+    EXPECT_TRUE(traced(108, kFishingColor)) << "6 m";
+    EXPECT_TRUE(traced(168, kFishingColor)) << "9 m";
+    EXPECT_FALSE(traced(128, kFishingColor)) << "7 m is a plain contour";
+}
+
+TEST_F(DepthLayerTileTest, DensityThinsSoundingsAndContours)
+{
+    std::vector<DepthPoint> slope;
+    for (double y = 28; y <= 228; y += 3)
+        for (double x = 28; x <= 228; x += 3)
+            slope.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+    std::vector<DepthPoint> lone;
+    for (int i = 0; i < 64; ++i)
+        lone.push_back(at(20 + (i % 8) * 28, 20 + (i / 8) * 28, 5.0f));
+    const QColor water = in565(ChartColors::of(ePaletteDay).water);
+    const auto soundingPixels = [&](const QImage &tile) {
+        int n = 0;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                n += tile.pixelColor(x, y) != water;
+        return n;
+    };
+    int contours[4], soundings[4];
+    for (int density : { eDensityLow, eDensityMedium, eDensityHigh, eDensityVeryHigh }) {
+        style.depth.density = density;
+        contours[density] = countContourPixels(draw(slope));
+        soundings[density] = soundingPixels(draw(lone));
+    }
+    EXPECT_EQ(soundings[eDensityVeryHigh], 64 * 16);
+    EXPECT_EQ(soundings[eDensityHigh], 32 * 16);
+    EXPECT_EQ(soundings[eDensityMedium], 16 * 16);
+    EXPECT_EQ(soundings[eDensityLow], 8 * 16);
+    EXPECT_LT(contours[eDensityLow], contours[eDensityMedium] * 0.7);
+    EXPECT_LT(contours[eDensityMedium], contours[eDensityHigh] * 0.7);
+}
+
 namespace {
 
 constexpr int kWidth = 800;

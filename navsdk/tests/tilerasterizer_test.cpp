@@ -145,3 +145,35 @@ TEST_F(TileRasterTest, PalettesAndTheGridLayer)
     EXPECT_TRUE(marked(0.11, 0.16, day.land));
     EXPECT_FALSE(marked(0.025, 0.044, day.deepWater));
 }
+
+TEST_F(TileRasterTest, ShallowWaterAndFishingRangesOnTheChartsDepths)
+{
+    ChartSettings settings;
+    const QColor shoal = QColor::fromRgb(kShoalColor), fishing = QColor::fromRgb(kFishingColor);
+    // Any pixel of the colour across the 3 m (0.02) or the 20 m (0.08) contour.
+    const auto contourIn = [&](const QImage &tile, double lon, const QColor &color) {
+        for (double l = lon - 0.001; l <= lon + 0.001; l += 0.0002)
+            if (same(at(tile, 0.03, l), color))
+                return true;
+        return false;
+    };
+    QImage tile = draw(settings);
+    EXPECT_FALSE(contourIn(tile, 0.02, fishing));
+    EXPECT_FALSE(same(at(tile, 0.03, 0.03), shoal));
+
+    settings.SetShallowWater(3);
+    tile = draw(settings);
+    EXPECT_TRUE(same(at(tile, 0.03, 0.03), shoal)) << "the 2 m area";
+    EXPECT_FALSE(same(at(tile, 0.03, 0.07), shoal)) << "the 12 m area";
+
+    settings.SetShallowWater(0);
+    settings.SetMinFishingRange(2);
+    settings.SetMaxFishingRange(5);
+    tile = draw(settings);
+    EXPECT_TRUE(contourIn(tile, 0.02, fishing)) << "3 m, in the band";
+    EXPECT_FALSE(contourIn(tile, 0.08, fishing)) << "20 m, below it";
+
+    // In feet, the same numbers are shallower: 3 m lies past 5 ft.
+    manager.GetGlobalSettings().SetDepthUnit(eDepthFeet);
+    EXPECT_FALSE(contourIn(draw(settings), 0.02, fishing));
+}
