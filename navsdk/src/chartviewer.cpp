@@ -712,7 +712,7 @@ const Texture *ChartViewer::Private::labelTexture(const QString &label)
     }
     const ChartColors colors = ChartColors::of(style.palette);
     QFont font;
-    font.setPixelSize(12);
+    font.setPixelSize(style.easyView ? 16 : 12);
     font.setBold(true);
     QPainterPath path;
     path.addText(0, 0, font, label);

@@ -140,7 +140,7 @@ public:
             drawContours(features);
         if (m_style.coastline)
             drawCoast(features, clipBox);
-        if (m_style.soundings)
+        if (m_style.soundings && !m_style.easyView)
             drawSoundings(features);
         if (m_style.objects)
             drawObjects(features);
@@ -243,10 +243,11 @@ private:
             const double depthM = f.value / 100.0;
             if (f.kind != eKindContour || !visible(f) || depthM > m_style.contourDepthM)
                 continue;
-            // Shallow water first, then the fishing band.
-            m_painter.setPen(depthM < d.shallowWaterM                                   ? shoal
-                                 : d.hasBand() && depthM >= d.minFishM && depthM <= d.maxFishM ? fishing
-                                                                                            : plain);
+            // Shallow water first, then the fishing band; easy view keeps only these.
+            const bool inBand = d.hasBand() && depthM >= d.minFishM && depthM <= d.maxFishM;
+            if (m_style.easyView && !inBand && depthM >= d.shallowWaterM)
+                continue;
+            m_painter.setPen(depthM < d.shallowWaterM ? shoal : inBand ? fishing : plain);
             toPolygon(f, m_frame, m_polygon);
             m_painter.drawPolyline(m_polygon);
         }
@@ -298,50 +299,77 @@ private:
     void drawObjects(const std::vector<Feature> &features)
     {
         QFont font = m_painter.font();
-        font.setPixelSize(11);
+        font.setPixelSize(m_style.easyView ? 15 : 11);
         m_painter.setFont(font);
+        const double scale = m_style.easyView ? 1.6 : 1.0;
         for (const Feature &f : features) {
             if (f.kind != eKindObject || !visible(f))
                 continue;
             const QPointF at = m_frame.toPixel(f.points.front());
-            drawObjectSymbol(at, f.objectType);
+            drawObjectSymbol(at, f.objectType, scale);
             // The name up to its first comma ("Government Cut, Miami Harbor
             // entrance, Florida"), and only where it fits in the tile and in
             // the chart's own tile: either edge would cut it.
             const QString label = f.name.section(',', 0, 0).trimmed();
+            const QPointF labelAt = at + QPointF(7, 4) * scale;
             const QRectF box = m_painter.fontMetrics().boundingRect(label).translated(
-                (at + QPointF(7, 4)).toPoint());
+                labelAt.toPoint());
             QRectF room(0, 0, kTilePixels, kTilePixels);
             if (m_painter.hasClipping())
                 room &= m_painter.clipBoundingRect();
             if (!label.isEmpty() && room.contains(box))
-                drawLabel(at + QPointF(7, 4), label);
+                drawLabel(labelAt, label);
         }
         m_painter.setPen(Qt::NoPen);
     }
 
-    // A shape per object type, so that each kind can be told at a glance.
-    void drawObjectSymbol(const QPointF &at, uint8_t type)
+    // A shape per object type, so that each kind can be told at a glance; the
+    // symbol set chooses the shapes. USA: port disc, tide and current
+    // diamonds, photo square. International: port ring, tide triangle,
+    // current arrow head, photo disc.
+    void drawObjectSymbol(const QPointF &at, uint8_t type, double scale)
     {
+        const bool usa = m_style.symbol == eSymbolUSA;
         m_painter.setPen(QPen(m_colors.halo, 1.5));
+        const auto poly = [&](std::initializer_list<QPointF> points) {
+            QPolygonF shape;
+            for (const QPointF &p : points)
+                shape << at + p * scale;
+            m_painter.drawPolygon(shape);
+        };
         switch (type) {
-        case eObjectPort:
-            m_painter.setBrush(QColor(200, 30, 140));
-            m_painter.drawEllipse(at, 5.0, 5.0);
+        case eObjectPort: {
+            const QColor port(200, 30, 140);
+            if (usa) {
+                m_painter.setBrush(port);
+                m_painter.drawEllipse(at, 5.0 * scale, 5.0 * scale);
+            } else {
+                m_painter.setBrush(Qt::NoBrush);
+                m_painter.setPen(QPen(port, 2.5 * scale));
+                m_painter.drawEllipse(at, 4.5 * scale, 4.5 * scale);
+            }
             break;
+        }
         case eObjectTide:
         case eObjectCurrent:
             m_painter.setBrush(type == eObjectTide ? QColor(30, 90, 200) : QColor(20, 150, 90));
-            m_painter.drawPolygon(QPolygonF({ at + QPointF(0, -5.5), at + QPointF(4.5, 0),
-                                              at + QPointF(0, 5.5), at + QPointF(-4.5, 0) }));
+            if (usa)
+                poly({ { 0, -5.5 }, { 4.5, 0 }, { 0, 5.5 }, { -4.5, 0 } });
+            else if (type == eObjectTide)
+                poly({ { 0, -5.5 }, { 5.5, 5 }, { -5.5, 5 } });
+            else
+                poly({ { -5, -5 }, { 6, 0 }, { -5, 5 }, { -2, 0 } });
             break;
         case eObjectPhoto:
             m_painter.setBrush(QColor(230, 120, 20));
-            m_painter.drawRect(QRectF(at - QPointF(4, 3.5), QSizeF(8, 7)));
+            if (usa)
+                m_painter.drawRect(QRectF(at - QPointF(4, 3.5) * scale, QSizeF(8, 7) * scale));
+            else
+                m_painter.drawEllipse(at, 4.5 * scale, 4.5 * scale);
             break;
         default:
             m_painter.setBrush(m_colors.coast);
-            m_painter.drawEllipse(at, 3.5, 3.5);
+            m_painter.drawEllipse(at, 3.5 * scale, 3.5 * scale);
         }
     }
 
@@ -427,6 +455,8 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
     s.depth.minFishM = metres(settings.GetMinFishingRange());
     s.depth.maxFishM = metres(settings.GetMaxFishingRange());
     s.depth.density = settings.GetSonarChartDensity();
+    s.easyView = settings.GetEasyViewMode();
+    s.symbol = settings.GetPresentationMode();
     QString title;
     EMultiLayerMode mode;
     int transparency;
@@ -450,7 +480,8 @@ bool ChartStyle::operator==(const ChartStyle &o) const
         && objects == o.objects && grid == o.grid && shading == o.shading
         && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
         && gridMode == o.gridMode && gridTransparency == o.gridTransparency
-        && depthUnit == o.depthUnit && depth == o.depth;
+        && depthUnit == o.depthUnit && easyView == o.easyView && symbol == o.symbol
+        && depth == o.depth;
 }
 
 ChartColors ChartColors::of(EChartPalette palette)

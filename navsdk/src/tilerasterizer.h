@@ -60,6 +60,9 @@ struct ChartStyle
     EMultiLayerMode gridMode = eLayerLandAndSea;
     int gridTransparency = 0;
     EDepthUnit depthUnit = eDepthMeters;
+    // Easy view: no soundings nor plain contours, larger symbols and text.
+    bool easyView = false;
+    EChartSymbol symbol = eSymbolUSA; // the symbol set of the chart objects
     DepthStyle depth; // the depth layer of the depth logs
 
     static ChartStyle from(const ChartSettings &settings, const GlobalSettings &global);

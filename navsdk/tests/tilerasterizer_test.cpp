@@ -177,3 +177,61 @@ TEST_F(TileRasterTest, ShallowWaterAndFishingRangesOnTheChartsDepths)
     manager.GetGlobalSettings().SetDepthUnit(eDepthFeet);
     EXPECT_FALSE(contourIn(draw(settings), 0.02, fishing));
 }
+
+// A port, a tide station and a sounding on open water, far enough apart to
+// look at each alone, in the zoom-14 tile holding them.
+TEST(ObjectSymbols, SymbolSetAndEasyViewChangeWhatTheChartShows)
+{
+    QTemporaryDir root;
+    CartridgeManager manager;
+    writeCartridge(root.filePath("bay"), QStringLiteral("bay"),
+                   { point(eKindObject, 0.005, 0.005, QStringLiteral("Port"), 0, eObjectPort),
+                     point(eKindObject, 0.012, 0.005, QStringLiteral("Tide"), 0, eObjectTide),
+                     point(eKindSounding, 0.005, 0.012, QString(), 730) },
+                   0.0, 0.0, 0.02, 0.02);
+    ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(QStringLiteral("bay"), eLocationCard, {}), eCartridgeOk);
+    const auto data = manager.GetChartData();
+    const int z = 14, n = 1 << z;
+    const TileKey key { z, int((0.01 + 180) / 360 * n),
+                        int((kMercatorHalfWorld - LatitudeToMM(0.01)) / (2 * kMercatorHalfWorld) * n) };
+    const double res = key.size() / kTilePixels;
+    const auto pixel = [&](double lon, double lat) {
+        return QPoint(int((LongitudeToMM(lon) - key.west()) / res),
+                      int((key.north() - LatitudeToMM(lat)) / res));
+    };
+    ChartSettings settings;
+    settings.SetChartDetailsType(eDetailsAll);
+    const auto draw = [&] {
+        return rasterizeTile(*data, ChartStyle::from(settings, manager.GetGlobalSettings()), key);
+    };
+    const QColor water = ChartColors::of(ePaletteDay).water, port(200, 30, 140), tide(30, 90, 200);
+    const QPoint portAt = pixel(0.005, 0.005), tideAt = pixel(0.012, 0.005);
+    const QPoint soundingAt = pixel(0.005, 0.012);
+    const auto soundingInk = [&](const QImage &tile) {
+        int ink = 0;
+        for (int y = soundingAt.y() - 8; y <= soundingAt.y() + 6; ++y)
+            for (int x = soundingAt.x() - 8; x <= soundingAt.x() + 12; ++x)
+                ink += !same(tile.pixelColor(x, y), water);
+        return ink;
+    };
+
+    settings.SetPresentationMode(eSymbolUSA);
+    QImage tile = draw();
+    EXPECT_TRUE(same(tile.pixelColor(portAt), port)) << "a filled disc";
+    EXPECT_FALSE(same(tile.pixelColor(tideAt + QPoint(-2, 4)), tide)) << "a diamond";
+    EXPECT_GT(soundingInk(tile), 10);
+    EXPECT_FALSE(same(tile.pixelColor(portAt + QPoint(6, 0)), port));
+
+    settings.SetPresentationMode(eSymbolInternational);
+    tile = draw();
+    EXPECT_FALSE(same(tile.pixelColor(portAt), port)) << "a ring";
+    EXPECT_TRUE(same(tile.pixelColor(portAt + QPoint(4, 0)), port));
+    EXPECT_TRUE(same(tile.pixelColor(tideAt + QPoint(-2, 4)), tide)) << "a triangle";
+
+    settings.SetPresentationMode(eSymbolUSA);
+    settings.SetEasyViewMode(MapContext(), true);
+    tile = draw();
+    EXPECT_TRUE(same(tile.pixelColor(portAt + QPoint(6, 0)), port)) << "a larger symbol";
+    EXPECT_EQ(soundingInk(tile), 0) << "no soundings";
+}
