@@ -6,6 +6,7 @@
 
 #include "navsdk/cartridgemanager.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
@@ -250,7 +251,15 @@ void ChartViewer::Private::renderLoop()
             while (!stopping && !dirty && !camera.moving() && results.empty()) {
                 renderWaiting = true;
                 idleCv.notify_all();
-                cv.wait(lock);
+                if (!settings.GetDynamicIcons()) {
+                    cv.wait(lock);
+                    continue;
+                }
+                // Dynamic icons change with the tide: wake when they step.
+                const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                const auto untilStep = std::chrono::milliseconds(kDynamicStepMs - now % kDynamicStepMs);
+                if (cv.wait_for(lock, untilStep) == std::cv_status::timeout)
+                    dirty = true;
             }
             renderWaiting = false;
             if (stopping)

@@ -1,8 +1,10 @@
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
+#include "navsdk/chartobject.h"
 #include "navsdk/chartsettings.h"
 #include "navsdk/converter.h"
+#include "navsdk/tidestation.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +17,7 @@ namespace navsdk {
 namespace {
 
 constexpr double kWorldSize = 2 * kMercatorHalfWorld;
+using ChartObjects = std::vector<std::shared_ptr<const ChartObject>>;
 
 // The tile's pixel grid: Mercator metres to pixels.
 struct TileFrame
@@ -114,7 +117,8 @@ public:
     // Draws a set of features clipped to clipBox (Mercator). Areas are filled
     // without antialiasing, so that pieces of one area on neighbouring tiles
     // meet without a seam; the antialiased outlines smooth the coast.
-    void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater)
+    void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater,
+              const ChartObjects *objects = nullptr)
     {
         if (!clipBox.intersects(m_frame.rect))
             return;
@@ -143,7 +147,7 @@ public:
         if (m_style.soundings && !m_style.easyView)
             drawSoundings(features);
         if (m_style.objects)
-            drawObjects(features);
+            drawObjects(features, objects);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.restore();
         if (m_style.grid)
@@ -296,7 +300,7 @@ private:
         }
     }
 
-    void drawObjects(const std::vector<Feature> &features)
+    void drawObjects(const std::vector<Feature> &features, const ChartObjects *objects)
     {
         QFont font = m_painter.font();
         font.setPixelSize(m_style.easyView ? 15 : 11);
@@ -306,7 +310,11 @@ private:
             if (f.kind != eKindObject || !visible(f))
                 continue;
             const QPointF at = m_frame.toPixel(f.points.front());
-            drawObjectSymbol(at, f.objectType, scale);
+            const StationObject *station = nullptr;
+            if (m_style.dynamicTimeMs && objects && f.value > 0 && size_t(f.value) <= objects->size())
+                station = &(*objects)[size_t(f.value) - 1]->GetStationObject();
+            if (!(station && station->IsValid() && drawStationState(at, *station, scale)))
+                drawObjectSymbol(at, f.objectType, scale);
             // The name up to its first comma ("Government Cut, Miami Harbor
             // entrance, Florida"), and only where it fits in the tile and in
             // the chart's own tile: either edge would cut it.
@@ -373,6 +381,67 @@ private:
         }
     }
 
+    // A tide station as a gauge filled to the present height between the
+    // day's lowest and highest water; a current station as an arrow along
+    // the flood or the ebb, as long as the present speed makes it (a ring
+    // at slack water). False when the station has no prediction for now.
+    bool drawStationState(const QPointF &at, const StationObject &station, double scale)
+    {
+        const TideStation *s = station.GetStation();
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_style.dynamicTimeMs, Qt::UTC);
+        double value;
+        if (!station.GetSinglePrediction(now, value))
+            return false;
+        m_painter.setPen(QPen(m_colors.halo, 1.5));
+        if (station.GetType() == eObjectTide) {
+            QVector<QPointF> day;
+            if (!station.GetDailyPrediction(now.toTimeZone(s->timeZone()).date(), day)
+                || day.isEmpty())
+                return false;
+            double low = day.front().y(), high = low;
+            for (const QPointF &p : day) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+            const double level = high > low ? std::clamp((value - low) / (high - low), 0.0, 1.0) : 0.5;
+            const QRectF gauge(at.x() - 4 * scale, at.y() - 9 * scale, 8 * scale, 18 * scale);
+            m_painter.setBrush(m_colors.halo);
+            m_painter.drawRect(gauge);
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(QColor(30, 90, 200));
+            const double filled = (gauge.height() - 2) * level;
+            m_painter.drawRect(QRectF(gauge.left() + 1, gauge.bottom() - 1 - filled,
+                                      gauge.width() - 2, filled));
+            m_painter.setPen(QPen(QColor(30, 90, 200), 1.0));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawRect(gauge.adjusted(0.5, 0.5, -0.5, -0.5));
+            return true;
+        }
+        const QColor current(20, 150, 90);
+        const int direction = value >= 0 ? s->floodDirection() : s->ebbDirection();
+        const double speed = std::abs(value);
+        if (speed < 0.1 || direction < 0) {
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.setPen(QPen(current, 2.0));
+            m_painter.drawEllipse(at, 4 * scale, 4 * scale);
+            return true;
+        }
+        // The arrow points where the water goes; 14 pixels and 6 more a knot, up to 34.
+        const double length = std::clamp(14 + 6 * speed, 14.0, 34.0) * scale;
+        const double tip = -length / 2, barb = tip + 8 * scale, half = 1.5 * scale;
+        m_painter.save();
+        m_painter.translate(at);
+        m_painter.rotate(direction);
+        m_painter.setPen(Qt::NoPen); // a halo would eat the thin head
+        m_painter.setBrush(current);
+        m_painter.drawPolygon(QPolygonF({ QPointF(-half, length / 2), QPointF(half, length / 2),
+                                          QPointF(half, barb), QPointF(6.5 * scale, barb),
+                                          QPointF(0, tip), QPointF(-6.5 * scale, barb),
+                                          QPointF(-half, barb) }));
+        m_painter.restore();
+        return true;
+    }
+
     void collectLandMask(const std::vector<Feature> &features)
     {
         m_landMask.setFillRule(Qt::OddEvenFill);
@@ -424,9 +493,14 @@ int tileZoomFor(double resolution)
     return std::clamp(int(std::lround(z)), 0, kMaxTileZoom);
 }
 
-ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings &global)
+ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings &global,
+                            const QDateTime &now)
 {
     ChartStyle s;
+    if (settings.GetDynamicIcons()) {
+        const qint64 ms = now.isValid() ? now.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+        s.dynamicTimeMs = ms - ms % kDynamicStepMs;
+    }
     s.palette = global.GetChartPalette();
     s.depthUnit = global.GetDepthUnit();
     s.coastline = settings.IsDetailShown(eDetailCoastline);
@@ -481,6 +555,7 @@ bool ChartStyle::operator==(const ChartStyle &o) const
         && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
         && gridMode == o.gridMode && gridTransparency == o.gridTransparency
         && depthUnit == o.depthUnit && easyView == o.easyView && symbol == o.symbol
+        && dynamicTimeMs == o.dynamicTimeMs
         && depth == o.depth;
 }
 
@@ -526,7 +601,7 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
         for (const auto &c : data.cartridges)
             for (const ChartTile &t : c->tiles)
                 if (t.lod == eLodDetail)
-                    painter.draw(t.features, t.bounds, true);
+                    painter.draw(t.features, t.bounds, true, &c->objects);
     if (data.depth && key.z >= kDetailZoom)
         painter.drawDepthLayer(*data.depth, key);
     painter.drawGrid();
