@@ -167,7 +167,8 @@ std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> point
 }
 
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
-                    double west, double north, double resolution, double tileSize)
+                    double west, double north, double resolution, double tileSize,
+                    const TideHeight &tide)
 {
     if (style.liveState == 0)
         return;
@@ -199,6 +200,20 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         return QColor((c.red() + 2 * grey) / 3, (c.green() + 2 * grey) / 3,
                       (c.blue() + 2 * grey) / 3);
     };
+    // A log's soundings come in time order: one prediction per minute.
+    int32_t tideMinute = INT32_MIN;
+    float tideM = 0.0f;
+    const auto reduced = [&](const DepthPoint &p) {
+        if (!tide)
+            return p.depthM;
+        if (p.utcMinute != tideMinute) {
+            tideMinute = p.utcMinute;
+            tideM = tide(tideMinute);
+            if (!std::isfinite(tideM))
+                tideM = 0.0f;
+        }
+        return std::max(0.0f, p.depthM - tideM);
+    };
     static const unsigned densityStrides[] = { 8, 4, 2, 1 };
     const unsigned stride = densityStrides[std::clamp(style.density, 0, 3)];
 
@@ -214,6 +229,7 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
             const bool drawn = index++ % stride == 0;
             if (p.x < left || p.x > right || p.y < bottom || p.y > top)
                 continue;
+            const float depthM = reduced(p);
             const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
             const int i0 = std::max(0, int(std::ceil(gx - kReach)));
             const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
@@ -223,13 +239,13 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
                 for (int i = i0; i <= i1; ++i) {
                     const float w = float((1 - std::abs(i - gx) / kReach)
                                           * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
-                    grid.sum[j * kNodes + i] += w * p.depthM;
+                    grid.sum[j * kNodes + i] += w * depthM;
                     grid.weight[j * kNodes + i] += w;
                 }
             if (!drawn || p.x < west - margin || p.x > east + margin || p.y < south - margin
                 || p.y > north + margin)
                 continue;
-            QColor color = colorOf(p.depthM);
+            QColor color = colorOf(depthM);
             color.setAlpha(alpha);
             // Squares of whole pixels: soundings up to four pixels apart
             // leave no gaps (a 10 m survey grid at zoom 15 is ~3 pixels).

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,13 +12,18 @@ class QPainter;
 
 namespace navsdk {
 
-// A sounding ready to draw: Mercator metres and metres of depth.
+// A sounding ready to draw: Mercator metres, metres of depth and the minute
+// it was logged (UTC, since 1970; for the tide correction).
 struct DepthPoint
 {
     double x = 0.0;
     double y = 0.0;
     float depthM = 0.0f;
+    int32_t utcMinute = 0;
 };
+
+// The tide's height in metres at a minute (UTC, since 1970), or NaN unknown.
+using TideHeight = std::function<float(int32_t utcMinute)>;
 
 // An immutable run of soundings with its bounds, so that a tile skips the
 // runs it does not touch. Logs are cut into blocks; recording seals one
@@ -68,8 +74,10 @@ struct DepthStyle
 };
 
 // Draws the layer into a tile whose pixel (0, 0) is Mercator (west, north),
-// resolution metres a pixel, tileSize metres across.
+// resolution metres a pixel, tileSize metres across. With a tide, each
+// sounding is reduced by the tide's height when it was logged.
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
-                    double west, double north, double resolution, double tileSize);
+                    double west, double north, double resolution, double tileSize,
+                    const TideHeight &tide = {});
 
 } // namespace navsdk

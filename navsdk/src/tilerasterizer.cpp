@@ -4,6 +4,7 @@
 #include "navsdk/chartobject.h"
 #include "navsdk/chartsettings.h"
 #include "navsdk/converter.h"
+#include "navsdk/tidedatabase.h"
 #include "navsdk/tidestation.h"
 
 #include <QPainter>
@@ -154,10 +155,10 @@ public:
             collectLandMask(features);
     }
 
-    void drawDepthLayer(const DepthLayerData &data, const TileKey &key)
+    void drawDepthLayer(const DepthLayerData &data, const TileKey &key, const TideHeight &tide)
     {
         navsdk::drawDepthLayer(m_painter, data, m_style.depth, m_frame.west, m_frame.north,
-                               m_frame.resolution, key.size());
+                               m_frame.resolution, key.size(), tide);
     }
 
     void drawGrid()
@@ -464,6 +465,44 @@ private:
     QPainterPath m_landMask;
 };
 
+// Tide stations farther than this from a tile say nothing of its water: a
+// lake inland has none, and its soundings stay as logged.
+constexpr double kTideReachKm = 40.0;
+
+// The tide of the station nearest to the tile's centre, in metres.
+TideHeight nearestTide(const ChartData &data, const TileKey &key)
+{
+    const double lat = MMToLatitude(key.north() - key.size() / 2);
+    const double lon = MMToLongitude(key.west() + key.size() / 2);
+    std::shared_ptr<const TideDatabase> database;
+    const TideStation *nearest = nullptr;
+    double best = kTideReachKm;
+    for (const auto &c : data.cartridges) {
+        if (!c->stations)
+            continue;
+        for (int i = 0; i < c->stations->stationCount(); ++i) {
+            const TideStation &s = c->stations->station(i);
+            if (s.kind() != eObjectTide)
+                continue;
+            const double dx = (s.longitude() - lon) * std::cos(lat * M_PI / 180.0);
+            const double km = std::hypot(dx, s.latitude() - lat) * 111.2;
+            if (km < best) {
+                best = km;
+                nearest = &s;
+                database = c->stations;
+            }
+        }
+    }
+    if (!nearest)
+        return {};
+    const double toMetres = nearest->units() == TideStation::Feet ? 0.3048 : 1.0;
+    return [database, nearest, toMetres](int32_t minute) {
+        double height;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(minute) * 60000, Qt::UTC);
+        return nearest->GetSinglePrediction(at, height) ? float(height * toMetres) : NAN;
+    };
+}
+
 } // namespace
 
 TileKey TileKey::wrapped() const
@@ -503,6 +542,7 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
     }
     s.palette = global.GetChartPalette();
     s.depthUnit = global.GetDepthUnit();
+    s.tideCorrection = global.GetTideCorrection();
     s.coastline = settings.IsDetailShown(eDetailCoastline);
     s.lakes = settings.IsDetailShown(eDetailLakes);
     s.depthAreas = settings.IsDetailShown(eDetailDepthAreas);
@@ -555,7 +595,7 @@ bool ChartStyle::operator==(const ChartStyle &o) const
         && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
         && gridMode == o.gridMode && gridTransparency == o.gridTransparency
         && depthUnit == o.depthUnit && easyView == o.easyView && symbol == o.symbol
-        && dynamicTimeMs == o.dynamicTimeMs
+        && dynamicTimeMs == o.dynamicTimeMs && tideCorrection == o.tideCorrection
         && depth == o.depth;
 }
 
@@ -603,7 +643,8 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
                 if (t.lod == eLodDetail)
                     painter.draw(t.features, t.bounds, true, &c->objects);
     if (data.depth && key.z >= kDetailZoom)
-        painter.drawDepthLayer(*data.depth, key);
+        painter.drawDepthLayer(*data.depth, key,
+                               style.tideCorrection ? nearestTide(data, key) : TideHeight());
     painter.drawGrid();
     return image;
 }

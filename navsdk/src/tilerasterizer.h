@@ -69,6 +69,8 @@ struct ChartStyle
     // Dynamic icons: tide and current stations drawn in their state at this
     // time (UTC milliseconds, in steps of kDynamicStepMs); 0 when off.
     qint64 dynamicTimeMs = 0;
+    // Soundings reduced by the height of the nearest tide station's tide.
+    bool tideCorrection = false;
     DepthStyle depth; // the depth layer of the depth logs
 
     // now: the time dynamic icons show (the clock when invalid).

@@ -436,6 +436,58 @@ TEST_F(DepthLayerTileTest, DensityThinsSoundingsAndContours)
     EXPECT_LT(contours[eDensityMedium], contours[eDensityHigh] * 0.7);
 }
 
+// Two patches of one flat 5 m bottom, logged at low and at high water: as
+// logged they differ by the tide, reduced by it they agree. On a lake, where
+// no tide station reaches, the correction changes nothing.
+TEST(TideCorrection, SoundingsFromAcrossATideAgreeOnTidalWaterOnly)
+{
+    CartridgeManager manager;
+    ASSERT_EQ(manager.InitResources(QStringLiteral(NAVSDK_RESOURCES)), eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(QStringLiteral(NAVSDK_RESOURCES "/Chartlets"),
+                                   eLocationChartlets, {}),
+              eCartridgeOk);
+    // Government Cut, Miami, on 2024-03-01: low water 10:31 (0.25 ft), high 16:54 (1.91 ft).
+    const int32_t low = int32_t(QDateTime(QDate(2024, 3, 1), QTime(10, 31), Qt::UTC).toSecsSinceEpoch() / 60);
+    const int32_t high = int32_t(QDateTime(QDate(2024, 3, 1), QTime(16, 54), Qt::UTC).toSecsSinceEpoch() / 60);
+    const float lowM = 5.0f + 0.25f * 0.3048f, highM = 5.0f + 1.91f * 0.3048f;
+    ChartSettings settings;
+    settings.SetSonarChartLiveState(eLiveHistory);
+    settings.SetSonarChartLiveMinDepth(8);
+
+    const struct
+    {
+        const char *water;
+        double lat, lon;
+        bool tidal;
+    } places[] = { { "Miami harbour", 25.765, -80.14, true },
+                   { "Mille Lacs", 46.24, -93.65, false } };
+    for (const auto &place : places) {
+        const int z = 16, n = 1 << z;
+        const double size = 2 * kMercatorHalfWorld / n;
+        const TileKey key { z, int(std::floor((LongitudeToMM(place.lon) + kMercatorHalfWorld) / size)),
+                            int(std::floor((kMercatorHalfWorld - LatitudeToMM(place.lat)) / size)) };
+        const double res = size / kTilePixels;
+        std::vector<DepthPoint> log;
+        for (int i = 0; i < 14 * 14; ++i) {
+            const double dx = 3.0 * (i % 14), dy = 3.0 * (i / 14);
+            log.push_back({ key.west() + (60 + dx) * res, key.north() - (60 + dy) * res, lowM, low });
+            log.push_back({ key.west() + (150 + dx) * res, key.north() - (150 + dy) * res, highM, high });
+        }
+        auto layer = std::make_shared<DepthLayerData>();
+        layer->history.push_back(DepthBlock::make(std::move(log)));
+        ChartData data = *manager.GetChartData();
+        data.depth = layer;
+        for (bool corrected : { false, true }) {
+            manager.GetGlobalSettings().SetTideCorrection(corrected);
+            const QImage tile = rasterizeTile(
+                data, ChartStyle::from(settings, manager.GetGlobalSettings()), key);
+            const bool agree = tile.pixelColor(80, 80) == tile.pixelColor(170, 170);
+            EXPECT_EQ(agree, corrected && place.tidal)
+                << place.water << (corrected ? " corrected" : " as logged");
+        }
+    }
+}
+
 namespace {
 
 constexpr int kWidth = 800;
