@@ -81,9 +81,11 @@ public:
 };
 
 // Settings that apply to every chart view. Changing one redraws the views.
-// Language, time offset, community layer and tide correction have nothing to
-// act on in this engine yet (no text in the language, no tide data): they are
-// stored and returned by their getters.
+// Tide correction reduces the depth layer's soundings by the tide of the
+// nearest tide station (within 40 km) at the time each was logged. Language,
+// time offset and community layer have nothing to act on in this engine (no
+// text in the language, no source of community edits): they are stored and
+// returned by their getters.
 class GlobalSettings
 {
 public:
