@@ -18,6 +18,7 @@ namespace navsdk {
 namespace {
 
 constexpr double kWorldSize = 2 * kMercatorHalfWorld;
+constexpr double kSmallWaterPixels = 12.0;
 using ChartObjects = std::vector<std::shared_ptr<const ChartObject>>;
 
 // The tile's pixel grid: Mercator metres to pixels.
@@ -216,6 +217,16 @@ private:
                 || f.bounds.height() >= minSize);
     }
 
+    // A lake or pond this small is filled smooth and left without a shore
+    // line: filled by whole pixels and outlined, it would show as a squiggle
+    // of shore colour rather than as water.
+    bool smallWater(const Feature &f) const
+    {
+        const double most = kSmallWaterPixels * m_frame.resolution;
+        return (f.kind == eKindLake || f.kind == eKindPond) && f.bounds.width() < most
+            && f.bounds.height() < most;
+    }
+
     void fillKind(const std::vector<Feature> &features, uint8_t kind, const QColor &color)
     {
         m_painter.setBrush(color);
@@ -223,8 +234,11 @@ private:
             if (f.kind != kind || !visible(f))
                 continue;
             toPolygon(f, m_frame, m_polygon);
+            const bool smooth = smallWater(f);
+            m_painter.setRenderHint(QPainter::Antialiasing, smooth);
             m_painter.drawPolygon(m_polygon);
         }
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
     void fillDepthAreas(const std::vector<Feature> &features)
@@ -265,7 +279,7 @@ private:
         const double width = m_style.palette == ePaletteBright ? 1.4 : 0.9;
         const QPen coast(m_colors.coast, width), shore(m_colors.coast, width * 0.6);
         for (const Feature &f : features)
-            if (f.kind >= eKindLand && f.kind <= eKindPond && visible(f)
+            if (f.kind >= eKindLand && f.kind <= eKindPond && visible(f) && !smallWater(f)
                 && (f.kind == eKindLand || m_style.lakes)) {
                 // The sea coast heavier than the shores of lakes.
                 m_painter.setPen(f.kind == eKindLand ? coast : shore);

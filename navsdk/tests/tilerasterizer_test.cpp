@@ -235,3 +235,48 @@ TEST(ObjectSymbols, SymbolSetAndEasyViewChangeWhatTheChartShows)
     EXPECT_TRUE(same(tile.pixelColor(portAt + QPoint(6, 0)), port)) << "a larger symbol";
     EXPECT_EQ(soundingInk(tile), 0) << "no soundings";
 }
+
+// A narrow lake of about 2 by 9 pixels at zoom 8 shows as water, not as a
+// squiggle of shore; a large one keeps its shore line.
+TEST(SmallLakes, FilledAsWaterWithoutAShoreLine)
+{
+    QTemporaryDir root;
+    CartridgeManager manager;
+    const double w = 0.011, h = 0.05; // degrees: ~2 x 9 pixels at zoom 8
+    writeCartridge(root.filePath("land"), QStringLiteral("land"),
+                   { box(eKindLand, -10, -10, 10, 10), box(eKindLake, 0.5, 0.5, 0.5 + w, 0.5 + h),
+                     box(eKindLake, 0.7, 0.7, 1.2, 1.2) },
+                   -180, -90, 180, 90, eLodWorldLow);
+    ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(QStringLiteral("land"), eLocationWorldMap, {}), eCartridgeOk);
+    const int z = 8, n = 1 << z;
+    const TileKey key { z, int((0.5 + 180) / 360 * n),
+                        int((kMercatorHalfWorld - LatitudeToMM(0.5)) / (2 * kMercatorHalfWorld) * n) };
+    ChartSettings settings;
+    const ChartColors day = ChartColors::of(ePaletteDay);
+    const QImage tile = rasterizeTile(*manager.GetChartData(),
+                                      ChartStyle::from(settings, manager.GetGlobalSettings()), key);
+    const double res = key.size() / kTilePixels;
+    const auto pixel = [&](double lon, double lat) {
+        return QPoint(int((LongitudeToMM(lon) - key.west()) / res),
+                      int((key.north() - LatitudeToMM(lat)) / res));
+    };
+    // Around the small lake: water's hue (less red than land), nowhere the shore's colour.
+    const QPoint a = pixel(0.5, 0.5 + h), b = pixel(0.5 + w, 0.5);
+    int water = 0, shore = 0;
+    for (int y = a.y() - 1; y <= b.y() + 1; ++y)
+        for (int x = a.x() - 1; x <= b.x() + 1; ++x) {
+            const QColor c = tile.pixelColor(x, y);
+            water += c.red() < day.land.red() - 20;
+            shore += same(c, day.coast);
+        }
+    EXPECT_GE(water, 8);
+    EXPECT_EQ(shore, 0);
+    // The large lake's shore is drawn.
+    int largeShore = 0;
+    const QPoint c = pixel(0.7, 0.95);
+    for (int x = c.x() - 2; x <= c.x() + 2; ++x)
+        largeShore += !same(tile.pixelColor(x, c.y()), day.land)
+            && !same(tile.pixelColor(x, c.y()), day.water);
+    EXPECT_GE(largeShore, 1);
+}
