@@ -1,6 +1,7 @@
 #include "depthlayer.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -254,12 +255,48 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         }
     }
 
+    // Where the soundings are dense, a smooth depth map between them: each
+    // pixel of a cell coloured by the depth interpolated from its corners.
+    const double cellPixels = cell / resolution;
+    const double originX = (gridWest - west) / resolution, originY = (north - gridNorth) / resolution;
+    const int side = int(std::lround(tileSize / resolution));
+    QImage shade(side, side, QImage::Format_ARGB32_Premultiplied);
+    shade.fill(Qt::transparent);
+    bool shaded = false;
+    for (int j = 0; j + 1 < kNodes; ++j)
+        for (int i = 0; i + 1 < kNodes; ++i) {
+            if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
+                || !grid.dense(i, j + 1))
+                continue;
+            const double left = originX + i * cellPixels, top = originY + j * cellPixels;
+            const int x0 = std::max(0, int(std::ceil(left - 0.5)));
+            const int x1 = std::min(side, int(std::ceil(left + cellPixels - 0.5)));
+            const int y0 = std::max(0, int(std::ceil(top - 0.5)));
+            const int y1 = std::min(side, int(std::ceil(top + cellPixels - 0.5)));
+            const float v00 = grid.value(i, j), v10 = grid.value(i + 1, j);
+            const float v01 = grid.value(i, j + 1), v11 = grid.value(i + 1, j + 1);
+            for (int y = y0; y < y1; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(shade.scanLine(y));
+                const float fy = float((y + 0.5 - top) / cellPixels);
+                for (int x = x0; x < x1; ++x) {
+                    const float fx = float((x + 0.5 - left) / cellPixels);
+                    const float value = (v00 * (1 - fx) + v10 * fx) * (1 - fy)
+                        + (v01 * (1 - fx) + v11 * fx) * fy;
+                    QColor c = colorOf(value);
+                    c.setAlpha(alpha);
+                    line[x] = qPremultiply(c.rgba());
+                }
+            }
+            shaded = true;
+        }
+    if (shaded)
+        painter.drawImage(0, 0, shade);
+
     const QColor contour = QColor::fromRgb(style.liveColor & 0xffffff);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const double cellPixels = cell / resolution;
     drawContours(painter, grid, style,
-                 QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2),
-                 (gridWest - west) / resolution, (north - gridNorth) / resolution, cellPixels);
+                 QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2), originX,
+                 originY, cellPixels);
     painter.restore();
 }
 

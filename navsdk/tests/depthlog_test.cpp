@@ -550,3 +550,23 @@ TEST_F(DepthLogTest, RecordedSoundingsShowInTheFrame)
     ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_EQ(viewer.GetFrameCount(), frames);
 }
+
+TEST_F(DepthLayerTileTest, DenseSoundingsMakeASmoothDepthMap)
+{
+    // Rows 7 pixels apart: the 4-pixel squares alone would leave stripes of water.
+    std::vector<DepthPoint> survey;
+    for (double y = 28; y <= 228; y += 7)
+        for (double x = 28; x <= 228; x += 3)
+            survey.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+    const QImage tile = draw(survey);
+    const QColor water = in565(ChartColors::of(ePaletteDay).water);
+    int gaps = 0;
+    for (int y = 60; y < 200; ++y)
+        gaps += tile.pixelColor(100, y) == water;
+    EXPECT_EQ(gaps, 0) << "between the rows too";
+    // Shallow warm on the left, deep cold on the right, varying smoothly.
+    const QColor shallow = tile.pixelColor(45, 101), deep = tile.pixelColor(210, 101);
+    EXPECT_GT(shallow.red(), shallow.blue());
+    EXPECT_GT(deep.blue(), deep.red());
+    EXPECT_EQ(tile.pixelColor(20, 100), water) << "nothing beyond the soundings' reach";
+}
