@@ -5,6 +5,7 @@
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
+#include "navsdk/converter.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -161,6 +162,7 @@ public:
     void drawBillboards(const MapContext &view, bool refresh);
     void drawDrawingObjects(const MapContext &view, bool refresh);
     void drawVessel(const MapContext &view);
+    void drawDepthLegend();
     void drawLines(const QColor &color, float width, GLenum mode);
     void drawLabelAt(const QString &text, const QPointF &centre);
     void drawQuad(const QPointF corners[4], const QRectF &uv);
@@ -229,6 +231,10 @@ public:
     std::map<QString, Texture> labels;
     std::vector<DrawingObject> drawingObjects;
     std::vector<float> lineVertices;
+    Texture legend; // of legendStyle, drawn in legendPalette
+    DepthStyle legendStyle;
+    EChartPalette legendPalette = ePaletteDay;
+    EDepthUnit legendUnit = eDepthMeters;
     VesselState vessel; // read once a frame
     QPointF vesselPixel;
     int locPos = -1, locUv = -1;
@@ -371,6 +377,7 @@ void ChartViewer::Private::releaseGL(bool keep)
     labels.clear();
     drop(overlay);
     drop(white);
+    drop(legend);
     viewWidth = viewHeight = 0;
     delete program;
     program = nullptr;
@@ -445,6 +452,7 @@ void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlay
         vesselPixel = QPointF(x, y);
     }
     drawBillboards(view, refreshOverlays);
+    drawDepthLegend();
     drawVessel(view);
     gl->glDisable(GL_BLEND);
     program->disableAttributeArray(locPos);
@@ -932,6 +940,57 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
             drawLabelAt(text, vesselPixel + QPointF(r * M_SQRT1_2, -r * M_SQRT1_2));
         }
     }
+}
+
+// While the depth layer shows, the depths of its colours in the user's
+// unit: a bar of the ramp from the surface to its deepest colour, bottom
+// left, above the program's status line.
+void ChartViewer::Private::drawDepthLegend()
+{
+    const DepthStyle &d = style.depth;
+    if (d.liveState == eLiveOff)
+        return;
+    if (!legend.id || !(legendStyle == d) || legendPalette != style.palette
+        || legendUnit != style.depthUnit) {
+        if (legend.id)
+            gl->glDeleteTextures(1, &legend.id);
+        legendStyle = d;
+        legendPalette = style.palette;
+        legendUnit = style.depthUnit;
+        const ChartColors colors = ChartColors::of(style.palette);
+        constexpr int bar = 100, width = 64, height = bar + 16;
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        QColor back = colors.halo;
+        back.setAlpha(200);
+        p.fillRect(image.rect(), back);
+        for (int y = 0; y < bar; ++y)
+            p.fillRect(4, 8 + y, 12, 1, depthRampColor(d.scaleDepthM * y / (bar - 1), d.scaleDepthM));
+        QFont font;
+        font.setPixelSize(style.easyView ? 13 : 10);
+        p.setFont(font);
+        p.setPen(colors.text);
+        const QString unit = QString::fromLatin1(
+            style.depthUnit == eDepthFeet ? "ft" : style.depthUnit == eDepthFathoms ? "fm" : "m");
+        for (int k = 0; k <= 2; ++k) {
+            const double depth
+                = Converter::ConvertDepth(d.scaleDepthM * k / 2, eDepthMeters, style.depthUnit);
+            p.drawText(QRectF(20, 8 + (bar - 1) * k / 2.0 - 8, width - 22, 16),
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::number(depth, 'f', depth < 10 && k ? 1 : 0)
+                           + (k == 2 ? QLatin1Char(' ') + unit : QString()));
+        }
+        p.end();
+        legend = uploadImage(image);
+    }
+    const double left = 6, top = viewHeight - legend.height - 22;
+    const QPointF corners[4] = { { left, top },
+                                 { left + legend.width, top },
+                                 { left, top + legend.height },
+                                 { left + legend.width, top + legend.height } };
+    gl->glBindTexture(GL_TEXTURE_2D, legend.id);
+    drawQuad(corners, QRectF(0, 0, 1, 1));
 }
 
 // ---------------------------------------------------------------- public calls

@@ -150,6 +150,11 @@ void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, 
 
 } // namespace
 
+QColor depthRampColor(double depthM, double scaleDepthM)
+{
+    return depthRamp()[size_t(std::clamp(int(depthM / scaleDepthM * 63), 0, 63))];
+}
+
 std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> points)
 {
     auto block = std::make_shared<DepthBlock>();

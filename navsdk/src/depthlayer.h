@@ -73,6 +73,10 @@ struct DepthStyle
     }
 };
 
+// The colour of a depth on the layer's ramp (shallow warm, deep cold), the
+// deepest at scaleDepthM.
+QColor depthRampColor(double depthM, double scaleDepthM);
+
 // Draws the layer into a tile whose pixel (0, 0) is Mercator (west, north),
 // resolution metres a pixel, tileSize metres across. With a tide, each
 // sounding is reduced by the tide's height when it was logged.
