@@ -235,6 +235,8 @@ public:
     DepthStyle legendStyle;
     EChartPalette legendPalette = ePaletteDay;
     EDepthUnit legendUnit = eDepthMeters;
+    QString ringLabels[kRangeRings];
+    double ringLabelMetres = 0.0; // the spacing ringLabels are of
     VesselState vessel; // read once a frame
     QPointF vesselPixel;
     int locPos = -1, locUv = -1;
@@ -810,9 +812,8 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
 struct RingStep
 {
     double metres = 0.0;
-    QString label; // of one step; ring k is k steps
     double unitMetres = 1.0;
-    QString unit;
+    const char *unit = "";
 };
 
 static RingStep ringStep(double groundMetresPerPixel, int shortSide, bool imperial)
@@ -840,7 +841,7 @@ static RingStep ringStep(double groundMetresPerPixel, int shortSide, bool imperi
                 if (metres >= minStep && metres <= outerMax && metres > best.metres) {
                     best.metres = metres;
                     best.unitMetres = unit.metres;
-                    best.unit = QString::fromLatin1(unit.name);
+                    best.unit = unit.name;
                 }
             }
     return best;
@@ -935,10 +936,15 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
         // Each ring's distance on it, up and to the right of the boat.
         for (int k = 1; k <= kRangeRings; ++k) {
             const double r = k * step.metres / groundPerPixel;
-            const double value = k * step.metres / step.unitMetres;
-            const QString text = QString::number(value, 'g', 4) + QLatin1Char(' ') + step.unit;
-            drawLabelAt(text, vesselPixel + QPointF(r * M_SQRT1_2, -r * M_SQRT1_2));
+            // The texts are made again only when the spacing changes: none per frame.
+            if (step.metres != ringLabelMetres) {
+                const double value = k * step.metres / step.unitMetres;
+                ringLabels[k - 1]
+                    = QString::number(value, 'g', 4) + QLatin1Char(' ') + QLatin1String(step.unit);
+            }
+            drawLabelAt(ringLabels[k - 1], vesselPixel + QPointF(r * M_SQRT1_2, -r * M_SQRT1_2));
         }
+        ringLabelMetres = step.metres;
     }
 }
 
