@@ -11,6 +11,8 @@ precision mediump int;
 uniform sampler2D texture;
 uniform sampler2D palette;
 uniform bool sonarScale;
+// 1 by day; lower at night, so that nothing on the panel dazzles.
+uniform float brightness;
 
 varying vec2 v_texcoord;
 
@@ -21,8 +23,9 @@ void main()
         // its alpha channel.
         float f = texture2D(texture, v_texcoord).a;
         vec4 color = texture2D(texture, vec2(v_texcoord.s, v_texcoord.t * f));
-        gl_FragColor = vec4(color.rgb, 1.0);
+        gl_FragColor = vec4(color.rgb * brightness, 1.0);
     } else {
-        gl_FragColor = texture2D(texture, v_texcoord);
+        vec4 color = texture2D(texture, v_texcoord);
+        gl_FragColor = vec4(color.rgb * brightness, color.a);
     }
 }

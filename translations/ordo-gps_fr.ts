@@ -786,6 +786,10 @@ Veuillez attendre la position.</translation>
         <translation>Éditions communauté</translation>
     </message>
     <message>
+        <source>Community Edits: no data source</source>
+        <translation>Aucune source d’éditions</translation>
+    </message>
+    <message>
         <source>SonarCharts</source>
         <translation>SonarCharts</translation>
     </message>

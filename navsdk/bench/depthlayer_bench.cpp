@@ -19,22 +19,25 @@ namespace {
 constexpr double kLat = 46.25, kLon = -93.6;
 constexpr int kSoundings = 10000;
 
-// Lanes 10 m apart, a sounding every 1 m along them; a smooth bowl 2 to 20 m.
-DepthPoint lakeSounding(int i)
+// Lanes over a kilometre square, as many soundings along them as there are
+// lanes (10 m apart for 10 000); a smooth bowl 2 to 20 m.
+DepthPoint lakeSounding(int i, int count = kSoundings)
 {
-    const int lane = i / 100, step = i % 100;
-    const double east = (lane % 2 ? 99 - step : step) * 10.0, north = lane * 10.0;
+    const int side = int(std::lround(std::sqrt(count)));
+    const double spacing = 1000.0 / side;
+    const int lane = i / side, step = i % side;
+    const double east = (lane % 2 ? side - 1 - step : step) * spacing, north = lane * spacing;
     const double r = std::hypot(east - 500, north - 500) / 700;
     const double metresPerDegree = 111320.0;
     return { LongitudeToMM(kLon + east / (metresPerDegree * std::cos(kLat * M_PI / 180))),
              LatitudeToMM(kLat + north / metresPerDegree), float(2 + 18 * (1 - r * r)) };
 }
 
-std::shared_ptr<const DepthLayerData> lake()
+std::shared_ptr<const DepthLayerData> lake(int count = kSoundings)
 {
     std::vector<DepthPoint> points;
-    for (int i = 0; i < kSoundings; ++i)
-        points.push_back(lakeSounding(i));
+    for (int i = 0; i < count; ++i)
+        points.push_back(lakeSounding(i, count));
     auto data = std::make_shared<DepthLayerData>();
     data->history.push_back(DepthBlock::make(std::move(points)));
     return data;
@@ -63,6 +66,23 @@ BENCHMARK_CAPTURE(BM_DepthLayerTile, z14_off, 14, false)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_DepthLayerTile, z14_history, 14, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DepthLayerTile, z16_off, 16, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DepthLayerTile, z16_history, 16, true)->Unit(benchmark::kMillisecond);
+
+// The lake's tile with shallow water and a fishing band highlighted, every
+// sounding drawn, for 10 000 and 100 000 soundings.
+void BM_DepthLayerHighlights(benchmark::State &state)
+{
+    ChartData data;
+    data.depth = lake(int(state.range(0)));
+    ChartStyle style;
+    style.depth.liveState = eLiveHistory;
+    style.depth.shallowWaterM = 4;
+    style.depth.minFishM = 6;
+    style.depth.maxFishM = 12;
+    const TileKey key = tileAt(14);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rasterizeTile(data, style, key));
+}
+BENCHMARK(BM_DepthLayerHighlights)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // One sounding recorded into a log that already holds 10 000: the row on the
 // card and the layer published to the viewers.

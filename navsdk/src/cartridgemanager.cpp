@@ -253,6 +253,35 @@ void CartridgeManager::SetGPSPositionAndTime(const GeographicPosition &position,
     m_gpsDepth = depthM;
     if (m_collection)
         m_collection->AddSounding(position, utc, depthM);
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        changed = !m_vessel.known || m_vessel.position != position
+            || m_vessel.courseDeg != courseDeg;
+        m_vessel.known = true;
+        m_vessel.position = position;
+        m_vessel.courseDeg = courseDeg;
+    }
+    if (changed)
+        notify(eStateVesselChanged);
+}
+
+void CartridgeManager::SetVesselHeading(bool hasHeading, double headingDeg)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_vessel.hasHeading == hasHeading && (!hasHeading || m_vessel.headingDeg == headingDeg))
+            return;
+        m_vessel.hasHeading = hasHeading;
+        m_vessel.headingDeg = hasHeading ? headingDeg : 0.0;
+    }
+    notify(eStateVesselChanged);
+}
+
+VesselState CartridgeManager::GetVesselState() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_vessel;
 }
 
 void CartridgeManager::setDepthLayer(std::shared_ptr<const DepthLayerData> depth)

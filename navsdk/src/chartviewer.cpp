@@ -5,7 +5,9 @@
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
+#include "navsdk/converter.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
@@ -72,6 +74,9 @@ constexpr int kMinCachedTiles = 64;
 constexpr int kFrameIntervalMs = 16; // while moving, at most about 60 frames a second
 constexpr size_t kMaxIconTextures = 256;
 constexpr size_t kMaxLabelTextures = 256;
+constexpr double kBoatHalf = 18.0; // half the own-ship arrow's box, pixels
+constexpr int kRingSegments = 96;
+constexpr int kRangeRings = 3;
 
 struct Texture
 {
@@ -128,8 +133,12 @@ public:
 
     void OnSystemStateChanged(ESystemState state) override
     {
-        // New soundings change nothing on screen while the depth layer is off.
+        // New soundings change nothing on screen while the depth layer is off,
+        // nor the boat moving with none of its lines shown.
         if (state == eStateDepthLayerChanged && settings.GetSonarChartLiveState() == eLiveOff)
+            return;
+        if (state == eStateVesselChanged && !settings.IsRangeRingShown()
+            && !settings.IsCourseLineShown() && !settings.IsVesselOnMapShown())
             return;
         wake();
     }
@@ -152,6 +161,10 @@ public:
     void drawOverlays(const MapContext &view, bool refresh);
     void drawBillboards(const MapContext &view, bool refresh);
     void drawDrawingObjects(const MapContext &view, bool refresh);
+    void drawVessel(const MapContext &view);
+    void drawDepthLegend();
+    void drawLines(const QColor &color, float width, GLenum mode);
+    void drawLabelAt(const QString &text, const QPointF &centre);
     void drawQuad(const QPointF corners[4], const QRectF &uv);
     void evictTiles();
     Texture uploadImage(const QImage &image);
@@ -218,6 +231,14 @@ public:
     std::map<QString, Texture> labels;
     std::vector<DrawingObject> drawingObjects;
     std::vector<float> lineVertices;
+    Texture legend; // of legendStyle, drawn in legendPalette
+    DepthStyle legendStyle;
+    EChartPalette legendPalette = ePaletteDay;
+    EDepthUnit legendUnit = eDepthMeters;
+    QString ringLabels[kRangeRings];
+    double ringLabelMetres = 0.0; // the spacing ringLabels are of
+    VesselState vessel; // read once a frame
+    QPointF vesselPixel;
     int locPos = -1, locUv = -1;
 };
 
@@ -238,7 +259,15 @@ void ChartViewer::Private::renderLoop()
             while (!stopping && !dirty && !camera.moving() && results.empty()) {
                 renderWaiting = true;
                 idleCv.notify_all();
-                cv.wait(lock);
+                if (!settings.GetDynamicIcons()) {
+                    cv.wait(lock);
+                    continue;
+                }
+                // Dynamic icons change with the tide: wake when they step.
+                const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                const auto untilStep = std::chrono::milliseconds(kDynamicStepMs - now % kDynamicStepMs);
+                if (cv.wait_for(lock, untilStep) == std::cv_status::timeout)
+                    dirty = true;
             }
             renderWaiting = false;
             if (stopping)
@@ -350,6 +379,7 @@ void ChartViewer::Private::releaseGL(bool keep)
     labels.clear();
     drop(overlay);
     drop(white);
+    drop(legend);
     viewWidth = viewHeight = 0;
     delete program;
     program = nullptr;
@@ -417,7 +447,15 @@ void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlay
     gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawOverlays(view, refreshOverlays);
     drawDrawingObjects(view, refreshOverlays);
+    vessel = manager->GetVesselState();
+    if (vessel.known) {
+        double x, y;
+        view.ConvertMMToPixel(vessel.position.GetMMX(), vessel.position.GetMMY(), x, y);
+        vesselPixel = QPointF(x, y);
+    }
     drawBillboards(view, refreshOverlays);
+    drawDepthLegend();
+    drawVessel(view);
     gl->glDisable(GL_BLEND);
     program->disableAttributeArray(locPos);
     program->disableAttributeArray(locUv);
@@ -693,7 +731,7 @@ const Texture *ChartViewer::Private::labelTexture(const QString &label)
     }
     const ChartColors colors = ChartColors::of(style.palette);
     QFont font;
-    font.setPixelSize(12);
+    font.setPixelSize(style.easyView ? 16 : 12);
     font.setBold(true);
     QPainterPath path;
     path.addText(0, 0, font, label);
@@ -722,8 +760,12 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
             billboards.begin(), billboards.end(),
             [](const OemBillboard &a, const OemBillboard &b) { return a.priority < b.priority; });
     }
-    // Icons always; a label only where it does not cover an earlier one.
+    // Icons always; a label only where it covers neither an earlier one nor
+    // the boat (the program draws its own-ship arrow there).
     labelBoxes.clear();
+    if (vessel.known)
+        labelBoxes.push_back(QRectF(vesselPixel - QPointF(kBoatHalf, kBoatHalf),
+                                    QSizeF(2 * kBoatHalf, 2 * kBoatHalf)));
     for (const OemBillboard &b : billboards) {
         double x, y;
         view.ConvertMMToPixel(b.position.GetMMX(), b.position.GetMMY(), x, y);
@@ -745,7 +787,12 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
         if (b.label.isEmpty())
             continue;
         const Texture *text = labelTexture(b.label);
-        const double left = x - std::floor(text->width / 2.0), top = y + below;
+        // Slid along its row to stay whole on screen; dropped at the top or bottom.
+        const double left = std::clamp(x - std::floor(text->width / 2.0), 0.0,
+                                       std::max(0.0, double(viewWidth - text->width)));
+        const double top = y + below;
+        if (top < 0 || top + text->height > viewHeight)
+            continue;
         const QRectF box(left, top, text->width, text->height);
         if (std::any_of(labelBoxes.begin(), labelBoxes.end(),
                         [&box](const QRectF &other) { return other.intersects(box); }))
@@ -758,6 +805,198 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
         gl->glBindTexture(GL_TEXTURE_2D, text->id);
         drawQuad(corners, QRectF(0, 0, 1, 1));
     }
+}
+
+// A "nice" ring spacing in the user's unit: the outer ring within 0.42 of the
+// view's shorter side, no inner ring closer than 24 pixels to the boat.
+struct RingStep
+{
+    double metres = 0.0;
+    double unitMetres = 1.0;
+    const char *unit = "";
+};
+
+static RingStep ringStep(double groundMetresPerPixel, int shortSide, bool imperial)
+{
+    static const double steps[] = { 1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500 };
+    const double outerMax = 0.42 * shortSide * groundMetresPerPixel / kRangeRings;
+    const double minStep = 24.0 * groundMetresPerPixel;
+    // Short ranges in feet or metres, longer ones in miles or kilometres.
+    const struct
+    {
+        double metres;
+        const char *name;
+    } units[] = { { imperial ? 0.3048 : 1.0, imperial ? "ft" : "m" },
+                  { imperial ? 1609.344 : 1000.0, imperial ? "mi" : "km" } };
+    RingStep best;
+    for (const auto &unit : units)
+        for (double decade = 0.01; decade <= 1e5; decade *= 10)
+            for (double base : steps) {
+                const double value = base * decade;
+                const double metres = value * unit.metres;
+                // Small units up to 1000 of them, large from a tenth on.
+                const bool small = unit.metres == units[0].metres;
+                if ((small && (value < 1 || value >= 1000)) || (!small && value < 0.1))
+                    continue;
+                if (metres >= minStep && metres <= outerMax && metres > best.metres) {
+                    best.metres = metres;
+                    best.unitMetres = unit.metres;
+                    best.unit = unit.name;
+                }
+            }
+    return best;
+}
+
+void ChartViewer::Private::drawLines(const QColor &color, float width, GLenum mode)
+{
+    program->setUniformValue("u_color",
+                             QVector4D(color.redF(), color.greenF(), color.blueF(), color.alphaF()));
+    gl->glLineWidth(width);
+    gl->glVertexAttribPointer(GLuint(locPos), 2, GL_FLOAT, GL_FALSE, 0, lineVertices.data());
+    gl->glDrawArrays(mode, 0, GLsizei(lineVertices.size() / 2));
+}
+
+void ChartViewer::Private::drawLabelAt(const QString &text, const QPointF &centre)
+{
+    const Texture *t = labelTexture(text);
+    const double left = std::round(centre.x() - t->width / 2.0);
+    const double top = std::round(centre.y() - t->height / 2.0);
+    const QPointF corners[4] = { { left, top },
+                                 { left + t->width, top },
+                                 { left, top + t->height },
+                                 { left + t->width, top + t->height } };
+    gl->glBindTexture(GL_TEXTURE_2D, t->id);
+    drawQuad(corners, QRectF(0, 0, 1, 1));
+}
+
+// Range rings, the course line (GPS course) and the heading line (compass)
+// around the boat, over everything else of the chart.
+void ChartViewer::Private::drawVessel(const MapContext &view)
+{
+    const bool rings = settings.IsRangeRingShown();
+    const bool course = settings.IsCourseLineShown();
+    const bool heading = settings.IsVesselOnMapShown() && vessel.hasHeading;
+    if (!vessel.known || !(rings || course || heading))
+        return;
+    const ChartColors colors = ChartColors::of(style.palette);
+    gl->glBindTexture(GL_TEXTURE_2D, white.id);
+    program->disableAttributeArray(locUv);
+    program->setAttributeValue(locUv, 0.5f, 0.5f);
+    const double reach = 2.0 * std::max(viewWidth, viewHeight); // pixels: past any edge
+    // The pixel a bearing and a distance (pixels) away from the boat.
+    const auto along = [&](double bearingDeg, double pixels) {
+        const double b = bearingDeg * M_PI / 180.0;
+        const double metres = pixels * view.GetResolution();
+        double x, y;
+        view.ConvertMMToPixel(vessel.position.GetMMX() + std::sin(b) * metres,
+                              vessel.position.GetMMY() + std::cos(b) * metres, x, y);
+        return QPointF(x, y);
+    };
+    if (course) {
+        const QPointF end = along(vessel.courseDeg, reach);
+        lineVertices.assign({ float(vesselPixel.x()), float(vesselPixel.y()), float(end.x()),
+                              float(end.y()) });
+        drawLines(colors.vessel, 2.0f, GL_LINES);
+    }
+    if (heading) {
+        // Dashed, so that it tells itself from the course line where both show.
+        lineVertices.clear();
+        for (double from = kBoatHalf; from < reach; from += 14.0) {
+            const QPointF a = along(vessel.headingDeg, from), b = along(vessel.headingDeg, from + 8);
+            lineVertices.insert(lineVertices.end(),
+                                { float(a.x()), float(a.y()), float(b.x()), float(b.y()) });
+        }
+        drawLines(colors.vessel, 2.0f, GL_LINES);
+    }
+    RingStep step;
+    if (rings) {
+        const double groundPerPixel
+            = view.GetResolution() * std::cos(vessel.position.GetLatitude() * M_PI / 180.0);
+        step = ringStep(groundPerPixel, std::min(viewWidth, viewHeight),
+                        manager->GetGlobalSettings().GetDepthUnit() != eDepthMeters);
+        if (step.metres > 0) {
+            for (int k = 1; k <= kRangeRings; ++k) {
+                const double r = k * step.metres / groundPerPixel;
+                lineVertices.clear();
+                for (int i = 0; i < kRingSegments; ++i) {
+                    const double a = 2 * M_PI * i / kRingSegments;
+                    lineVertices.push_back(float(vesselPixel.x() + r * std::cos(a)));
+                    lineVertices.push_back(float(vesselPixel.y() + r * std::sin(a)));
+                }
+                drawLines(colors.text, 1.0f, GL_LINE_LOOP);
+            }
+        }
+    }
+    gl->glLineWidth(1.0f);
+    program->setUniformValue("u_color", QVector4D(1, 1, 1, 1));
+    program->enableAttributeArray(locUv);
+    if (rings && step.metres > 0) {
+        const double groundPerPixel
+            = view.GetResolution() * std::cos(vessel.position.GetLatitude() * M_PI / 180.0);
+        // Each ring's distance on it, up and to the right of the boat.
+        for (int k = 1; k <= kRangeRings; ++k) {
+            const double r = k * step.metres / groundPerPixel;
+            // The texts are made again only when the spacing changes: none per frame.
+            if (step.metres != ringLabelMetres) {
+                const double value = k * step.metres / step.unitMetres;
+                ringLabels[k - 1]
+                    = QString::number(value, 'g', 4) + QLatin1Char(' ') + QLatin1String(step.unit);
+            }
+            drawLabelAt(ringLabels[k - 1], vesselPixel + QPointF(r * M_SQRT1_2, -r * M_SQRT1_2));
+        }
+        ringLabelMetres = step.metres;
+    }
+}
+
+// While the depth layer shows, the depths of its colours in the user's
+// unit: a bar of the ramp from the surface to its deepest colour, bottom
+// left, above the program's status line.
+void ChartViewer::Private::drawDepthLegend()
+{
+    const DepthStyle &d = style.depth;
+    if (d.liveState == eLiveOff)
+        return;
+    if (!legend.id || !(legendStyle == d) || legendPalette != style.palette
+        || legendUnit != style.depthUnit) {
+        if (legend.id)
+            gl->glDeleteTextures(1, &legend.id);
+        legendStyle = d;
+        legendPalette = style.palette;
+        legendUnit = style.depthUnit;
+        const ChartColors colors = ChartColors::of(style.palette);
+        constexpr int bar = 100, width = 64, height = bar + 16;
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        QColor back = colors.halo;
+        back.setAlpha(200);
+        p.fillRect(image.rect(), back);
+        for (int y = 0; y < bar; ++y)
+            p.fillRect(4, 8 + y, 12, 1, depthRampColor(d.scaleDepthM * y / (bar - 1), d.scaleDepthM));
+        QFont font;
+        font.setPixelSize(style.easyView ? 13 : 10);
+        p.setFont(font);
+        p.setPen(colors.text);
+        const QString unit = QString::fromLatin1(
+            style.depthUnit == eDepthFeet ? "ft" : style.depthUnit == eDepthFathoms ? "fm" : "m");
+        for (int k = 0; k <= 2; ++k) {
+            const double depth
+                = Converter::ConvertDepth(d.scaleDepthM * k / 2, eDepthMeters, style.depthUnit);
+            p.drawText(QRectF(20, 8 + (bar - 1) * k / 2.0 - 8, width - 22, 16),
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::number(depth, 'f', depth < 10 && k ? 1 : 0)
+                           + (k == 2 ? QLatin1Char(' ') + unit : QString()));
+        }
+        p.end();
+        legend = uploadImage(image);
+    }
+    const double left = 6, top = viewHeight - legend.height - 22;
+    const QPointF corners[4] = { { left, top },
+                                 { left + legend.width, top },
+                                 { left, top + legend.height },
+                                 { left + legend.width, top + legend.height } };
+    gl->glBindTexture(GL_TEXTURE_2D, legend.id);
+    drawQuad(corners, QRectF(0, 0, 1, 1));
 }
 
 // ---------------------------------------------------------------- public calls

@@ -50,9 +50,10 @@ const char *informationKey(int field)
     }
 }
 
-DepthPoint toPoint(double latitude, double longitude, double depthM)
+DepthPoint toPoint(const Sounding &s)
 {
-    return { LongitudeToMM(longitude), LatitudeToMM(latitude), float(depthM) };
+    return { LongitudeToMM(s.longitude), LatitudeToMM(s.latitude), float(s.depthM),
+             int32_t(s.utcMs / 60000) };
 }
 
 } // namespace
@@ -119,7 +120,7 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
         std::vector<DepthPoint> points;
         for (size_t i = 0; i < soundings.size(); ++i) {
             const Sounding &s = soundings[i];
-            points.push_back(toPoint(s.latitude, s.longitude, s.depthM));
+            points.push_back(toPoint(s));
             if (points.size() == 16 * kBlockSize || i + 1 == soundings.size()) {
                 log.blocks.push_back(DepthBlock::make(std::move(points)));
                 points.clear();
@@ -345,7 +346,7 @@ void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
     // The row goes to the card before the layer shows it.
     writeRow(formatSounding(s), s.utcMs);
 
-    m_tail.push_back(toPoint(s.latitude, s.longitude, s.depthM));
+    m_tail.push_back(toPoint(s));
     if (m_tail.size() == kBlockSize) {
         m_recordBlocks.push_back(DepthBlock::make(std::move(m_tail)));
         m_tail.clear();

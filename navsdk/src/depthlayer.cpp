@@ -1,6 +1,7 @@
 #include "depthlayer.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -60,9 +61,59 @@ QPointF crossing(const QPointF &a, const QPointF &b, float va, float vb, float l
     return a + (b - a) * t;
 }
 
-// Marching squares over the cells whose four corners are dense enough.
-void drawContours(QPainter &painter, const Grid &grid, double step, double originX, double originY,
-                  double cellPixels)
+// One contour level by marching squares over the cells whose four corners
+// are dense enough.
+void traceLevel(QPainter &painter, const Grid &grid, float l, double originX, double originY,
+                double cellPixels)
+{
+    for (int j = 0; j + 1 < kNodes; ++j)
+        for (int i = 0; i + 1 < kNodes; ++i) {
+            if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
+                || !grid.dense(i, j + 1))
+                continue;
+            // Corners clockwise from the top left; edges top, right, bottom, left.
+            const float v[4] = { grid.value(i, j), grid.value(i + 1, j), grid.value(i + 1, j + 1),
+                                 grid.value(i, j + 1) };
+            const QPointF p[4] = { { originX + i * cellPixels, originY + j * cellPixels },
+                                   { originX + (i + 1) * cellPixels, originY + j * cellPixels },
+                                   { originX + (i + 1) * cellPixels, originY + (j + 1) * cellPixels },
+                                   { originX + i * cellPixels, originY + (j + 1) * cellPixels } };
+            QPointF cross[4];
+            bool crosses[4];
+            int count = 0;
+            for (int e = 0; e < 4; ++e) {
+                const int f = (e + 1) % 4;
+                crosses[e] = (v[e] >= l) != (v[f] >= l);
+                if (crosses[e]) {
+                    cross[e] = crossing(p[e], p[f], v[e], v[f], l);
+                    ++count;
+                }
+            }
+            if (count == 2) {
+                QPointF ends[2];
+                int n = 0;
+                for (int e = 0; e < 4; ++e)
+                    if (crosses[e])
+                        ends[n++] = cross[e];
+                painter.drawLine(ends[0], ends[1]);
+            } else if (count == 4) {
+                // A saddle: the centre decides which corners the lines cut off.
+                const bool centreWithTopLeft = ((v[0] + v[1] + v[2] + v[3]) / 4 >= l) == (v[0] >= l);
+                if (centreWithTopLeft) {
+                    painter.drawLine(cross[0], cross[1]);
+                    painter.drawLine(cross[2], cross[3]);
+                } else {
+                    painter.drawLine(cross[3], cross[0]);
+                    painter.drawLine(cross[1], cross[2]);
+                }
+            }
+        }
+}
+
+// Every step between the shallowest and deepest dense node, then the
+// highlighted levels over them.
+void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, const QPen &pen,
+                  double originX, double originY, double cellPixels)
 {
     float low = INFINITY, high = -INFINITY;
     for (int j = 0; j < kNodes; ++j)
@@ -73,58 +124,36 @@ void drawContours(QPainter &painter, const Grid &grid, double step, double origi
             }
     if (!(high > low))
         return;
+    static const int densitySteps[] = { 4, 2, 1, 1 };
+    double step = style.contourStepM * densitySteps[std::clamp(style.density, 0, 3)];
     while ((high - low) / step > kMaxLevels)
         step *= 2;
-    for (double level = std::ceil(low / step) * step; level <= high; level += step) {
-        const float l = float(level);
-        for (int j = 0; j + 1 < kNodes; ++j)
-            for (int i = 0; i + 1 < kNodes; ++i) {
-                if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
-                    || !grid.dense(i, j + 1))
-                    continue;
-                // Corners clockwise from the top left; edges top, right, bottom, left.
-                const float v[4] = { grid.value(i, j), grid.value(i + 1, j),
-                                     grid.value(i + 1, j + 1), grid.value(i, j + 1) };
-                const QPointF p[4]
-                    = { { originX + i * cellPixels, originY + j * cellPixels },
-                        { originX + (i + 1) * cellPixels, originY + j * cellPixels },
-                        { originX + (i + 1) * cellPixels, originY + (j + 1) * cellPixels },
-                        { originX + i * cellPixels, originY + (j + 1) * cellPixels } };
-                QPointF cross[4];
-                bool crosses[4];
-                int count = 0;
-                for (int e = 0; e < 4; ++e) {
-                    const int f = (e + 1) % 4;
-                    crosses[e] = (v[e] >= l) != (v[f] >= l);
-                    if (crosses[e]) {
-                        cross[e] = crossing(p[e], p[f], v[e], v[f], l);
-                        ++count;
-                    }
-                }
-                if (count == 2) {
-                    QPointF ends[2];
-                    int n = 0;
-                    for (int e = 0; e < 4; ++e)
-                        if (crosses[e])
-                            ends[n++] = cross[e];
-                    painter.drawLine(ends[0], ends[1]);
-                } else if (count == 4) {
-                    // A saddle: the centre decides which corners the lines cut off.
-                    const bool centreWithTopLeft
-                        = ((v[0] + v[1] + v[2] + v[3]) / 4 >= l) == (v[0] >= l);
-                    if (centreWithTopLeft) {
-                        painter.drawLine(cross[0], cross[1]);
-                        painter.drawLine(cross[2], cross[3]);
-                    } else {
-                        painter.drawLine(cross[3], cross[0]);
-                        painter.drawLine(cross[1], cross[2]);
-                    }
-                }
-            }
-    }
+    painter.setPen(pen);
+    for (double level = std::ceil(low / step) * step; level <= high; level += step)
+        traceLevel(painter, grid, float(level), originX, originY, cellPixels);
+    QColor fishing = QColor::fromRgba(kFishingColor), shoal = QColor::fromRgba(kShoalColor);
+    fishing.setAlpha(pen.color().alpha());
+    shoal.setAlpha(pen.color().alpha());
+    const struct
+    {
+        double depth;
+        QColor color;
+    } highlights[] = { { style.hasBand() ? style.minFishM : 0.0, fishing },
+                       { style.hasBand() ? style.maxFishM : 0.0, fishing },
+                       { style.shallowWaterM, shoal } };
+    for (const auto &h : highlights)
+        if (h.depth > 0 && h.depth > low && h.depth < high) {
+            painter.setPen(QPen(h.color, 2.6));
+            traceLevel(painter, grid, float(h.depth), originX, originY, cellPixels);
+        }
 }
 
 } // namespace
+
+QColor depthRampColor(double depthM, double scaleDepthM)
+{
+    return depthRamp()[size_t(std::clamp(int(depthM / scaleDepthM * 63), 0, 63))];
+}
 
 std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> points)
 {
@@ -144,7 +173,8 @@ std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> point
 }
 
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
-                    double west, double north, double resolution, double tileSize)
+                    double west, double north, double resolution, double tileSize,
+                    const TideHeight &tide)
 {
     if (style.liveState == 0)
         return;
@@ -164,6 +194,35 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     const auto &ramp = depthRamp();
     const double margin = 3 * resolution; // a sounding's square reaches 2 pixels
 
+    // Soundings outside the fishing band fade toward grey, those shallower
+    // than the shallow-water depth take the shoal colour.
+    const auto colorOf = [&](float depthM) {
+        if (depthM < style.shallowWaterM)
+            return QColor::fromRgb(kShoalColor);
+        const QColor c = ramp[std::clamp(int(depthM / style.scaleDepthM * 63), 0, 63)];
+        if (!style.hasBand() || (depthM >= style.minFishM && depthM <= style.maxFishM))
+            return c;
+        constexpr int grey = 0xa8;
+        return QColor((c.red() + 2 * grey) / 3, (c.green() + 2 * grey) / 3,
+                      (c.blue() + 2 * grey) / 3);
+    };
+    // A log's soundings come in time order: one prediction per minute.
+    int32_t tideMinute = INT32_MIN;
+    float tideM = 0.0f;
+    const auto reduced = [&](const DepthPoint &p) {
+        if (!tide)
+            return p.depthM;
+        if (p.utcMinute != tideMinute) {
+            tideMinute = p.utcMinute;
+            tideM = tide(tideMinute);
+            if (!std::isfinite(tideM))
+                tideM = 0.0f;
+        }
+        return std::max(0.0f, p.depthM - tideM);
+    };
+    static const unsigned densityStrides[] = { 8, 4, 2, 1 };
+    const unsigned stride = densityStrides[std::clamp(style.density, 0, 3)];
+
     Grid grid;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -171,9 +230,12 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         const QRectF &b = block->bounds;
         if (b.left() > right || b.right() < left || b.top() > top || b.bottom() < bottom)
             continue;
+        unsigned index = 0;
         for (const DepthPoint &p : block->points) {
+            const bool drawn = index++ % stride == 0;
             if (p.x < left || p.x > right || p.y < bottom || p.y > top)
                 continue;
+            const float depthM = reduced(p);
             const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
             const int i0 = std::max(0, int(std::ceil(gx - kReach)));
             const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
@@ -183,14 +245,13 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
                 for (int i = i0; i <= i1; ++i) {
                     const float w = float((1 - std::abs(i - gx) / kReach)
                                           * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
-                    grid.sum[j * kNodes + i] += w * p.depthM;
+                    grid.sum[j * kNodes + i] += w * depthM;
                     grid.weight[j * kNodes + i] += w;
                 }
-            if (p.x < west - margin || p.x > east + margin || p.y < south - margin
+            if (!drawn || p.x < west - margin || p.x > east + margin || p.y < south - margin
                 || p.y > north + margin)
                 continue;
-            const int level = std::clamp(int(p.depthM / style.scaleDepthM * 63), 0, 63);
-            QColor color = ramp[level];
+            QColor color = colorOf(depthM);
             color.setAlpha(alpha);
             // Squares of whole pixels: soundings up to four pixels apart
             // leave no gaps (a 10 m survey grid at zoom 15 is ~3 pixels).
@@ -199,12 +260,48 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         }
     }
 
+    // Where the soundings are dense, a smooth depth map between them: each
+    // pixel of a cell coloured by the depth interpolated from its corners.
+    const double cellPixels = cell / resolution;
+    const double originX = (gridWest - west) / resolution, originY = (north - gridNorth) / resolution;
+    const int side = int(std::lround(tileSize / resolution));
+    QImage shade(side, side, QImage::Format_ARGB32_Premultiplied);
+    shade.fill(Qt::transparent);
+    bool shaded = false;
+    for (int j = 0; j + 1 < kNodes; ++j)
+        for (int i = 0; i + 1 < kNodes; ++i) {
+            if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
+                || !grid.dense(i, j + 1))
+                continue;
+            const double left = originX + i * cellPixels, top = originY + j * cellPixels;
+            const int x0 = std::max(0, int(std::ceil(left - 0.5)));
+            const int x1 = std::min(side, int(std::ceil(left + cellPixels - 0.5)));
+            const int y0 = std::max(0, int(std::ceil(top - 0.5)));
+            const int y1 = std::min(side, int(std::ceil(top + cellPixels - 0.5)));
+            const float v00 = grid.value(i, j), v10 = grid.value(i + 1, j);
+            const float v01 = grid.value(i, j + 1), v11 = grid.value(i + 1, j + 1);
+            for (int y = y0; y < y1; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(shade.scanLine(y));
+                const float fy = float((y + 0.5 - top) / cellPixels);
+                for (int x = x0; x < x1; ++x) {
+                    const float fx = float((x + 0.5 - left) / cellPixels);
+                    const float value = (v00 * (1 - fx) + v10 * fx) * (1 - fy)
+                        + (v01 * (1 - fx) + v11 * fx) * fy;
+                    QColor c = colorOf(value);
+                    c.setAlpha(alpha);
+                    line[x] = qPremultiply(c.rgba());
+                }
+            }
+            shaded = true;
+        }
+    if (shaded)
+        painter.drawImage(0, 0, shade);
+
     const QColor contour = QColor::fromRgb(style.liveColor & 0xffffff);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2));
-    const double cellPixels = cell / resolution;
-    drawContours(painter, grid, style.contourStepM, (gridWest - west) / resolution,
-                 (north - gridNorth) / resolution, cellPixels);
+    drawContours(painter, grid, style,
+                 QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2), originX,
+                 originY, cellPixels);
     painter.restore();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,13 +12,18 @@ class QPainter;
 
 namespace navsdk {
 
-// A sounding ready to draw: Mercator metres and metres of depth.
+// A sounding ready to draw: Mercator metres, metres of depth and the minute
+// it was logged (UTC, since 1970; for the tide correction).
 struct DepthPoint
 {
     double x = 0.0;
     double y = 0.0;
     float depthM = 0.0f;
+    int32_t utcMinute = 0;
 };
+
+// The tide's height in metres at a minute (UTC, since 1970), or NaN unknown.
+using TideHeight = std::function<float(int32_t utcMinute)>;
 
 // An immutable run of soundings with its bounds, so that a tile skips the
 // runs it does not touch. Logs are cut into blocks; recording seals one
@@ -38,6 +45,12 @@ struct DepthLayerData
     DepthBlocks history;
 };
 
+// The highlights an angler reads first, on the depth layer and on the
+// chart's own depth areas and contours: water shallower than the
+// shallow-water depth, and the edges of the band between the fishing ranges.
+constexpr QRgb kShoalColor = 0xffe0309c;
+constexpr QRgb kFishingColor = 0xffffc800;
+
 // How the depth layer is drawn, from the live chart settings.
 struct DepthStyle
 {
@@ -45,16 +58,30 @@ struct DepthStyle
     uint32_t liveColor = 0; // 0xTTRRGGBB, the contours' colour and the layer's transparency
     double scaleDepthM = 50.0; // depth of the deepest colour of the ramp
     double contourStepM = 1.0;
+    double shallowWaterM = 0.0; // shallower soundings and contours in the shoal colour; 0 none
+    // With max above min, soundings outside the band are faded and its
+    // edges traced in the fishing colour.
+    double minFishM = 0.0;
+    double maxFishM = 0.0;
+    int density = 3; // EChartDensity: every 8th, 4th, 2nd or every sounding; contours 4, 2, 1, 1 steps apart
+    bool hasBand() const { return maxFishM > minFishM; }
     bool operator==(const DepthStyle &o) const
     {
         return liveState == o.liveState && liveColor == o.liveColor && scaleDepthM == o.scaleDepthM
-            && contourStepM == o.contourStepM;
+            && contourStepM == o.contourStepM && shallowWaterM == o.shallowWaterM
+            && minFishM == o.minFishM && maxFishM == o.maxFishM && density == o.density;
     }
 };
 
+// The colour of a depth on the layer's ramp (shallow warm, deep cold), the
+// deepest at scaleDepthM.
+QColor depthRampColor(double depthM, double scaleDepthM);
+
 // Draws the layer into a tile whose pixel (0, 0) is Mercator (west, north),
-// resolution metres a pixel, tileSize metres across.
+// resolution metres a pixel, tileSize metres across. With a tide, each
+// sounding is reduced by the tide's height when it was logged.
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
-                    double west, double north, double resolution, double tileSize);
+                    double west, double north, double resolution, double tileSize,
+                    const TideHeight &tide = {});
 
 } // namespace navsdk

@@ -1,8 +1,11 @@
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
+#include "navsdk/chartobject.h"
 #include "navsdk/chartsettings.h"
 #include "navsdk/converter.h"
+#include "navsdk/tidedatabase.h"
+#include "navsdk/tidestation.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +18,8 @@ namespace navsdk {
 namespace {
 
 constexpr double kWorldSize = 2 * kMercatorHalfWorld;
+constexpr double kSmallWaterPixels = 12.0;
+using ChartObjects = std::vector<std::shared_ptr<const ChartObject>>;
 
 // The tile's pixel grid: Mercator metres to pixels.
 struct TileFrame
@@ -78,6 +83,8 @@ void strokeRing(QPainter &p, const Feature &f, const TileFrame &frame, const QRe
 
 QColor depthColor(const ChartColors &c, const ChartStyle &style, double depthM)
 {
+    if (depthM < style.depth.shallowWaterM)
+        return QColor::fromRgb(kShoalColor);
     if (depthM < style.safetyDepthM)
         return c.shallowWater;
     if (!style.shading)
@@ -112,7 +119,8 @@ public:
     // Draws a set of features clipped to clipBox (Mercator). Areas are filled
     // without antialiasing, so that pieces of one area on neighbouring tiles
     // meet without a seam; the antialiased outlines smooth the coast.
-    void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater)
+    void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater,
+              const ChartObjects *objects = nullptr)
     {
         if (!clipBox.intersects(m_frame.rect))
             return;
@@ -138,20 +146,20 @@ public:
             drawContours(features);
         if (m_style.coastline)
             drawCoast(features, clipBox);
-        if (m_style.soundings)
+        if (m_style.soundings && !m_style.easyView)
             drawSoundings(features);
         if (m_style.objects)
-            drawObjects(features);
+            drawObjects(features, objects);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.restore();
         if (m_style.grid)
             collectLandMask(features);
     }
 
-    void drawDepthLayer(const DepthLayerData &data, const TileKey &key)
+    void drawDepthLayer(const DepthLayerData &data, const TileKey &key, const TideHeight &tide)
     {
         navsdk::drawDepthLayer(m_painter, data, m_style.depth, m_frame.west, m_frame.north,
-                               m_frame.resolution, key.size());
+                               m_frame.resolution, key.size(), tide);
     }
 
     void drawGrid()
@@ -209,6 +217,16 @@ private:
                 || f.bounds.height() >= minSize);
     }
 
+    // A lake or pond this small is filled smooth and left without a shore
+    // line: filled by whole pixels and outlined, it would show as a squiggle
+    // of shore colour rather than as water.
+    bool smallWater(const Feature &f) const
+    {
+        const double most = kSmallWaterPixels * m_frame.resolution;
+        return (f.kind == eKindLake || f.kind == eKindPond) && f.bounds.width() < most
+            && f.bounds.height() < most;
+    }
+
     void fillKind(const std::vector<Feature> &features, uint8_t kind, const QColor &color)
     {
         m_painter.setBrush(color);
@@ -216,8 +234,11 @@ private:
             if (f.kind != kind || !visible(f))
                 continue;
             toPolygon(f, m_frame, m_polygon);
+            const bool smooth = smallWater(f);
+            m_painter.setRenderHint(QPainter::Antialiasing, smooth);
             m_painter.drawPolygon(m_polygon);
         }
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
     void fillDepthAreas(const std::vector<Feature> &features)
@@ -234,10 +255,18 @@ private:
     void drawContours(const std::vector<Feature> &features)
     {
         m_painter.setBrush(Qt::NoBrush);
-        m_painter.setPen(QPen(m_colors.contour, 0.8));
+        const DepthStyle &d = m_style.depth;
+        const QPen plain(m_colors.contour, 0.8), shoal(QColor::fromRgb(kShoalColor), 1.6),
+            fishing(QColor::fromRgb(kFishingColor), 1.8);
         for (const Feature &f : features) {
-            if (f.kind != eKindContour || !visible(f) || f.value / 100.0 > m_style.contourDepthM)
+            const double depthM = f.value / 100.0;
+            if (f.kind != eKindContour || !visible(f) || depthM > m_style.contourDepthM)
                 continue;
+            // Shallow water first, then the fishing band; easy view keeps only these.
+            const bool inBand = d.hasBand() && depthM >= d.minFishM && depthM <= d.maxFishM;
+            if (m_style.easyView && !inBand && depthM >= d.shallowWaterM)
+                continue;
+            m_painter.setPen(depthM < d.shallowWaterM ? shoal : inBand ? fishing : plain);
             toPolygon(f, m_frame, m_polygon);
             m_painter.drawPolyline(m_polygon);
         }
@@ -250,7 +279,7 @@ private:
         const double width = m_style.palette == ePaletteBright ? 1.4 : 0.9;
         const QPen coast(m_colors.coast, width), shore(m_colors.coast, width * 0.6);
         for (const Feature &f : features)
-            if (f.kind >= eKindLand && f.kind <= eKindPond && visible(f)
+            if (f.kind >= eKindLand && f.kind <= eKindPond && visible(f) && !smallWater(f)
                 && (f.kind == eKindLand || m_style.lakes)) {
                 // The sea coast heavier than the shores of lakes.
                 m_painter.setPen(f.kind == eKindLand ? coast : shore);
@@ -286,54 +315,146 @@ private:
         }
     }
 
-    void drawObjects(const std::vector<Feature> &features)
+    void drawObjects(const std::vector<Feature> &features, const ChartObjects *objects)
     {
         QFont font = m_painter.font();
-        font.setPixelSize(11);
+        font.setPixelSize(m_style.easyView ? 15 : 11);
         m_painter.setFont(font);
+        const double scale = m_style.easyView ? 1.6 : 1.0;
         for (const Feature &f : features) {
             if (f.kind != eKindObject || !visible(f))
                 continue;
             const QPointF at = m_frame.toPixel(f.points.front());
-            drawObjectSymbol(at, f.objectType);
+            const StationObject *station = nullptr;
+            if (m_style.dynamicTimeMs && objects && f.value > 0 && size_t(f.value) <= objects->size())
+                station = &(*objects)[size_t(f.value) - 1]->GetStationObject();
+            if (!(station && station->IsValid() && drawStationState(at, *station, scale)))
+                drawObjectSymbol(at, f.objectType, scale);
             // The name up to its first comma ("Government Cut, Miami Harbor
             // entrance, Florida"), and only where it fits in the tile and in
             // the chart's own tile: either edge would cut it.
             const QString label = f.name.section(',', 0, 0).trimmed();
+            const QPointF labelAt = at + QPointF(7, 4) * scale;
             const QRectF box = m_painter.fontMetrics().boundingRect(label).translated(
-                (at + QPointF(7, 4)).toPoint());
+                labelAt.toPoint());
             QRectF room(0, 0, kTilePixels, kTilePixels);
             if (m_painter.hasClipping())
                 room &= m_painter.clipBoundingRect();
             if (!label.isEmpty() && room.contains(box))
-                drawLabel(at + QPointF(7, 4), label);
+                drawLabel(labelAt, label);
         }
         m_painter.setPen(Qt::NoPen);
     }
 
-    // A shape per object type, so that each kind can be told at a glance.
-    void drawObjectSymbol(const QPointF &at, uint8_t type)
+    // A shape per object type, so that each kind can be told at a glance; the
+    // symbol set chooses the shapes. USA: port disc, tide and current
+    // diamonds, photo square. International: port ring, tide triangle,
+    // current arrow head, photo disc.
+    void drawObjectSymbol(const QPointF &at, uint8_t type, double scale)
     {
+        const bool usa = m_style.symbol == eSymbolUSA;
         m_painter.setPen(QPen(m_colors.halo, 1.5));
+        const auto poly = [&](std::initializer_list<QPointF> points) {
+            QPolygonF shape;
+            for (const QPointF &p : points)
+                shape << at + p * scale;
+            m_painter.drawPolygon(shape);
+        };
         switch (type) {
-        case eObjectPort:
-            m_painter.setBrush(QColor(200, 30, 140));
-            m_painter.drawEllipse(at, 5.0, 5.0);
+        case eObjectPort: {
+            const QColor port(200, 30, 140);
+            if (usa) {
+                m_painter.setBrush(port);
+                m_painter.drawEllipse(at, 5.0 * scale, 5.0 * scale);
+            } else {
+                m_painter.setBrush(Qt::NoBrush);
+                m_painter.setPen(QPen(port, 2.5 * scale));
+                m_painter.drawEllipse(at, 4.5 * scale, 4.5 * scale);
+            }
             break;
+        }
         case eObjectTide:
         case eObjectCurrent:
             m_painter.setBrush(type == eObjectTide ? QColor(30, 90, 200) : QColor(20, 150, 90));
-            m_painter.drawPolygon(QPolygonF({ at + QPointF(0, -5.5), at + QPointF(4.5, 0),
-                                              at + QPointF(0, 5.5), at + QPointF(-4.5, 0) }));
+            if (usa)
+                poly({ { 0, -5.5 }, { 4.5, 0 }, { 0, 5.5 }, { -4.5, 0 } });
+            else if (type == eObjectTide)
+                poly({ { 0, -5.5 }, { 5.5, 5 }, { -5.5, 5 } });
+            else
+                poly({ { -5, -5 }, { 6, 0 }, { -5, 5 }, { -2, 0 } });
             break;
         case eObjectPhoto:
             m_painter.setBrush(QColor(230, 120, 20));
-            m_painter.drawRect(QRectF(at - QPointF(4, 3.5), QSizeF(8, 7)));
+            if (usa)
+                m_painter.drawRect(QRectF(at - QPointF(4, 3.5) * scale, QSizeF(8, 7) * scale));
+            else
+                m_painter.drawEllipse(at, 4.5 * scale, 4.5 * scale);
             break;
         default:
             m_painter.setBrush(m_colors.coast);
-            m_painter.drawEllipse(at, 3.5, 3.5);
+            m_painter.drawEllipse(at, 3.5 * scale, 3.5 * scale);
         }
+    }
+
+    // A tide station as a gauge filled to the present height between the
+    // day's lowest and highest water; a current station as an arrow along
+    // the flood or the ebb, as long as the present speed makes it (a ring
+    // at slack water). False when the station has no prediction for now.
+    bool drawStationState(const QPointF &at, const StationObject &station, double scale)
+    {
+        const TideStation *s = station.GetStation();
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_style.dynamicTimeMs, Qt::UTC);
+        double value;
+        if (!station.GetSinglePrediction(now, value))
+            return false;
+        m_painter.setPen(QPen(m_colors.halo, 1.5));
+        if (station.GetType() == eObjectTide) {
+            QVector<QPointF> day;
+            if (!station.GetDailyPrediction(now.toTimeZone(s->timeZone()).date(), day)
+                || day.isEmpty())
+                return false;
+            double low = day.front().y(), high = low;
+            for (const QPointF &p : day) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+            const double level = high > low ? std::clamp((value - low) / (high - low), 0.0, 1.0) : 0.5;
+            const QRectF gauge(at.x() - 4 * scale, at.y() - 9 * scale, 8 * scale, 18 * scale);
+            m_painter.setBrush(m_colors.halo);
+            m_painter.drawRect(gauge);
+            m_painter.setPen(Qt::NoPen);
+            m_painter.setBrush(QColor(30, 90, 200));
+            const double filled = (gauge.height() - 2) * level;
+            m_painter.drawRect(QRectF(gauge.left() + 1, gauge.bottom() - 1 - filled,
+                                      gauge.width() - 2, filled));
+            m_painter.setPen(QPen(QColor(30, 90, 200), 1.0));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawRect(gauge.adjusted(0.5, 0.5, -0.5, -0.5));
+            return true;
+        }
+        const QColor current(20, 150, 90);
+        const int direction = value >= 0 ? s->floodDirection() : s->ebbDirection();
+        const double speed = std::abs(value);
+        if (speed < 0.1 || direction < 0) {
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.setPen(QPen(current, 2.0));
+            m_painter.drawEllipse(at, 4 * scale, 4 * scale);
+            return true;
+        }
+        // The arrow points where the water goes; 14 pixels and 6 more a knot, up to 34.
+        const double length = std::clamp(14 + 6 * speed, 14.0, 34.0) * scale;
+        const double tip = -length / 2, barb = tip + 8 * scale, half = 1.5 * scale;
+        m_painter.save();
+        m_painter.translate(at);
+        m_painter.rotate(direction);
+        m_painter.setPen(Qt::NoPen); // a halo would eat the thin head
+        m_painter.setBrush(current);
+        m_painter.drawPolygon(QPolygonF({ QPointF(-half, length / 2), QPointF(half, length / 2),
+                                          QPointF(half, barb), QPointF(6.5 * scale, barb),
+                                          QPointF(0, tip), QPointF(-6.5 * scale, barb),
+                                          QPointF(-half, barb) }));
+        m_painter.restore();
+        return true;
     }
 
     void collectLandMask(const std::vector<Feature> &features)
@@ -357,6 +478,44 @@ private:
     QPolygonF m_polygon;
     QPainterPath m_landMask;
 };
+
+// Tide stations farther than this from a tile say nothing of its water: a
+// lake inland has none, and its soundings stay as logged.
+constexpr double kTideReachKm = 40.0;
+
+// The tide of the station nearest to the tile's centre, in metres.
+TideHeight nearestTide(const ChartData &data, const TileKey &key)
+{
+    const double lat = MMToLatitude(key.north() - key.size() / 2);
+    const double lon = MMToLongitude(key.west() + key.size() / 2);
+    std::shared_ptr<const TideDatabase> database;
+    const TideStation *nearest = nullptr;
+    double best = kTideReachKm;
+    for (const auto &c : data.cartridges) {
+        if (!c->stations)
+            continue;
+        for (int i = 0; i < c->stations->stationCount(); ++i) {
+            const TideStation &s = c->stations->station(i);
+            if (s.kind() != eObjectTide)
+                continue;
+            const double dx = (s.longitude() - lon) * std::cos(lat * M_PI / 180.0);
+            const double km = std::hypot(dx, s.latitude() - lat) * 111.2;
+            if (km < best) {
+                best = km;
+                nearest = &s;
+                database = c->stations;
+            }
+        }
+    }
+    if (!nearest)
+        return {};
+    const double toMetres = nearest->units() == TideStation::Feet ? 0.3048 : 1.0;
+    return [database, nearest, toMetres](int32_t minute) {
+        double height;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(minute) * 60000, Qt::UTC);
+        return nearest->GetSinglePrediction(at, height) ? float(height * toMetres) : NAN;
+    };
+}
 
 } // namespace
 
@@ -387,11 +546,17 @@ int tileZoomFor(double resolution)
     return std::clamp(int(std::lround(z)), 0, kMaxTileZoom);
 }
 
-ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings &global)
+ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings &global,
+                            const QDateTime &now)
 {
     ChartStyle s;
+    if (settings.GetDynamicIcons()) {
+        const qint64 ms = now.isValid() ? now.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+        s.dynamicTimeMs = ms - ms % kDynamicStepMs;
+    }
     s.palette = global.GetChartPalette();
     s.depthUnit = global.GetDepthUnit();
+    s.tideCorrection = global.GetTideCorrection();
     s.coastline = settings.IsDetailShown(eDetailCoastline);
     s.lakes = settings.IsDetailShown(eDetailLakes);
     s.depthAreas = settings.IsDetailShown(eDetailDepthAreas);
@@ -411,6 +576,15 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
         Converter::ConvertDepth(settings.GetSonarChartLiveMinDepth(), s.depthUnit, eDepthMeters));
     s.depth.contourStepM
         = Converter::ConvertDepth(s.depthUnit == eDepthFeet ? 5 : 1, s.depthUnit, eDepthMeters);
+    const auto metres = [&s](int depth) {
+        return Converter::ConvertDepth(depth, s.depthUnit, eDepthMeters);
+    };
+    s.depth.shallowWaterM = metres(settings.GetShallowWater());
+    s.depth.minFishM = metres(settings.GetMinFishingRange());
+    s.depth.maxFishM = metres(settings.GetMaxFishingRange());
+    s.depth.density = settings.GetSonarChartDensity();
+    s.easyView = settings.GetEasyViewMode();
+    s.symbol = settings.GetPresentationMode();
     QString title;
     EMultiLayerMode mode;
     int transparency;
@@ -434,7 +608,9 @@ bool ChartStyle::operator==(const ChartStyle &o) const
         && objects == o.objects && grid == o.grid && shading == o.shading
         && safetyDepthM == o.safetyDepthM && contourDepthM == o.contourDepthM
         && gridMode == o.gridMode && gridTransparency == o.gridTransparency
-        && depthUnit == o.depthUnit && depth == o.depth;
+        && depthUnit == o.depthUnit && easyView == o.easyView && symbol == o.symbol
+        && dynamicTimeMs == o.dynamicTimeMs && tideCorrection == o.tideCorrection
+        && depth == o.depth;
 }
 
 ChartColors ChartColors::of(EChartPalette palette)
@@ -443,15 +619,18 @@ ChartColors ChartColors::of(EChartPalette palette)
     case ePaletteNight:
         return { QColor(0x0b, 0x17, 0x24), QColor(0x0e, 0x1d, 0x2d), QColor(0x15, 0x3a, 0x58),
                  QColor(0x26, 0x22, 0x1a), QColor(0x8a, 0x74, 0x4c), QColor(0x3d, 0x6d, 0x8c),
-                 QColor(0xc8, 0xb2, 0x84), QColor(0x0b, 0x17, 0x24), QColor(0x60, 0x70, 0x80) };
+                 QColor(0xc8, 0xb2, 0x84), QColor(0x0b, 0x17, 0x24), QColor(0x60, 0x70, 0x80),
+                 QColor(0xa0, 0x40, 0x30) };
     case ePaletteBright:
         return { QColor(0x9d, 0xd6, 0xff), QColor(0xe6, 0xf5, 0xff), QColor(0x52, 0xa8, 0xf0),
                  QColor(0xff, 0xe9, 0x9e), QColor(0x00, 0x00, 0x00), QColor(0x00, 0x4f, 0xa3),
-                 QColor(0x00, 0x00, 0x00), QColor(0xff, 0xff, 0xff), QColor(0x30, 0x30, 0x30) };
+                 QColor(0x00, 0x00, 0x00), QColor(0xff, 0xff, 0xff), QColor(0x30, 0x30, 0x30),
+                 QColor(0xe0, 0x00, 0x00) };
     default:
         return { QColor(0xbf, 0xdf, 0xf2), QColor(0xe4, 0xf2, 0xfa), QColor(0x8c, 0xc3, 0xe6),
                  QColor(0xf4, 0xee, 0xdc), QColor(0x6e, 0x66, 0x55), QColor(0x4f, 0x86, 0xb0),
-                 QColor(0x1f, 0x2f, 0x40), QColor(0xff, 0xff, 0xff), QColor(0x55, 0x6b, 0x80) };
+                 QColor(0x1f, 0x2f, 0x40), QColor(0xff, 0xff, 0xff), QColor(0x55, 0x6b, 0x80),
+                 QColor(0xd0, 0x20, 0x20) };
     }
 }
 
@@ -476,9 +655,10 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
         for (const auto &c : data.cartridges)
             for (const ChartTile &t : c->tiles)
                 if (t.lod == eLodDetail)
-                    painter.draw(t.features, t.bounds, true);
+                    painter.draw(t.features, t.bounds, true, &c->objects);
     if (data.depth && key.z >= kDetailZoom)
-        painter.drawDepthLayer(*data.depth, key);
+        painter.drawDepthLayer(*data.depth, key,
+                               style.tideCorrection ? nearestTide(data, key) : TideHeight());
     painter.drawGrid();
     return image;
 }

@@ -5,6 +5,7 @@
 #include "navsdk/enums.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 
 #include <cstdint>
@@ -39,6 +40,8 @@ constexpr int kTilePixels = 256;
 constexpr int kMaxTileZoom = 20;
 // Cartridge detail replaces the world map from this zoom on.
 constexpr int kDetailZoom = 8;
+// Dynamic icons change their tiles this often.
+constexpr qint64 kDynamicStepMs = 10 * 60 * 1000;
 
 // Zoom whose tiles are closest to the resolution (Mercator metres per pixel).
 int tileZoomFor(double resolution);
@@ -60,9 +63,19 @@ struct ChartStyle
     EMultiLayerMode gridMode = eLayerLandAndSea;
     int gridTransparency = 0;
     EDepthUnit depthUnit = eDepthMeters;
+    // Easy view: no soundings nor plain contours, larger symbols and text.
+    bool easyView = false;
+    EChartSymbol symbol = eSymbolUSA; // the symbol set of the chart objects
+    // Dynamic icons: tide and current stations drawn in their state at this
+    // time (UTC milliseconds, in steps of kDynamicStepMs); 0 when off.
+    qint64 dynamicTimeMs = 0;
+    // Soundings reduced by the height of the nearest tide station's tide.
+    bool tideCorrection = false;
     DepthStyle depth; // the depth layer of the depth logs
 
-    static ChartStyle from(const ChartSettings &settings, const GlobalSettings &global);
+    // now: the time dynamic icons show (the clock when invalid).
+    static ChartStyle from(const ChartSettings &settings, const GlobalSettings &global,
+                           const QDateTime &now = QDateTime());
     bool operator==(const ChartStyle &o) const;
     bool operator!=(const ChartStyle &o) const { return !(*this == o); }
 };
@@ -70,6 +83,7 @@ struct ChartStyle
 struct ChartColors
 {
     QColor water, deepWater, shallowWater, land, coast, contour, text, halo, grid;
+    QColor vessel; // the course and heading lines
     static ChartColors of(EChartPalette palette);
 };
 

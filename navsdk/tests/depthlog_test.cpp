@@ -450,6 +450,137 @@ TEST_F(DepthLayerTileTest, ContoursWhereSoundingsAreDenseOnly)
     EXPECT_EQ(countContourPixels(draw(slope(40))), 0);
 }
 
+TEST_F(DepthLayerTileTest, ShallowWaterAndTheFishingBandStandOut)
+{
+    const auto close = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 4
+            && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const auto spread = [](QColor c) {
+        return std::max({ c.red(), c.green(), c.blue() }) - std::min({ c.red(), c.green(), c.blue() });
+    };
+    const std::vector<DepthPoint> lone { at(40, 40, 1.0f), at(120, 40, 5.0f), at(200, 40, 15.0f) };
+    const QImage plain = draw(lone);
+
+    style.depth.shallowWaterM = 2.0;
+    QImage tile = draw(lone);
+    EXPECT_TRUE(close(tile.pixelColor(40, 40), QColor::fromRgb(kShoalColor)));
+    EXPECT_EQ(tile.pixelColor(120, 40), plain.pixelColor(120, 40));
+
+    style.depth.shallowWaterM = 0.0;
+    style.depth.minFishM = 4.0;
+    style.depth.maxFishM = 8.0;
+    tile = draw(lone);
+    EXPECT_EQ(tile.pixelColor(120, 40), plain.pixelColor(120, 40)) << "in the band";
+    EXPECT_LT(spread(tile.pixelColor(200, 40)), spread(plain.pixelColor(200, 40)) / 2)
+        << "deeper than the band: faded";
+    EXPECT_LT(spread(tile.pixelColor(40, 40)), spread(plain.pixelColor(40, 40)) / 2)
+        << "shallower than the band: faded";
+
+    // On the contours: the slope from 2 to 12 m, x = 28 + 20 per metre past 2.
+    std::vector<DepthPoint> slope;
+    for (double y = 28; y <= 228; y += 3)
+        for (double x = 28; x <= 228; x += 3)
+            slope.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+    style.depth.shallowWaterM = 4.0;
+    style.depth.minFishM = 6.0;
+    style.depth.maxFishM = 9.0;
+    tile = draw(slope);
+    const auto traced = [&](int x, QRgb color) {
+        for (int dx = -2; dx <= 2; ++dx)
+            if (close(tile.pixelColor(x + dx, 128), QColor::fromRgb(color)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(traced(68, kShoalColor)) << "4 m";
+    EXPECT_TRUE(traced(108, kFishingColor)) << "6 m";
+    EXPECT_TRUE(traced(168, kFishingColor)) << "9 m";
+    EXPECT_FALSE(traced(128, kFishingColor)) << "7 m is a plain contour";
+}
+
+TEST_F(DepthLayerTileTest, DensityThinsSoundingsAndContours)
+{
+    std::vector<DepthPoint> slope;
+    for (double y = 28; y <= 228; y += 3)
+        for (double x = 28; x <= 228; x += 3)
+            slope.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+    std::vector<DepthPoint> lone;
+    for (int i = 0; i < 64; ++i)
+        lone.push_back(at(20 + (i % 8) * 28, 20 + (i / 8) * 28, 5.0f));
+    const QColor water = in565(ChartColors::of(ePaletteDay).water);
+    const auto soundingPixels = [&](const QImage &tile) {
+        int n = 0;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                n += tile.pixelColor(x, y) != water;
+        return n;
+    };
+    int contours[4], soundings[4];
+    for (int density : { eDensityLow, eDensityMedium, eDensityHigh, eDensityVeryHigh }) {
+        style.depth.density = density;
+        contours[density] = countContourPixels(draw(slope));
+        soundings[density] = soundingPixels(draw(lone));
+    }
+    EXPECT_EQ(soundings[eDensityVeryHigh], 64 * 16);
+    EXPECT_EQ(soundings[eDensityHigh], 32 * 16);
+    EXPECT_EQ(soundings[eDensityMedium], 16 * 16);
+    EXPECT_EQ(soundings[eDensityLow], 8 * 16);
+    EXPECT_LT(contours[eDensityLow], contours[eDensityMedium] * 0.7);
+    EXPECT_LT(contours[eDensityMedium], contours[eDensityHigh] * 0.7);
+}
+
+// Two patches of one flat 5 m bottom, logged at low and at high water: as
+// logged they differ by the tide, reduced by it they agree. On a lake, where
+// no tide station reaches, the correction changes nothing.
+TEST(TideCorrection, SoundingsFromAcrossATideAgreeOnTidalWaterOnly)
+{
+    CartridgeManager manager;
+    ASSERT_EQ(manager.InitResources(QStringLiteral(NAVSDK_RESOURCES)), eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(QStringLiteral(NAVSDK_RESOURCES "/Chartlets"),
+                                   eLocationChartlets, {}),
+              eCartridgeOk);
+    // Government Cut, Miami, on 2024-03-01: low water 10:31 (0.25 ft), high 16:54 (1.91 ft).
+    const int32_t low = int32_t(QDateTime(QDate(2024, 3, 1), QTime(10, 31), Qt::UTC).toSecsSinceEpoch() / 60);
+    const int32_t high = int32_t(QDateTime(QDate(2024, 3, 1), QTime(16, 54), Qt::UTC).toSecsSinceEpoch() / 60);
+    const float lowM = 5.0f + 0.25f * 0.3048f, highM = 5.0f + 1.91f * 0.3048f;
+    ChartSettings settings;
+    settings.SetSonarChartLiveState(eLiveHistory);
+    settings.SetSonarChartLiveMinDepth(8);
+
+    const struct
+    {
+        const char *water;
+        double lat, lon;
+        bool tidal;
+    } places[] = { { "Miami harbour", 25.765, -80.14, true },
+                   { "Mille Lacs", 46.24, -93.65, false } };
+    for (const auto &place : places) {
+        const int z = 16, n = 1 << z;
+        const double size = 2 * kMercatorHalfWorld / n;
+        const TileKey key { z, int(std::floor((LongitudeToMM(place.lon) + kMercatorHalfWorld) / size)),
+                            int(std::floor((kMercatorHalfWorld - LatitudeToMM(place.lat)) / size)) };
+        const double res = size / kTilePixels;
+        std::vector<DepthPoint> log;
+        for (int i = 0; i < 14 * 14; ++i) {
+            const double dx = 3.0 * (i % 14), dy = 3.0 * (i / 14);
+            log.push_back({ key.west() + (60 + dx) * res, key.north() - (60 + dy) * res, lowM, low });
+            log.push_back({ key.west() + (150 + dx) * res, key.north() - (150 + dy) * res, highM, high });
+        }
+        auto layer = std::make_shared<DepthLayerData>();
+        layer->history.push_back(DepthBlock::make(std::move(log)));
+        ChartData data = *manager.GetChartData();
+        data.depth = layer;
+        for (bool corrected : { false, true }) {
+            manager.GetGlobalSettings().SetTideCorrection(corrected);
+            const QImage tile = rasterizeTile(
+                data, ChartStyle::from(settings, manager.GetGlobalSettings()), key);
+            const bool agree = tile.pixelColor(80, 80) == tile.pixelColor(170, 170);
+            EXPECT_EQ(agree, corrected && place.tidal)
+                << place.water << (corrected ? " corrected" : " as logged");
+        }
+    }
+}
+
 namespace {
 
 constexpr int kWidth = 800;
@@ -511,4 +642,24 @@ TEST_F(DepthLogTest, RecordedSoundingsShowInTheFrame)
     fix(0.011, 0.011, 5.0);
     ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_EQ(viewer.GetFrameCount(), frames);
+}
+
+TEST_F(DepthLayerTileTest, DenseSoundingsMakeASmoothDepthMap)
+{
+    // Rows 7 pixels apart: the 4-pixel squares alone would leave stripes of water.
+    std::vector<DepthPoint> survey;
+    for (double y = 28; y <= 228; y += 7)
+        for (double x = 28; x <= 228; x += 3)
+            survey.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+    const QImage tile = draw(survey);
+    const QColor water = in565(ChartColors::of(ePaletteDay).water);
+    int gaps = 0;
+    for (int y = 60; y < 200; ++y)
+        gaps += tile.pixelColor(100, y) == water;
+    EXPECT_EQ(gaps, 0) << "between the rows too";
+    // Shallow warm on the left, deep cold on the right, varying smoothly.
+    const QColor shallow = tile.pixelColor(45, 101), deep = tile.pixelColor(210, 101);
+    EXPECT_GT(shallow.red(), shallow.blue());
+    EXPECT_GT(deep.blue(), deep.red());
+    EXPECT_EQ(tile.pixelColor(20, 100), water) << "nothing beyond the soundings' reach";
 }

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 using namespace navsdk;
@@ -32,6 +34,7 @@ public:
     ~TestViewer() override { StopViewer(false); }
 
     GeographicPosition billboardAt { 0.0, 12.0 };
+    QString billboardLabel;
     std::atomic<int> frameEnds { 0 };
     std::atomic<int> overlayCalls { 0 };
 
@@ -53,7 +56,7 @@ protected:
     bool GetOemBillboards(const MapContext &context, std::vector<OemBillboard> &out) override
     {
         if (context.GetGeographicExtents().Contains(billboardAt))
-            out.push_back({ 5, 7, billboardAt, QString(), 3 });
+            out.push_back({ 5, 7, billboardAt, billboardLabel, 3 });
         return true;
     }
     bool GetDrawingObjects(const MapContext &, std::vector<DrawingObject> &out) override
@@ -224,4 +227,148 @@ TEST_F(RenderTest, StopsAndStartsAgainGivingTheContextBack)
     ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_GT(viewer.GetFrameCount(), frames);
     EXPECT_TRUE(near(at(context.lastFrame(), 0, -12), ChartColors::of(ePaletteDay).land));
+}
+
+namespace {
+// Pixels of the colour along a row from x0 to x1 (runs of them counted once).
+int crossings(const QImage &frame, int y, int x0, int x1, const QColor &color)
+{
+    int runs = 0;
+    bool inside = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool hit = near(frame.pixelColor(x, y), color);
+        runs += hit && !inside;
+        inside = hit;
+    }
+    return runs;
+}
+
+// Whether a distance is 1, 2, 2.5 or 5 times a power of ten.
+bool isRound(double value)
+{
+    const double decade = std::pow(10.0, std::floor(std::log10(value) + 1e-9));
+    const double base = value / decade;
+    return std::any_of(std::begin({ 1.0, 2.0, 2.5, 5.0, 10.0 }), std::end({ 1.0, 2.0, 2.5, 5.0, 10.0 }),
+                       [base](double b) { return std::abs(base - b) < 0.03 * b; });
+}
+} // namespace
+
+TEST_F(RenderTest, BoatLinesAndRangeRingsOverTheChart)
+{
+    // The boat in open sea, heading east, in view at about 2 m a pixel.
+    const GeographicPosition boat(0, 30);
+    viewer.SetPosition(boat, 900, 0, 0);
+    manager.SetGPSPositionAndTime(boat, QDateTime::currentDateTimeUtc(), 90.0, 0.0);
+    ChartSettings *settings = viewer.GetChartSettings();
+    const ChartColors colors = ChartColors::of(ePaletteDay);
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    const auto frame = [&] {
+        EXPECT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+        return context.lastFrame();
+    };
+    const auto vesselAt = [&](const QImage &f, int x, int y) {
+        return near(f.pixelColor(x, y), colors.vessel) || near(f.pixelColor(x - 1, y), colors.vessel)
+            || near(f.pixelColor(x, y - 1), colors.vessel);
+    };
+
+    QImage f = frame();
+    EXPECT_TRUE(near(f.pixelColor(cx + 100, cy), colors.water)) << "nothing while all are off";
+
+    settings->ShowCourseLine(true);
+    f = frame();
+    EXPECT_TRUE(vesselAt(f, cx + 100, cy)) << "course line east";
+    EXPECT_TRUE(vesselAt(f, kWidth - 3, cy)) << "to the edge";
+    EXPECT_FALSE(vesselAt(f, cx, cy - 100));
+    settings->ShowCourseLine(false);
+
+    // The heading line only once a heading exists; dashes from the boat's edge.
+    settings->ShowVesselOnMap(true);
+    EXPECT_FALSE(vesselAt(frame(), cx, cy - 92));
+    manager.SetVesselHeading(true, 0.0);
+    f = frame();
+    EXPECT_TRUE(vesselAt(f, cx, cy - 92)) << "a dash north";
+    EXPECT_FALSE(vesselAt(f, cx, cy - 101)) << "a gap";
+    EXPECT_FALSE(vesselAt(f, cx + 100, cy));
+    manager.SetVesselHeading(false, 0.0);
+    EXPECT_FALSE(vesselAt(frame(), cx, cy - 92)) << "the heading is lost";
+    settings->ShowVesselOnMap(false);
+
+    // Three rings a round distance apart in the user's unit.
+    settings->ShowRangeRing(true);
+    const double metresPerPixel = viewer.GetResolution() * std::cos(boat.GetLatitude() * M_PI / 180);
+    for (EDepthUnit unit : { eDepthMeters, eDepthFeet }) {
+        manager.GetGlobalSettings().SetDepthUnit(unit);
+        f = frame();
+        // Looking west of the boat (the labels sit north-east).
+        EXPECT_EQ(crossings(f, cy, cx - int(0.45 * kHeight), cx - 20, colors.text), 3) << unit;
+        int first = cx - 20;
+        while (first > 0 && !near(f.pixelColor(first, cy), colors.text))
+            --first;
+        const double metres = (cx - first) * metresPerPixel;
+        const double inUnit = unit == eDepthMeters ? metres : metres / 0.3048;
+        EXPECT_TRUE(isRound(inUnit)) << unit << ": first ring at " << inUnit;
+    }
+    manager.GetGlobalSettings().SetDepthUnit(eDepthMeters);
+    settings->ShowRangeRing(false);
+    EXPECT_EQ(crossings(frame(), cy, cx - int(0.45 * kHeight), cx - 20, colors.text), 0);
+}
+
+TEST_F(RenderTest, LabelsStayOffTheBoatAndWholeOnScreen)
+{
+    viewer.billboardLabel = QStringLiteral("Pressure ridge");
+    const ChartColors colors = ChartColors::of(ePaletteDay);
+    // Text pixels in the label's place under the icon.
+    const auto labelShown = [&] {
+        EXPECT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+        const QImage f = context.lastFrame();
+        double x, y;
+        viewer.GetMapContext().ConvertLatLonToPixel(viewer.billboardAt, x, y);
+        int text = 0;
+        for (int dy = 6; dy < 22; ++dy)
+            for (int dx = -45; dx <= 45; ++dx) {
+                const int px = std::clamp(int(x) + dx, 0, kWidth - 1);
+                text += near(f.pixelColor(px, int(y) + dy), colors.text);
+            }
+        return text > 10;
+    };
+    viewer.SetPosition(viewer.billboardAt, 2.0e5, 0, 0);
+    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+    EXPECT_TRUE(labelShown());
+    manager.SetGPSPositionAndTime(viewer.billboardAt, QDateTime::currentDateTimeUtc(), 0, 0);
+    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+    EXPECT_FALSE(labelShown()) << "the boat is there";
+
+    // Near the right edge the label slides left to stay whole.
+    manager.SetGPSPositionAndTime(GeographicPosition(10, 10), QDateTime::currentDateTimeUtc(), 0, 0);
+    double mx, my;
+    viewer.GetMapContext().ConvertPixelToMM(kWidth - 8, kHeight / 2.0, mx, my);
+    GeographicPosition nearEdge;
+    nearEdge.SetMM(mx, my);
+    viewer.billboardAt = nearEdge;
+    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+    EXPECT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    const QImage f = context.lastFrame();
+    int text = 0;
+    for (int y = kHeight / 2 + 6; y < kHeight / 2 + 22; ++y)
+        for (int x = kWidth - 100; x < kWidth - 12; ++x)
+            text += near(f.pixelColor(x, y), colors.text);
+    EXPECT_GT(text, 10);
+}
+
+TEST_F(RenderTest, DepthLegendWhileTheDepthLayerShows)
+{
+    // The bar's shallow end (top) and deep end, bottom left.
+    const int x = 6 + 10, top = kHeight - 22 - 116 + 8 + 2, bottom = kHeight - 22 - 116 + 8 + 97;
+    viewer.SetPosition(GeographicPosition(0, 30), 2.0e5, 0, 0);
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    const QColor water = ChartColors::of(ePaletteDay).water;
+    EXPECT_TRUE(near(context.lastFrame().pixelColor(x, top), water));
+
+    viewer.GetChartSettings()->SetSonarChartLiveMinDepth(20);
+    viewer.GetChartSettings()->SetSonarChartLiveState(eLiveHistory);
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    const QImage frame = context.lastFrame();
+    const QColor shallow = frame.pixelColor(x, top), deep = frame.pixelColor(x, bottom);
+    EXPECT_GT(shallow.red(), shallow.blue() + 80) << "warm at the surface";
+    EXPECT_GT(deep.blue(), deep.red() + 40) << "cold at depth";
 }

@@ -145,3 +145,138 @@ TEST_F(TileRasterTest, PalettesAndTheGridLayer)
     EXPECT_TRUE(marked(0.11, 0.16, day.land));
     EXPECT_FALSE(marked(0.025, 0.044, day.deepWater));
 }
+
+TEST_F(TileRasterTest, ShallowWaterAndFishingRangesOnTheChartsDepths)
+{
+    ChartSettings settings;
+    const QColor shoal = QColor::fromRgb(kShoalColor), fishing = QColor::fromRgb(kFishingColor);
+    // Any pixel of the colour across the 3 m (0.02) or the 20 m (0.08) contour.
+    const auto contourIn = [&](const QImage &tile, double lon, const QColor &color) {
+        for (double l = lon - 0.001; l <= lon + 0.001; l += 0.0002)
+            if (same(at(tile, 0.03, l), color))
+                return true;
+        return false;
+    };
+    QImage tile = draw(settings);
+    EXPECT_FALSE(contourIn(tile, 0.02, fishing));
+    EXPECT_FALSE(same(at(tile, 0.03, 0.03), shoal));
+
+    settings.SetShallowWater(3);
+    tile = draw(settings);
+    EXPECT_TRUE(same(at(tile, 0.03, 0.03), shoal)) << "the 2 m area";
+    EXPECT_FALSE(same(at(tile, 0.03, 0.07), shoal)) << "the 12 m area";
+
+    settings.SetShallowWater(0);
+    settings.SetMinFishingRange(2);
+    settings.SetMaxFishingRange(5);
+    tile = draw(settings);
+    EXPECT_TRUE(contourIn(tile, 0.02, fishing)) << "3 m, in the band";
+    EXPECT_FALSE(contourIn(tile, 0.08, fishing)) << "20 m, below it";
+
+    // In feet, the same numbers are shallower: 3 m lies past 5 ft.
+    manager.GetGlobalSettings().SetDepthUnit(eDepthFeet);
+    EXPECT_FALSE(contourIn(draw(settings), 0.02, fishing));
+}
+
+// A port, a tide station and a sounding on open water, far enough apart to
+// look at each alone, in the zoom-14 tile holding them.
+TEST(ObjectSymbols, SymbolSetAndEasyViewChangeWhatTheChartShows)
+{
+    QTemporaryDir root;
+    CartridgeManager manager;
+    writeCartridge(root.filePath("bay"), QStringLiteral("bay"),
+                   { point(eKindObject, 0.005, 0.005, QStringLiteral("Port"), 0, eObjectPort),
+                     point(eKindObject, 0.012, 0.005, QStringLiteral("Tide"), 0, eObjectTide),
+                     point(eKindSounding, 0.005, 0.012, QString(), 730) },
+                   0.0, 0.0, 0.02, 0.02);
+    ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(QStringLiteral("bay"), eLocationCard, {}), eCartridgeOk);
+    const auto data = manager.GetChartData();
+    const int z = 14, n = 1 << z;
+    const TileKey key { z, int((0.01 + 180) / 360 * n),
+                        int((kMercatorHalfWorld - LatitudeToMM(0.01)) / (2 * kMercatorHalfWorld) * n) };
+    const double res = key.size() / kTilePixels;
+    const auto pixel = [&](double lon, double lat) {
+        return QPoint(int((LongitudeToMM(lon) - key.west()) / res),
+                      int((key.north() - LatitudeToMM(lat)) / res));
+    };
+    ChartSettings settings;
+    settings.SetChartDetailsType(eDetailsAll);
+    const auto draw = [&] {
+        return rasterizeTile(*data, ChartStyle::from(settings, manager.GetGlobalSettings()), key);
+    };
+    const QColor water = ChartColors::of(ePaletteDay).water, port(200, 30, 140), tide(30, 90, 200);
+    const QPoint portAt = pixel(0.005, 0.005), tideAt = pixel(0.012, 0.005);
+    const QPoint soundingAt = pixel(0.005, 0.012);
+    const auto soundingInk = [&](const QImage &tile) {
+        int ink = 0;
+        for (int y = soundingAt.y() - 8; y <= soundingAt.y() + 6; ++y)
+            for (int x = soundingAt.x() - 8; x <= soundingAt.x() + 12; ++x)
+                ink += !same(tile.pixelColor(x, y), water);
+        return ink;
+    };
+
+    settings.SetPresentationMode(eSymbolUSA);
+    QImage tile = draw();
+    EXPECT_TRUE(same(tile.pixelColor(portAt), port)) << "a filled disc";
+    EXPECT_FALSE(same(tile.pixelColor(tideAt + QPoint(-2, 4)), tide)) << "a diamond";
+    EXPECT_GT(soundingInk(tile), 10);
+    EXPECT_FALSE(same(tile.pixelColor(portAt + QPoint(6, 0)), port));
+
+    settings.SetPresentationMode(eSymbolInternational);
+    tile = draw();
+    EXPECT_FALSE(same(tile.pixelColor(portAt), port)) << "a ring";
+    EXPECT_TRUE(same(tile.pixelColor(portAt + QPoint(4, 0)), port));
+    EXPECT_TRUE(same(tile.pixelColor(tideAt + QPoint(-2, 4)), tide)) << "a triangle";
+
+    settings.SetPresentationMode(eSymbolUSA);
+    settings.SetEasyViewMode(MapContext(), true);
+    tile = draw();
+    EXPECT_TRUE(same(tile.pixelColor(portAt + QPoint(6, 0)), port)) << "a larger symbol";
+    EXPECT_EQ(soundingInk(tile), 0) << "no soundings";
+}
+
+// A narrow lake of about 2 by 9 pixels at zoom 8 shows as water, not as a
+// squiggle of shore; a large one keeps its shore line.
+TEST(SmallLakes, FilledAsWaterWithoutAShoreLine)
+{
+    QTemporaryDir root;
+    CartridgeManager manager;
+    const double w = 0.011, h = 0.05; // degrees: ~2 x 9 pixels at zoom 8
+    writeCartridge(root.filePath("land"), QStringLiteral("land"),
+                   { box(eKindLand, -10, -10, 10, 10), box(eKindLake, 0.5, 0.5, 0.5 + w, 0.5 + h),
+                     box(eKindLake, 0.7, 0.7, 1.2, 1.2) },
+                   -180, -90, 180, 90, eLodWorldLow);
+    ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(QStringLiteral("land"), eLocationWorldMap, {}), eCartridgeOk);
+    const int z = 8, n = 1 << z;
+    const TileKey key { z, int((0.5 + 180) / 360 * n),
+                        int((kMercatorHalfWorld - LatitudeToMM(0.5)) / (2 * kMercatorHalfWorld) * n) };
+    ChartSettings settings;
+    const ChartColors day = ChartColors::of(ePaletteDay);
+    const QImage tile = rasterizeTile(*manager.GetChartData(),
+                                      ChartStyle::from(settings, manager.GetGlobalSettings()), key);
+    const double res = key.size() / kTilePixels;
+    const auto pixel = [&](double lon, double lat) {
+        return QPoint(int((LongitudeToMM(lon) - key.west()) / res),
+                      int((key.north() - LatitudeToMM(lat)) / res));
+    };
+    // Around the small lake: water's hue (less red than land), nowhere the shore's colour.
+    const QPoint a = pixel(0.5, 0.5 + h), b = pixel(0.5 + w, 0.5);
+    int water = 0, shore = 0;
+    for (int y = a.y() - 1; y <= b.y() + 1; ++y)
+        for (int x = a.x() - 1; x <= b.x() + 1; ++x) {
+            const QColor c = tile.pixelColor(x, y);
+            water += c.red() < day.land.red() - 20;
+            shore += same(c, day.coast);
+        }
+    EXPECT_GE(water, 8);
+    EXPECT_EQ(shore, 0);
+    // The large lake's shore is drawn.
+    int largeShore = 0;
+    const QPoint c = pixel(0.7, 0.95);
+    for (int x = c.x() - 2; x <= c.x() + 2; ++x)
+        largeShore += !same(tile.pixelColor(x, c.y()), day.land)
+            && !same(tile.pixelColor(x, c.y()), day.water);
+    EXPECT_GE(largeShore, 1);
+}

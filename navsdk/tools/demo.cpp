@@ -391,7 +391,13 @@ int main(int argc, char **argv)
     viewer.Resize(w, h);
 
     std::atomic<int> frames { 0 };
-    viewer.onFrame = [&frames] { ++frames; };
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    std::atomic<qint64> lastFrameNs { 0 };
+    viewer.onFrame = [&] {
+        lastFrameNs = sinceStart.nsecsElapsed();
+        ++frames;
+    };
 
     const GeographicPosition milleLacs(46.24, -93.65), biscayne(25.66, -80.22);
     Script script;
@@ -414,6 +420,31 @@ int main(int argc, char **argv)
             return true;
         });
     };
+
+    // Saves the next frame as dir/name.png, drawn with the settings apply
+    // makes (undo puts them back afterwards).
+    auto shot = [&](const QString &dir, const QString &name, std::function<void()> apply,
+                    std::function<void()> undo) {
+        script.add([apply] {
+            apply();
+            return true;
+        });
+        settle();
+        const QString path = QStringLiteral("%1/%2.png").arg(dir, name);
+        script.add([&context, &viewer, path] {
+            context.capture(path);
+            viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+            viewer.SetPosition(viewer.GetPosition(),
+                               viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
+            return true;
+        });
+        settle();
+        script.add([undo] {
+            undo();
+            return true;
+        });
+    };
+    ChartSettings &chart = *viewer.GetChartSettings();
 
     // A sample survey on Mille Lacs, recorded as the map system does it: lanes
     // 10 m apart over a made-up bowl, a sounding every second at 1 m/s.
@@ -449,15 +480,26 @@ int main(int argc, char **argv)
         setView(survey, 2600);
         settle();
         if (parser.isSet("screenshots")) {
-            const QString path = parser.value("screenshots") + "/millelacs-soundings-day.png";
-            // The next frame is saved: nudge the view to draw one.
-            script.add([&context, &viewer, path] {
-                context.capture(path);
-                viewer.SetPosition(viewer.GetPosition(),
-                                   viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
-                return true;
-            });
-            settle();
+            const QString dir = parser.value("screenshots");
+            shot(dir, QStringLiteral("millelacs-soundings-day"), [] {}, [] {});
+            // The depth settings on the survey: shallow water under 4 m, a
+            // fishing band from 8 to 12 m, then the lowest density.
+            shot(
+                dir, QStringLiteral("setting-shallow-fishing"),
+                [&chart] {
+                    chart.SetShallowWater(4);
+                    chart.SetMinFishingRange(8);
+                    chart.SetMaxFishingRange(12);
+                },
+                [&chart] {
+                    chart.SetShallowWater(0);
+                    chart.SetMinFishingRange(0);
+                    chart.SetMaxFishingRange(0);
+                });
+            shot(
+                dir, QStringLiteral("setting-density-low"),
+                [&chart] { chart.SetSonarChartDensity(eDensityLow); },
+                [&chart] { chart.SetSonarChartDensity(eDensityVeryHigh); });
         } else {
             script.wait(4000);
         }
@@ -497,6 +539,39 @@ int main(int argc, char **argv)
                 });
                 settle();
             }
+        script.add([&manager] {
+            manager.GetGlobalSettings().SetChartPalette(ePaletteDay);
+            return true;
+        });
+        // The boat off Mille Lacs' west shore heading north-east, with its rings
+        // and course line; then the settings that change the chart objects.
+        const GeographicPosition boat(46.235, -93.72);
+        setView(boat, 5000);
+        shot(
+            dir, QStringLiteral("setting-rings-course"),
+            [&manager, &chart, boat] {
+                manager.SetGPSPositionAndTime(boat, QDateTime::currentDateTimeUtc(), 45, 0);
+                chart.ShowRangeRing(true);
+                chart.ShowCourseLine(true);
+            },
+            [&chart] {
+                chart.ShowRangeRing(false);
+                chart.ShowCourseLine(false);
+            });
+        const GeographicPosition harbour(25.768, -80.150);
+        setView(harbour, 3.5e3);
+        shot(
+            dir, QStringLiteral("setting-easy-view"),
+            [&chart] { chart.SetEasyViewMode(MapContext(), true); },
+            [&chart] { chart.SetEasyViewMode(MapContext(), false); });
+        shot(
+            dir, QStringLiteral("setting-symbols-international"),
+            [&chart] { chart.SetPresentationMode(eSymbolInternational); },
+            [&chart] { chart.SetPresentationMode(eSymbolUSA); });
+        setView(GeographicPosition(27.615, -82.70), 1.8e4);
+        shot(
+            dir, QStringLiteral("setting-dynamic-icons"), [&chart] { chart.SetDynamicIcons(true); },
+            [&chart] { chart.SetDynamicIcons(false); });
     } else if (parser.isSet("measure")) {
         auto fps = [&](const char *what, int ms, std::function<void()> begin,
                        std::function<void()> end) {
@@ -533,7 +608,35 @@ int main(int argc, char **argv)
         fps(
             "zooming into Biscayne Bay", 3000, [&] { viewer.StartZoomingIn(); },
             [&] { viewer.StopAnyCameraMovement(); });
+        // From a setting's change to the first frame that shows it: range
+        // rings (drawn in the frame) and shallow water (every tile redrawn).
+        auto settingToFrame = [&](const char *what, std::function<void()> apply) {
+            auto startNs = std::make_shared<qint64>(0);
+            auto first = std::make_shared<int>(0);
+            script.add([=, &frames, &sinceStart] {
+                *first = frames;
+                *startNs = sinceStart.nsecsElapsed();
+                apply();
+                return true;
+            });
+            // The last frame once everything is drawn (tiles come in over several).
+            script.add([=, &frames, &viewer, &lastFrameNs] {
+                if (frames == *first || !viewer.WaitForIdle(0))
+                    return false;
+                std::printf("%-34s %6.1f ms to the chart\n", what,
+                            (lastFrameNs - *startNs) / 1e6);
+                return true;
+            });
+        };
         setView(milleLacs, 5.0e4);
+        settle();
+        settingToFrame("range rings on", [&] {
+            manager.SetGPSPositionAndTime(milleLacs, QDateTime::currentDateTimeUtc(), 0, 0);
+            chart.ShowRangeRing(true);
+        });
+        settingToFrame("shallow water 3 m (all tiles)", [&] { chart.SetShallowWater(3); });
+        settingToFrame("easy view on (all tiles)",
+                       [&] { chart.SetEasyViewMode(MapContext(), true); });
         settle();
         auto cpu = std::make_shared<double>(0);
         auto still = std::make_shared<QElapsedTimer>();

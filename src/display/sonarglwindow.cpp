@@ -109,6 +109,7 @@ bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program)
     program->bindAttributeLocation("a_texcoord", GLView::texcoordAttribute);
     ok = program->link() && ok;
     ok = program->bind() && ok;
+    program->setUniformValue("brightness", 1.0f);
     return ok;
 }
 
@@ -192,6 +193,8 @@ void SonarGLWindow::paintGL()
             m_program->setUniformValue("mvp_matrix", m_matrix);
             m_program->setUniformValue("texture", 0);
             m_program->setUniformValue("palette", 1);
+            m_program->setUniformValue("brightness",
+                                       _userSettings.nightMode() ? nightBrightness : 1.0f);
             m_sonarViews->drawGL();
             m_gauges->drawGL();
             ++m_framesPainted;

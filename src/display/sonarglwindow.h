@@ -23,6 +23,8 @@ class SonarGLWindow : public QOpenGLWindow, private QOpenGLFunctions
 {
     Q_OBJECT
 public:
+    // What night mode leaves of every colour the window draws.
+    static constexpr float nightBrightness = 0.45f;
     explicit SonarGLWindow(QWindow *parent = nullptr);
     ~SonarGLWindow() override;
 

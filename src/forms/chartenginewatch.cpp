@@ -17,7 +17,10 @@ ChartEngineWatch::~ChartEngineWatch()
         m_cartridgeManager->RemoveSystemStateChangeListener(this);
 }
 
-void ChartEngineWatch::OnSystemStateChanged(navsdk::ESystemState)
+void ChartEngineWatch::OnSystemStateChanged(navsdk::ESystemState state)
 {
+    // The boat moving changes nothing the pages show.
+    if (state == navsdk::eStateVesselChanged)
+        return;
     QMetaObject::invokeMethod(this, &ChartEngineWatch::signalChanged, Qt::QueuedConnection);
 }

@@ -120,6 +120,12 @@ void MapMenuForm::refresh()
     ui->checkBox2DShading->setChecked(s.shading2D());
     ui->checkBoxEasyView->setChecked(s.easyViewMode());
     ui->checkBoxCommunityEdits->setChecked(s.communityEdit());
+    // Nothing supplies community edits: the box stays locked, with the reason beside it.
+    const bool community
+        = m_cartridgeManager
+        && m_cartridgeManager->GetFeatureAvailability(navsdk::eFeatureCommunityLayer) == 0;
+    ui->checkBoxCommunityEdits->setEnabled(community);
+    ui->labelCommunityEditsReason->setVisible(!community);
     ui->checkBoxSonarCharts->setChecked(s.sonarChartMode());
     ui->checkBoxSonarCharts->setEnabled(
         m_cartridgeManager

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/overlay.h"
+#include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
 #include "forms/infobox.h"
 #include "forms/mainmenu.h"
@@ -265,6 +266,8 @@ void SystemMenuForm::recallSavedSettings()
     // Both copies are tried, so a unit that saved only one still gets it.
     const bool settingsLoaded = _userSettings.recall_User();
     const bool chartLoaded = _userChartSettings.recall_User();
+    // The recall writes the view flags without laying out the screen.
+    _layout.updateLayout();
     refresh();
     if (settingsLoaded && chartLoaded)
         showInfo(tr("Saved Settings Loaded"));
@@ -280,6 +283,7 @@ void SystemMenuForm::loadDefaultSettings()
 {
     _userSettings.loadDefaults();
     _userChartSettings.loadDefaults();
+    _layout.updateLayout();
     refresh();
     showInfo(tr("Default Settings Loaded"));
 }

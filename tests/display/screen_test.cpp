@@ -3,12 +3,16 @@
 #include "display/gauges.h"
 #include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
+#include "settings/usersettings.h"
+#include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,4 +110,49 @@ TEST(SonarScreen, DefaultLayoutShowsEveryPanelWhereTheLayoutPutsIt)
     const int coneTop = layout.gaugesY - 79 - 35;
     EXPECT_GE(share(image, coneX, coneTop + 5, white), 0.5);
     EXPECT_GE(share(image, coneX - 20, coneTop + 5, black), 0.8);
+}
+
+// Night mode also dims the backlight: its files stay in a sandbox.
+using SonarScreenAtNight = SandboxTest;
+
+TEST_F(SonarScreenAtNight, NightModeDimsTheWholeSonarPicture)
+{
+    LayoutManager manager;
+    manager.setBusyTimer([](int) {});
+    const Layout layout = manager.updateLayout();
+    SonarGLWindow window;
+    window.setGeometry(0, 0, layout.sonarWidth, layout.screenHeight);
+    window.show();
+    ASSERT_TRUE(waitFrames(window, 1)) << "the sonar window never painted";
+    window.updateLayout(&layout);
+    // The brightest channel of a patch of each panel: the flasher's face,
+    // the bar flasher's blue band and a gauge's face.
+    const struct
+    {
+        const char *panel;
+        int x, y;
+    } panels[] = { { "flasher", layout.flasherX - 92, layout.flasherY + 40 },
+                   { "bar flasher", layout.verticalFlasherX - 55 + 85, 240 },
+                   { "gauge", layout.gaugesX - 20, layout.gaugesY - 8 } };
+    const auto brightest = [](const QImage &image, int x, int y) {
+        int top = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor c = image.pixelColor(x + dx, y + dy);
+                top = std::max({ top, c.red(), c.green(), c.blue() });
+            }
+        return top;
+    };
+    _userSettings.setNightMode(false);
+    ASSERT_TRUE(waitFrames(window, 3));
+    const QImage day = window.grabFramebuffer();
+    _userSettings.setNightMode(true);
+    ASSERT_TRUE(waitFrames(window, 3));
+    const QImage night = window.grabFramebuffer();
+    _userSettings.setNightMode(false);
+    for (const auto &p : panels) {
+        const int lit = brightest(day, p.x, p.y), dimmed = brightest(night, p.x, p.y);
+        EXPECT_GT(lit, 120) << p.panel;
+        EXPECT_LE(dimmed, lit * SonarGLWindow::nightBrightness + 3) << p.panel;
+    }
 }

@@ -297,6 +297,18 @@ TEST_F(MapMenuTest, LayerListChoosesTheLayerAndItsMode)
     EXPECT_FALSE(mode->isEnabled());
 }
 
+TEST_F(MapMenuTest, CommunityEditsAreLockedWithTheirReason)
+{
+    // The engine has no source of community edits.
+    ASSERT_NE(cartridgeManager()->GetFeatureAvailability(navsdk::eFeatureCommunityLayer), 0);
+    auto menu = shownMenu();
+    MapMenuForm *page = menu->settingsPage();
+    EXPECT_FALSE(control<QCheckBox>(page, "checkBoxCommunityEdits")->isEnabled());
+    auto *reason = control<QLabel>(page, "labelCommunityEditsReason");
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), QStringLiteral("Community Edits: no data source"));
+}
+
 TEST_F(MapMenuTest, LiveControlsOnlyWithMountedChartsAndTheSonarLog)
 {
     using S = LCartridgeManager::MapStatus;

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -333,6 +334,46 @@ TEST_F(MenuTest, SaveRestoreAndDefaultWithBothStores)
     EXPECT_EQ(shownInfo(), QStringLiteral("Default Settings Loaded"));
     EXPECT_EQ(_userSettings.sonarSensitivity(), 15);
     EXPECT_EQ(_userChartSettings.localTimeOffset(), -300);
+}
+
+// "Restore" and "Default" bring back view flags written past their setters:
+// the main window must be split again from them at once.
+TEST_F(MenuTest, RestoreAndDefaultLayOutTheMainWindowAgain)
+{
+    MainWindow window(nullptr, Qt::FramelessWindowHint); // drives the split from now on
+    _layout.setBusyTimer([](int) {});
+    // Ends the busy period, and the one a pending request starts.
+    const auto endBusy = [] {
+        while (_layout.busy())
+            _layout.clearBusy();
+    };
+    _userSettings.setShowMapOnly(true, false);
+    _userSettings.save_User();
+    _userChartSettings.save_User();
+    _userSettings.loadDefaults();
+    endBusy();
+    _layout.updateLayout();
+    ASSERT_GT(window.sonarWindow()->width(), 1);
+
+    auto *system = _MainMenu()->findChild<SystemMenuForm *>();
+    ASSERT_NE(system, nullptr);
+    const struct
+    {
+        const char *what;
+        void (SystemMenuForm::*load)();
+        bool sonarShown;
+    } cases[] = {
+        { "restore: the map alone", &SystemMenuForm::recallSavedSettings, false },
+        { "default: sonar and map", &SystemMenuForm::loadDefaultSettings, true },
+    };
+    for (const auto &c : cases) {
+        endBusy();
+        (system->*c.load)();
+        EXPECT_EQ(_layout.layout().sonarWidth > 0, c.sonarShown) << c.what;
+        EXPECT_EQ(window.sonarWindow()->width() > 1, c.sonarShown) << c.what;
+    }
+    endBusy();
+    _layout.setBusyTimer([](int ms) { QTimer::singleShot(ms, &_layout, &LayoutManager::clearBusy); });
 }
 
 TEST_F(MenuTest, MainMenuFindsAndSetsWidgetsAnywhere)

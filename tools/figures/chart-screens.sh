@@ -35,7 +35,9 @@ waypoint() {
     head -c 40 /dev/zero
 }
 
-# start NAME [SETTINGS...]: the application with those settings, agreement accepted.
+# start NAME [SETTINGS...]: the application with those settings (and the
+# chart settings in $chart_settings, lines of its file), agreement accepted.
+chart_settings=
 start() {
     local dir=$tmp/$1; shift
     export XDG_DATA_HOME=$dir/data XDG_CONFIG_HOME=$dir/config
@@ -48,6 +50,8 @@ start() {
         > "$sandbox/gps-replay.nmea"
     { echo "[General]"; echo "live_route_color=4"; for s in "$@"; do echo "$s"; done; } \
         > "$XDG_CONFIG_HOME/Fenwold/Ordo_GPS_Auto.conf"
+    [ -z "$chart_settings" ] || printf '%b\n' "$chart_settings" \
+        > "$XDG_CONFIG_HOME/Fenwold/Ordo_GPS_Chart_Auto.conf"
     "$build/ordo-gps" 2>/dev/null &
     app=$!
     wait_for 120 agreement_shown || { echo "no agreement screen"; exit 1; }
@@ -77,4 +81,11 @@ stop
 
 start wide chart_visible=true flasher_visible=false vuzadode_visible=false
 shot screen-wide-split 8
+stop
+
+# Range rings (in the user's unit) and the course line around the boat; no
+# label covers it.
+chart_settings='[TextureSettings]\nShowRangeRing=true\nShowCourseLine=true\n[CameraSettings]\nAltitude=3000'
+start rings show_map_only=true
+shot screen-rings-course 14
 stop

@@ -56,6 +56,7 @@ enum ESystemState : int {
     eStateChartsChanged = 0,
     eStateSettingsChanged = 1,
     eStateDepthLayerChanged = 2, // a sounding recorded or depth logs read
+    eStateVesselChanged = 3, // the boat moved, turned or got or lost a heading
 };
 
 struct CartridgeInfo
@@ -69,6 +70,17 @@ struct CartridgeInfo
     GeographicRect bounds;
 };
 
+// The boat as the viewers draw it around the own-ship: range rings, the
+// course line and the heading line.
+struct VesselState
+{
+    bool known = false; // a position has been given
+    GeographicPosition position;
+    double courseDeg = 0.0;
+    double headingDeg = 0.0;
+    bool hasHeading = false;
+};
+
 class SystemStateChangeListener
 {
 public:
@@ -78,9 +90,11 @@ public:
 };
 
 // Settings that apply to every chart view. Changing one redraws the views.
-// Language, time offset, community layer and tide correction have nothing to
-// act on in this engine yet (no text in the language, no tide data): they are
-// stored and returned by their getters.
+// Tide correction reduces the depth layer's soundings by the tide of the
+// nearest tide station (within 40 km) at the time each was logged. Language,
+// time offset and community layer have nothing to act on in this engine (no
+// text in the language, no source of community edits): they are stored and
+// returned by their getters.
 class GlobalSettings
 {
 public:
@@ -165,6 +179,11 @@ public:
     // collection records, each call also logs one sounding (depthM).
     void SetGPSPositionAndTime(const GeographicPosition &position, const QDateTime &utc,
                                double courseDeg, double depthM);
+    // The bow's bearing from a compass; without one (hasHeading false) no
+    // heading line is drawn.
+    void SetVesselHeading(bool hasHeading, double headingDeg);
+    // Safe from any thread.
+    VesselState GetVesselState() const;
     GeographicPosition GetGPSPosition() const;
     QDateTime GetGPSTime() const;
     double GetGPSCourse() const;
@@ -185,7 +204,7 @@ private:
     QString m_resources;
     bool m_initialized = false;
     std::atomic<qint64> m_cardBudget { kCardMemoryBudget };
-    mutable std::mutex m_mutex; // guards m_data and the listeners
+    mutable std::mutex m_mutex; // guards m_data, m_vessel and the listeners
     std::shared_ptr<const ChartData> m_data;
     std::vector<SystemStateChangeListener *> m_listeners;
     GlobalSettings m_settings;
@@ -195,6 +214,7 @@ private:
     QDateTime m_gpsTime;
     double m_gpsCourse = 0.0;
     double m_gpsDepth = 0.0;
+    VesselState m_vessel;
     DepthInfoCollectionWidget *m_collection = nullptr;
 };
 

@@ -88,10 +88,13 @@ private:
     std::function<void()> m_changed;
 };
 
-// The 3D view switches. The chart is drawn in 2D only: Show2DChart and the
-// vessel, course line and range ring switches are stored and returned (the
-// boat and its lines are the application's overlays); 2D shading darkens
-// deeper depth areas.
+// The view switches. The chart is drawn in 2D only: Show2DChart is stored
+// and returned. Around the boat (CartridgeManager::SetGPSPositionAndTime)
+// the viewer draws, over everything else, three range rings a round distance
+// apart labelled in the depth unit's system (m and km, or ft and mi), the
+// course line and, while the boat has a heading
+// (CartridgeManager::SetVesselHeading), the dashed heading line
+// (ShowVesselOnMap). 2D shading darkens deeper depth areas.
 class ChartSettings3D
 {
 public:
@@ -101,8 +104,8 @@ public:
     void ShowCourseLine(bool on);
     void ShowVesselOnMap(bool on);
     void ShowRangeRing(bool on);
-    // Density of the live sonar chart: stored only (the depth layer draws
-    // every sounding).
+    // How much of the depth layer is drawn: every 8th, 4th, 2nd or every
+    // sounding, contours 4, 2, 1 or 1 steps apart (low ... very high).
     void SetSonarChartDensity(EChartDensity density);
 
     bool Is2DChart() const { return m_2d; }
@@ -134,9 +137,14 @@ private:
 // of the recorded soundings (DepthInfoCollectionWidget): the state chooses
 // the current log or all logs, the colour (its top byte the transparency)
 // colours the contours, and the minimum depth is where the soundings' colour
-// ramp reaches its deepest colour. Shallow water, the fishing ranges, the
-// sonar chart, easy view, dynamic icons and presentation mode have nothing
-// to act on yet: they are stored and returned by their getters.
+// ramp reaches its deepest colour. Shallow water paints shallower soundings,
+// depth areas and contours in the shoal colour; with the maximum fishing range
+// above the minimum, soundings outside the band fade and the band's edges
+// and the chart's contours inside it are traced in the fishing colour. Easy
+// view leaves out soundings and plain contours and draws larger symbols and
+// labels; the presentation mode chooses the objects' symbol set; dynamic
+// icons show tide and current stations in their present state. The sonar
+// chart mode has nothing to act on: it is stored and returned.
 class ChartSettings : public ChartSettings3D
 {
 public:
