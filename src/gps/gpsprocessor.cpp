@@ -133,8 +133,10 @@ void GpsProcessor::update()
 {
     char line[lineSize];
     while (m_port.readLine(line, lineSize) >= 1) {
-        if (!m_port.lineOverflowed())
+        if (!m_port.lineOverflowed()) {
+            emit signalSentence(line);
             handleSentence(line);
+        }
     }
 }
 

@@ -108,6 +108,9 @@ public:
     void savePositionAndHeading();
 
 signals:
+    // Every whole line from the receiver, as it came (for a recording); the
+    // text lives only during the call, so connect directly.
+    void signalSentence(const char *line);
     void signalPositionUpdated(const GeoPos2D &position);
     void signalCourseUpdated(float degrees);
     void signalSpeedUpdated(float kmh);

@@ -23,42 +23,33 @@ float getFloat(const uint8_t *p)
 }
 } // namespace
 
-void SonarSettings::store(uint8_t *out) const
+void storeSettings(const SonarPathSettings &settings, uint8_t *out)
 {
-    out[0] = sensitivity;
-    out[1] = txLengthAdjust;
-    out[2] = coneAngle;
-    out[3] = gainMode;
-    out[4] = rangeMode;
-    out[5] = correlationCount;
-    out[6] = interferenceRejection;
-    out[7] = pingRate;
-    putFloat(out + 8, desiredRangeMeters);
+    out[0] = settings.sensitivity;
+    out[1] = settings.txLengthAdjust;
+    out[2] = settings.coneAngle;
+    out[3] = settings.gainMode;
+    out[4] = settings.rangeMode;
+    out[5] = settings.correlationCount;
+    out[6] = settings.interferenceRejection;
+    out[7] = settings.pingRate;
+    putFloat(out + 8, settings.desiredRangeMeters);
 }
 
-bool SonarSettings::load(const uint8_t *in, unsigned size)
+bool loadSettings(SonarPathSettings &settings, const uint8_t *in, unsigned size)
 {
-    if (size < storedSize)
+    if (size < settingsSize)
         return false;
-    sensitivity = in[0];
-    txLengthAdjust = in[1];
-    coneAngle = in[2];
-    gainMode = in[3];
-    rangeMode = in[4];
-    correlationCount = in[5];
-    interferenceRejection = in[6];
-    pingRate = in[7];
-    desiredRangeMeters = getFloat(in + 8);
+    settings.sensitivity = in[0];
+    settings.txLengthAdjust = in[1];
+    settings.coneAngle = in[2];
+    settings.gainMode = in[3];
+    settings.rangeMode = in[4];
+    settings.correlationCount = in[5];
+    settings.interferenceRejection = in[6];
+    settings.pingRate = in[7];
+    settings.desiredRangeMeters = getFloat(in + 8);
     return true;
-}
-
-bool SonarSettings::operator==(const SonarSettings &other) const
-{
-    uint8_t a[storedSize];
-    uint8_t b[storedSize];
-    store(a);
-    other.store(b);
-    return std::memcmp(a, b, storedSize) == 0;
 }
 
 void SupplyReading::store(uint8_t *out) const

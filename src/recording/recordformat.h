@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sonar/framering.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -29,9 +31,10 @@ constexpr unsigned recordHeaderSize = 7;
 constexpr unsigned maxRecordPayload = 2048;
 
 enum RecordType : uint8_t {
-    // The 19-byte front-end command, then the echo bytes it was answered with.
+    // The raw samples listened to (u16), the 19-byte front-end command, then
+    // the echo bytes it was answered with.
     SonarFrame = 1,
-    // The sonar-path settings in force from this time on (SonarSettings).
+    // The sonar-path settings in force from this time on.
     Settings = 2,
     // One NMEA sentence as the receiver sent it.
     NmeaSentence = 3,
@@ -40,29 +43,15 @@ enum RecordType : uint8_t {
 };
 
 constexpr unsigned commandLength = 19;
+constexpr unsigned frameHeaderSize = 2 + commandLength;
 constexpr unsigned maxEchoBytes = 1536;
 
-// The settings that shape the sonar path, as the sonar thread saw them at a
-// ping. Stored as 12 bytes; later versions may append fields.
-struct SonarSettings
-{
-    uint8_t sensitivity = 0;
-    uint8_t txLengthAdjust = 0;
-    uint8_t coneAngle = 0;
-    uint8_t gainMode = 0;
-    uint8_t rangeMode = 0;
-    uint8_t correlationCount = 0;
-    uint8_t interferenceRejection = 0;
-    uint8_t pingRate = 0;
-    float desiredRangeMeters = 0.0f;
-
-    static constexpr unsigned storedSize = 12;
-    void store(uint8_t *out) const;
-    // False when the payload is too short.
-    bool load(const uint8_t *in, unsigned size);
-    bool operator==(const SonarSettings &other) const;
-    bool operator!=(const SonarSettings &other) const { return !(*this == other); }
-};
+// The sonar-path settings in a Settings record: 12 bytes; later versions may
+// append fields.
+constexpr unsigned settingsSize = 12;
+void storeSettings(const SonarPathSettings &settings, uint8_t *out);
+// False when the payload is too short.
+bool loadSettings(SonarPathSettings &settings, const uint8_t *in, unsigned size);
 
 struct SupplyReading
 {

@@ -1,5 +1,7 @@
 #include "recordwriter.h"
 
+#include "platform/beneathfile.h"
+
 #include <zstd.h>
 
 #include <unistd.h>
@@ -97,18 +99,8 @@ int RecordWriter::flush()
 
 int RecordWriter::writeAll(const uint8_t *data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(m_fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return -errno;
-        }
-        if (written == 0)
-            return -ENOSPC;
-        data += written;
-        size -= size_t(written);
-        m_bytesWritten += uint64_t(written);
-    }
-    return 0;
+    const int result = BeneathFile::writeAll(m_fd, reinterpret_cast<const char *>(data), qint64(size));
+    if (result == 0)
+        m_bytesWritten += size;
+    return result;
 }

@@ -134,10 +134,41 @@ void SonarProcess::pingSimulator(Mode mode, int rate)
     m_pingBufferQueue.written();
 }
 
+FrameRing *SonarProcess::startFrameRecording()
+{
+    if (!m_frameRing)
+        m_frameRing = std::make_unique<FrameRing>();
+    m_recordFrames.store(true, std::memory_order_release);
+    return m_frameRing.get();
+}
+
+SonarPathSettings SonarProcess::pathSettings() const
+{
+    const SignalProcessor &link = m_frontEnd;
+    SonarPathSettings settings;
+    settings.sensitivity = uint8_t(link.sensitivity());
+    settings.txLengthAdjust = uint8_t(link.txLengthAdjust());
+    settings.coneAngle = uint8_t(link.coneAngle());
+    settings.gainMode = uint8_t(link.gainMode());
+    settings.rangeMode = uint8_t(link.rangeMode());
+    settings.correlationCount = link.correlationCount();
+    settings.interferenceRejection = uint8_t(interferenceRejection());
+    settings.pingRate = uint8_t(pingRate());
+    settings.desiredRangeMeters = desiredRangeMeters();
+    return settings;
+}
+
 void SonarProcess::pingFrontEnd()
 {
-    m_frontEnd.ping(m_waterDepth.load(std::memory_order_relaxed),
-                    m_desiredRangeMeters.load(std::memory_order_relaxed));
+    unsigned n = 0;
+    unsigned d = 1;
+    if (m_frontEnd.exchange(m_waterDepth.load(std::memory_order_relaxed),
+                            m_desiredRangeMeters.load(std::memory_order_relaxed), &n, &d)) {
+        if (m_recordFrames.load(std::memory_order_acquire))
+            m_frameRing->push(m_pingTimer->getTimeuS(), n, m_frontEnd.command(),
+                              m_frontEnd.receivedBuffer(), n / d, pathSettings());
+        m_frontEnd.filter(n, d);
+    }
     // An unreachable front-end writes no record: the detector then runs on the
     // link's previous cells and the ring still advances.
     const float depth

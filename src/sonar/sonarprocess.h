@@ -2,6 +2,7 @@
 
 #include "app/ustimer.h"
 #include "depthalgorithm.h"
+#include "framering.h"
 #include "icesimulator.h"
 #include "pingbufferqueue.h"
 #include "signalprocessor.h"
@@ -10,6 +11,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <memory>
 #include <pthread.h>
 
 // The sonar: owns the ping ring and the ping sources and runs the one sonar
@@ -69,6 +71,14 @@ public:
     // The front-end link, whose settings the settings store sets directly.
     SignalProcessor *signalProcessor() { return &m_frontEnd; }
 
+    // Recording: while on, the sonar thread copies every front-end answer,
+    // before any filtering, into the frame ring (allocated on the first call)
+    // for a writer thread to drain. GUI thread.
+    FrameRing *startFrameRecording();
+    void stopFrameRecording() { m_recordFrames.store(false, std::memory_order_release); }
+    // The settings of the sonar path as the sonar thread sees them now.
+    SonarPathSettings pathSettings() const;
+
     static bool isDepthKnown(float meters) { return meters > 0.1f; }
     // Samples of a simulated ping: a quarter beyond the last depth, at most
     // a record's capacity.
@@ -110,6 +120,8 @@ private:
     std::atomic<float> m_waterDepth { initialWaterDepth };
     std::atomic<bool> m_depthMeasured { false };
     std::atomic<Mode> m_mode { SimulatorIceFishing };
+    std::atomic<bool> m_recordFrames { false };
+    std::unique_ptr<FrameRing> m_frameRing;
     pthread_t m_thread {};
     bool m_started = false;
     std::atomic<bool> m_quit { false };
