@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
+#include "recording/sonarrecorder.h"
 #include "settings/units.h"
 #include "settings/usersettings.h"
 #include "ui_sonarmenuform.h"
@@ -83,6 +84,7 @@ void SonarMenuForm::refresh()
     ui->comboBoxConeAngle->setCurrentIndex(s.coneAngle());
     ui->comboBoxSonarMode->setCurrentIndex(s.gainMode());
     ui->comboBoxMaxPingRate->setCurrentIndex(s.maxPingRate());
+    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
     buildRangeSlider();
     buildZoomSliders();
     blockAllSignals(false);
@@ -219,4 +221,12 @@ void SonarMenuForm::on_comboBoxSonarMode_currentIndexChanged(int index)
 void SonarMenuForm::on_comboBoxMaxPingRate_currentIndexChanged(int index)
 {
     _userSettings.setMaxPingRate(index);
+}
+
+void SonarMenuForm::on_checkBoxRecordSonar_toggled(bool on)
+{
+    _mainWindow()->setRecordingSonar(on);
+    // Without a card nothing started: the box says what runs.
+    const QSignalBlocker blocker(ui->checkBoxRecordSonar);
+    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
 }

@@ -45,6 +45,7 @@ private slots:
     void on_comboBoxConeAngle_currentIndexChanged(int index);
     void on_comboBoxSonarMode_currentIndexChanged(int index);
     void on_comboBoxMaxPingRate_currentIndexChanged(int index);
+    void on_checkBoxRecordSonar_toggled(bool on);
 
 private:
     // Rebuilds a slider's range and value with its signals blocked.
