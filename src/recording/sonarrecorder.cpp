@@ -197,9 +197,11 @@ int SonarRecorder::append(uint8_t type, uint32_t timeUs, const uint8_t *data, un
 {
     m_lastTimeUs += uint64_t(int64_t(int32_t(timeUs - m_lastStamp)));
     m_lastStamp = timeUs;
-    if (m_writer.append(RecordType(type), m_lastTimeUs, data, size))
+    // A chunk ends two seconds after its first record, however late the
+    // writer drains, so a cut never loses more.
+    if (!m_writer.chunkDue(m_lastTimeUs) && m_writer.append(RecordType(type), m_lastTimeUs, data, size))
         return 0;
-    // The open chunk is full: write it and start the next with this record.
+    // The open chunk is due or full: write it and start the next with this record.
     const int result = SDCard::IsInserted() ? m_writer.flush() : -ENODEV;
     if (result != 0)
         return result;

@@ -212,14 +212,14 @@ void SignalProcessor::ping(float waterDepth, float desiredRange)
 }
 
 bool SignalProcessor::exchange(float waterDepth, float desiredRange, unsigned *n,
-                               unsigned *decimation)
+                               unsigned *decimation, unsigned samples)
 {
     if (!(m_transport && m_transport->isOpen()) && initSPI() != 0)
         return false;
     if (!m_pingBuffer)
         return false;
 
-    *n = calcPingSamples(waterDepth, desiredRange);
+    *n = samples ? limitPingSamples(samples) : calcPingSamples(waterDepth, desiredRange);
     const float acquisitionTime = buildCommand(*n, decimation);
     const unsigned m = *n / *decimation;
 

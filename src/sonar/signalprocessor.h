@@ -110,7 +110,9 @@ public:
     // answer, n / d bytes, unfiltered in receivedBuffer() (false when there is
     // no front-end or ring); filter() blanks the near field and runs the
     // persistence filter into the ring's next record.
-    bool exchange(float waterDepth, float desiredRange, unsigned *n, unsigned *decimation);
+    // With samples set, the ping listens that long (a replayed ping).
+    bool exchange(float waterDepth, float desiredRange, unsigned *n, unsigned *decimation,
+                  unsigned samples = 0);
     void filter(unsigned n, unsigned decimation);
     // The persistence filter, and the record written into the ring's next ping.
     void correlateSampleData(unsigned n, unsigned decimation);

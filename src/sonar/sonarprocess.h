@@ -5,6 +5,7 @@
 #include "framering.h"
 #include "icesimulator.h"
 #include "pingbufferqueue.h"
+#include "replaysource.h"
 #include "signalprocessor.h"
 #include "simulator.h"
 
@@ -76,6 +77,14 @@ public:
     // for a writer thread to drain. GUI thread.
     FrameRing *startFrameRecording();
     void stopFrameRecording() { m_recordFrames.store(false, std::memory_order_release); }
+    // Replay: while a source is set, pings come from it in every mode, at its
+    // pace, through the same filter and detector as live ones. GUI thread;
+    // a source may be destroyed once replaySourceInUse() no longer names it.
+    void setReplaySource(ReplaySource *source)
+    {
+        m_replay.store(source, std::memory_order_release);
+    }
+    ReplaySource *replaySourceInUse() const { return m_replayInUse.load(std::memory_order_acquire); }
     // The settings of the sonar path as the sonar thread sees them now.
     SonarPathSettings pathSettings() const;
 
@@ -107,11 +116,13 @@ signals:
     void signalDepthUpdated(float meters);
 
 private:
-    void takePing();
+    // False when no ping was taken (a paused or finished replay).
+    bool takePing();
+    bool pingReplay(ReplaySource *source);
     void pingSimulator(Mode mode, int rate);
     // Real pings: the front-end link takes the ping into the ring's next
     // record, the bottom detector updates the depth, then the ring commits.
-    void pingFrontEnd();
+    void pingFrontEnd(unsigned samples = 0);
 
     std::atomic<bool> m_pause { false };
     std::atomic<int> m_pingRate { 0 };
@@ -121,6 +132,9 @@ private:
     std::atomic<bool> m_depthMeasured { false };
     std::atomic<Mode> m_mode { SimulatorIceFishing };
     std::atomic<bool> m_recordFrames { false };
+    std::atomic<ReplaySource *> m_replay { nullptr };
+    std::atomic<ReplaySource *> m_replayInUse { nullptr };
+    SpiTransport *m_liveTransport = nullptr;
     std::unique_ptr<FrameRing> m_frameRing;
     pthread_t m_thread {};
     bool m_started = false;
