@@ -260,6 +260,10 @@
         <translation>Enregistrer le sonar</translation>
     </message>
     <message>
+        <source>No Replay</source>
+        <translation>Pas de relecture</translation>
+    </message>
+    <message>
         <location filename="../src/forms/sonarmenuform.ui" line="8"/>
         <location filename="../src/forms/sonarmenuform.cpp" line="120"/>
         <source>Sensitivity</source>

@@ -17,6 +17,7 @@
 #include "hardware/sdcard.h"
 #include "platform/systempaths.h"
 #include "recording/recordingmark.h"
+#include "recording/replaycontrol.h"
 #include "recording/sonarrecorder.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
@@ -42,6 +43,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     , m_mapSystem(new MapSystem(this))
     , m_recorder(new SonarRecorder(&_sonarSystem, nullptr, this))
     , m_recordingMark(new RecordingMark)
+    , m_replayControl(new ReplayControl(&_sonarSystem, this, this))
 {
     setObjectName(QStringLiteral("Main Window"));
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
@@ -206,6 +208,8 @@ void MainWindow::slotFocusChanged(QWidget *old, QWidget *now)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (!_Overlay()->isDialogShowing() && m_replayControl->handleKey(event))
+        return;
     if (systemKeyPressEvent(event))
         return;
     emit signalKeyPressEvent(event);

@@ -9,6 +9,7 @@
 
 class MapSystem;
 class RecordingMark;
+class ReplayControl;
 class SonarGLWindow;
 class SonarRecorder;
 
@@ -39,6 +40,8 @@ public:
     // "Record Sonar": starts a recording on the card or stops it, with a
     // message either way.
     SonarRecorder *sonarRecorder() const { return m_recorder; }
+    // A recording played as the sonar source, with its keys and bar.
+    ReplayControl *replayControl() const { return m_replayControl; }
     void setRecordingSonar(bool on);
 
     int language() const { return m_language; }
@@ -75,6 +78,7 @@ private:
     MapSystem *m_mapSystem;
     SonarRecorder *m_recorder;
     RecordingMark *m_recordingMark;
+    ReplayControl *m_replayControl;
     int m_language = -1;
     QTranslator m_translator;
     QTranslator m_qtTranslator;
