@@ -11,7 +11,10 @@
 #include "settings/usersettings.h"
 #include "ui_sonarmenuform.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 namespace {
@@ -231,6 +234,7 @@ void SonarMenuForm::on_comboBoxMaxPingRate_currentIndexChanged(int index)
 void SonarMenuForm::listRecordings()
 {
     QComboBox *box = ui->comboBoxReplay;
+    const QString playing = QFileInfo(_mainWindow()->replayControl()->relativePath()).fileName();
     box->clear();
     box->addItem(tr("No Replay"));
     const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
@@ -241,7 +245,7 @@ void SonarMenuForm::listRecordings()
         for (const QString &name : names)
             box->addItem(name);
     }
-    box->setCurrentIndex(0);
+    box->setCurrentIndex(playing.isEmpty() ? 0 : std::max(0, box->findText(playing)));
 }
 
 void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)

@@ -133,7 +133,7 @@ void GpsProcessor::update()
 {
     char line[lineSize];
     while (m_port.readLine(line, lineSize) >= 1) {
-        if (!m_port.lineOverflowed()) {
+        if (!m_port.lineOverflowed() && !m_replaying) {
             emit signalSentence(line);
             handleSentence(line);
         }
@@ -232,7 +232,8 @@ void GpsProcessor::publish()
         tm local = utc;
         getLocalDateTime(local);
         emit signalDateTimeUpdated(utc, local);
-        if (++m_clockCounter >= clockSetIntervalSeconds) {
+        // A replayed recording's time is not now.
+        if (!m_replaying && ++m_clockCounter >= clockSetIntervalSeconds) {
             m_clockCounter = 0;
             setClock(utc);
         }

@@ -104,6 +104,10 @@ public:
 
     // Drains the port and stores every sound sentence.
     void update();
+    // A replayed recording is the receiver: while it plays, the serial port
+    // is drained but not used, and the recording's sentences come here.
+    void setReplaying(bool replaying) { m_replaying = replaying; }
+    void replaySentence(const char *line) { handleSentence(line); }
     void loadPreviousPositionAndHeading();
     void savePositionAndHeading();
 
@@ -148,6 +152,7 @@ private:
     int m_timerId = -1;
     int m_ticks = 0;
     bool m_busy = false;
+    bool m_replaying = false;
     GpsSerialPort m_port;
     SatelliteTable m_satellites;
     SatelliteFlags m_satellitesInFix {};

@@ -33,6 +33,7 @@ int RecordWriter::begin(int fd, int64_t startUtcMs)
 {
     m_fd = fd;
     m_raw.clear();
+    m_chunks = 0;
     m_bytesWritten = 0;
     uint8_t header[fileHeaderSize] = {};
     std::memcpy(header, magic, sizeof magic);
@@ -49,7 +50,9 @@ bool RecordWriter::append(RecordType type, uint64_t timeUs, const uint8_t *data,
 {
     if (size > maxRecordPayload || m_raw.size() + recordHeaderSize + size > maxChunkRawBytes)
         return false;
-    if (m_raw.empty())
+    // Chunk base times never run backwards; a record a little earlier than
+    // the chunk's base takes a negative offset.
+    if (m_raw.empty() && (m_chunks == 0 || timeUs > m_baseTimeUs))
         m_baseTimeUs = timeUs;
     // Records of other threads may come a little before the chunk's first one.
     const int64_t offset = int64_t(timeUs - m_baseTimeUs);
@@ -69,7 +72,8 @@ bool RecordWriter::append(RecordType type, uint64_t timeUs, const uint8_t *data,
 bool RecordWriter::chunkDue(uint64_t nowUs) const
 {
     return !m_raw.empty()
-        && (nowUs - m_baseTimeUs >= chunkMicroseconds || m_raw.size() >= chunkTargetBytes);
+        && (int64_t(nowUs - m_baseTimeUs) >= int64_t(chunkMicroseconds)
+            || m_raw.size() >= chunkTargetBytes);
 }
 
 int RecordWriter::flush()
@@ -91,6 +95,7 @@ int RecordWriter::flush()
     crc = RecordFormat::crc32(header + chunkHeaderSize, compressed, crc);
     putU32(header + 20, crc);
     m_raw.clear();
+    ++m_chunks;
     const int result = writeAll(m_chunk.data(), chunkHeaderSize + compressed);
     if (result != 0)
         return result;

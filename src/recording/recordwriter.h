@@ -41,5 +41,6 @@ private:
     std::vector<uint8_t> m_raw;
     std::vector<uint8_t> m_chunk;
     uint64_t m_baseTimeUs = 0;
+    uint64_t m_chunks = 0;
     uint64_t m_bytesWritten = 0;
 };

@@ -1,6 +1,7 @@
 #include "replaycontrol.h"
 
 #include "replayfrontend.h"
+#include "gps/gpsprocessor.h"
 #include "sonar/sonarprocess.h"
 
 #include <QKeyEvent>
@@ -75,7 +76,9 @@ int ReplayControl::start(const QString &root, const QString &relativePath)
         return result;
     end();
     m_replay = std::move(replay);
+    m_relativePath = relativePath;
     m_sonar->setReplaySource(m_replay.get());
+    _gpsProcessor.setReplaying(true);
     m_bar->container()->show();
     m_bar->container()->raise();
     refreshBar();
@@ -89,6 +92,8 @@ void ReplayControl::end()
     if (!m_replay)
         return;
     m_sonar->setReplaySource(nullptr);
+    _gpsProcessor.setReplaying(false);
+    m_relativePath.clear();
     retire(std::move(m_replay));
     m_barTimer.stop();
     m_bar->container()->hide();
@@ -156,6 +161,13 @@ QString ReplayControl::barText() const
 
 void ReplayControl::refreshBar()
 {
-    if (m_replay)
-        m_bar->setText(barText(), m_replay->fileFraction());
+    if (!m_replay)
+        return;
+    // The recording is the receiver: its sentences go where the port's went.
+    std::string line;
+    for (std::string &sentence : m_replay->takeSentences()) {
+        line = sentence + "\r\n";
+        _gpsProcessor.replaySentence(line.c_str());
+    }
+    m_bar->setText(barText(), m_replay->fileFraction());
 }

@@ -47,6 +47,8 @@ public:
     int start(const QString &root, const QString &relativePath);
     void end();
     bool isReplaying() const { return m_replay != nullptr; }
+    // The recording playing, relative to the card; empty when none.
+    QString relativePath() const { return m_relativePath; }
     // The replay's keys while it runs; false for every other key.
     bool handleKey(QKeyEvent *event);
     // The bar's text now ("01:05 / 10:00  2×  ❚❚").
@@ -63,5 +65,6 @@ private:
     SonarProcess *m_sonar;
     ReplayBar *m_bar;
     std::unique_ptr<ReplayFrontEnd> m_replay;
+    QString m_relativePath;
     QTimer m_barTimer;
 };

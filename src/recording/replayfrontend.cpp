@@ -67,6 +67,12 @@ bool ReplayFrontEnd::readFrame()
                 return false;
             continue;
         }
+        if (record.type == NmeaSentence) {
+            const std::lock_guard<std::mutex> lock(m_sentencesMutex);
+            if (m_sentences.size() < maxPendingSentences)
+                m_sentences.emplace_back(reinterpret_cast<const char *>(record.data), record.size);
+            continue;
+        }
         if (record.type != SonarFrame || record.size < frameHeaderSize)
             continue;
         m_frameTimeUs = record.timeUs;
@@ -75,6 +81,14 @@ bool ReplayFrontEnd::readFrame()
         std::memcpy(m_echo, record.data + frameHeaderSize, m_echoLength);
         return true;
     }
+}
+
+std::vector<std::string> ReplayFrontEnd::takeSentences()
+{
+    std::vector<std::string> taken;
+    const std::lock_guard<std::mutex> lock(m_sentencesMutex);
+    taken.swap(m_sentences);
+    return taken;
 }
 
 bool ReplayFrontEnd::seek(uint64_t timeUs)

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 // The third front-end: a recording on the card, played at a chosen speed.
 // The sonar thread reads the file (a chunk every few seconds at 1×) and
@@ -46,6 +49,8 @@ public:
     uint64_t positionUs() const { return m_positionUs.load(std::memory_order_relaxed); }
     float fileFraction() const { return m_fileFraction.load(std::memory_order_relaxed); }
     bool finished() const { return m_finished.load(std::memory_order_relaxed); }
+    // The recorded GPS sentences played since the last call, oldest first.
+    std::vector<std::string> takeSentences();
 
     // Sonar thread.
     bool nextPing(unsigned *samples, uint32_t *periodUs) override;
@@ -86,4 +91,8 @@ private:
     std::atomic<uint64_t> m_positionUs { 0 };
     std::atomic<float> m_fileFraction { 0.0f };
     std::atomic<bool> m_finished { false };
+    // Sentences waiting for the GUI thread, at most maxPendingSentences.
+    static constexpr size_t maxPendingSentences = 256;
+    std::mutex m_sentencesMutex;
+    std::vector<std::string> m_sentences;
 };

@@ -165,32 +165,47 @@ int SonarRecorder::drain()
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_taken.swap(m_pending);
     }
+    // The GUI thread's records and the frames, merged in time order.
     int result = 0;
-    for (const Pending &pending : m_taken) {
+    auto pending = m_taken.cbegin();
+    for (;;) {
+        const FrameRing::Frame *frame = m_frames->peek();
+        const bool pendingFirst = pending != m_taken.cend()
+            && (!frame || int32_t(pending->timeUs - frame->timeUs) <= 0);
+        if (pendingFirst) {
+            if (result == 0)
+                result = append(pending->type, pending->timeUs, pending->payload.data(),
+                                unsigned(pending->payload.size()));
+            ++pending;
+            continue;
+        }
+        if (!frame)
+            break;
         if (result == 0)
-            result = append(pending.type, pending.timeUs, pending.payload.data(),
-                            unsigned(pending.payload.size()));
-    }
-    m_taken.clear();
-    while (const FrameRing::Frame *frame = m_frames->peek()) {
-        if (result == 0 && (!m_haveSettings || frame->settings != m_settings)) {
-            m_settings = frame->settings;
-            m_haveSettings = true;
-            uint8_t stored[settingsSize];
-            storeSettings(m_settings, stored);
-            result = append(Settings, frame->timeUs, stored, sizeof stored);
-        }
-        if (result == 0) {
-            uint8_t payload[frameHeaderSize + maxEchoBytes];
-            putU16(payload, frame->samples);
-            std::memcpy(payload + 2, frame->command, commandLength);
-            std::memcpy(payload + frameHeaderSize, frame->echo, frame->echoLength);
-            result = append(SonarFrame, frame->timeUs, payload, frameHeaderSize + frame->echoLength);
-        }
+            result = appendFrame(*frame);
         m_frames->release();
     }
+    m_taken.clear();
     m_droppedFrames.fetch_add(m_frames->takeDropped(), std::memory_order_relaxed);
     return result;
+}
+
+int SonarRecorder::appendFrame(const FrameRing::Frame &frame)
+{
+    if (!m_haveSettings || frame.settings != m_settings) {
+        m_settings = frame.settings;
+        m_haveSettings = true;
+        uint8_t stored[settingsSize];
+        storeSettings(m_settings, stored);
+        const int result = append(Settings, frame.timeUs, stored, sizeof stored);
+        if (result != 0)
+            return result;
+    }
+    uint8_t payload[frameHeaderSize + maxEchoBytes];
+    putU16(payload, frame.samples);
+    std::memcpy(payload + 2, frame.command, commandLength);
+    std::memcpy(payload + frameHeaderSize, frame.echo, frame.echoLength);
+    return append(SonarFrame, frame.timeUs, payload, frameHeaderSize + frame.echoLength);
 }
 
 int SonarRecorder::append(uint8_t type, uint32_t timeUs, const uint8_t *data, unsigned size)

@@ -2,6 +2,7 @@
 
 #include "app/timebase.h"
 #include "recordwriter.h"
+#include "sonar/framering.h"
 #include "settings/temperature.h"
 
 #include <QObject>
@@ -13,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-class FrameRing;
 class QDateTime;
 class SonarProcess;
 
@@ -72,6 +72,8 @@ private:
     // Writer thread: everything waiting, in turn: 0 or -errno.
     int drain();
     int append(uint8_t type, uint32_t timeUs, const uint8_t *data, unsigned size);
+    // A frame, after a Settings record when they changed.
+    int appendFrame(const FrameRing::Frame &frame);
     void finish(StopReason reason);
     // Queued to the GUI thread by the writer thread when a write fails.
     Q_INVOKABLE void writerFailed(int reason);

@@ -77,12 +77,16 @@ protected:
         Sonar live(&frontEnd);
         SonarRecorder recorder(&live.sonar, &live.clock);
         EXPECT_EQ(recorder.start(card, QDateTime(QDate(2021, 1, 18), QTime(15, 0), Qt::UTC)), 0);
-        live.runFor(us);
+        live.runFor(us / 2);
+        recorder.slotSentence(sentence);
+        live.runFor(us - us / 2);
         recorder.stop();
         path = recorder.relativePath();
         return live.pings;
     }
 
+    static constexpr const char *sentence
+        = "$GPRMC,150000,A,4614.2644,N,09345.4360,W,0.0,0.0,180121,,*3A\r\n";
     EmulatedFrontEnd frontEnd;
     QString card;
     QString path;
@@ -105,6 +109,10 @@ TEST_F(ReplayTest, AReplayShowsTheSamePingsAndDepthsAsTheLiveRun)
     replayed.runFor(9000000);
     EXPECT_TRUE(replay.finished());
     EXPECT_EQ(unused.commandsAccepted(), 0u);
+    // The recording is also the receiver.
+    const std::vector<std::string> sentences = replay.takeSentences();
+    ASSERT_EQ(sentences.size(), 1u);
+    EXPECT_EQ(sentences[0] + "\r\n", sentence);
     ASSERT_EQ(replayed.pings.size(), live.size());
     for (size_t i = 0; i < live.size(); ++i) {
         ASSERT_EQ(replayed.pings[i].digest, live[i].digest) << "ping " << i;
