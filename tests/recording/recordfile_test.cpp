@@ -235,3 +235,25 @@ TEST(RecordWriterTest, AFullCardIsReportedAsSuch)
     EXPECT_EQ(writer.flush(), -ENOSPC);
     ::close(fd);
 }
+
+TEST_F(RecordFileTest, RecordsALittleOutOfOrderKeepTheirTimesAndTheChunksTheirOrder)
+{
+    // Another thread's record stamped before the frames already written.
+    const uint8_t byte = 1;
+    std::vector<Written> records = { { SonarFrame, 1000000, { byte } },
+                                     { SonarFrame, 3100000, { byte } },
+                                     { NmeaSentence, 3050000, { byte } },
+                                     { NmeaSentence, 2900000, { byte } },
+                                     { SonarFrame, 5200000, { byte } } };
+    write(records);
+    const std::vector<Written> read = readAll();
+    ASSERT_EQ(read.size(), records.size());
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_TRUE(same(read[i], records[i])) << "record " << i;
+    const int fd = ::open(path().toLocal8Bit().constData(), O_RDONLY);
+    RecordReader reader;
+    ASSERT_EQ(reader.open(fd), RecordReader::Ok);
+    EXPECT_EQ(reader.chunkCount(), 3u);
+    EXPECT_FALSE(reader.endsInDamage());
+    ::close(fd);
+}
