@@ -256,6 +256,14 @@
 <context>
     <name>SonarMenuForm</name>
     <message>
+        <source>Record Sonar</source>
+        <translation>Enregistrer le sonar</translation>
+    </message>
+    <message>
+        <source>No Replay</source>
+        <translation>Pas de relecture</translation>
+    </message>
+    <message>
         <location filename="../src/forms/sonarmenuform.ui" line="8"/>
         <location filename="../src/forms/sonarmenuform.cpp" line="120"/>
         <source>Sensitivity</source>
@@ -1727,6 +1735,33 @@ Veuillez attendre la position.</translation>
     <message>
         <source>Not exported: %1.</source>
         <translation>Non exportés : %1.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>No SD Card</source>
+        <translation>Pas de carte SD</translation>
+    </message>
+    <message>
+        <source>Recording Sonar</source>
+        <translation>Enregistrement du sonar</translation>
+    </message>
+    <message>
+        <source>Recording Failed</source>
+        <translation>Échec de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>SD Card Full: Recording Stopped</source>
+        <translation>Carte SD pleine : enregistrement arrêté</translation>
+    </message>
+    <message>
+        <source>SD Card Removed: Recording Stopped</source>
+        <translation>Carte SD retirée : enregistrement arrêté</translation>
+    </message>
+    <message>
+        <source>Recording Stopped</source>
+        <translation>Enregistrement arrêté</translation>
     </message>
 </context>
 </TS>

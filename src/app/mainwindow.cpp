@@ -8,13 +8,23 @@
 #include "chart/mapsystem.h"
 #include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
+#include "forms/infobox.h"
 #include "forms/mainmenu.h"
+#include "gps/gpsprocessor.h"
+#include "hardware/adc.h"
 #include "hardware/beeper.h"
 #include "hardware/lcd.h"
+#include "hardware/sdcard.h"
+#include "platform/systempaths.h"
+#include "recording/recordingmark.h"
+#include "recording/replaycontrol.h"
+#include "recording/sonarrecorder.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMetaObject>
@@ -31,6 +41,9 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     , m_sonarGLWindow(new SonarGLWindow)
     , m_sonarWidget(QWidget::createWindowContainer(m_sonarGLWindow, this))
     , m_mapSystem(new MapSystem(this))
+    , m_recorder(new SonarRecorder(&_sonarSystem, nullptr, this))
+    , m_recordingMark(new RecordingMark)
+    , m_replayControl(new ReplayControl(&_sonarSystem, this, this))
 {
     setObjectName(QStringLiteral("Main Window"));
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
@@ -40,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     // Keys stay with the main window; the sonar window only draws.
     m_sonarWidget->setFocusPolicy(Qt::NoFocus);
     m_mapSystem->initialize(this);
+    m_recordingMark->attach(this);
     // The layout manager outlives this window (tests build several): it holds
     // guarded pointers only.
     QPointer<LChartViewer> chart = m_mapSystem->chartViewer();
@@ -78,6 +92,57 @@ void MainWindow::connectSlots()
     connect(this, &MainWindow::signalKeyReleaseEvent, cursor, &MapCursor::slotKeyReleaseEvent);
     connect(this, &MainWindow::signalLanguageChanged, m_mapSystem->cartridgeManager(),
             &LCartridgeManager::slotLanguage);
+    // A sentence's text lives only during the signal.
+    connect(&_gpsProcessor, &GpsProcessor::signalSentence, m_recorder,
+            &SonarRecorder::slotSentence, Qt::DirectConnection);
+    connect(&_adc, &Adc::signalBatteryVoltageUpdated, m_recorder,
+            &SonarRecorder::slotBatteryVoltage);
+    connect(&_adc, &Adc::signalWaterTempUpdated, m_recorder,
+            &SonarRecorder::slotWaterTemperature);
+    connect(m_recorder, &SonarRecorder::signalRecording, m_recordingMark,
+            &RecordingMark::slotRecording);
+    connect(m_recorder, &SonarRecorder::signalStopped, this,
+            [this](SonarRecorder::StopReason reason) { slotRecordingStopped(reason); });
+}
+
+void MainWindow::setRecordingSonar(bool on)
+{
+    if (!on) {
+        m_recorder->stop();
+        return;
+    }
+    if (m_recorder->isRecording())
+        return;
+    const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
+    if (!SDCard::IsInserted() || !QFileInfo(card).isDir()) {
+        showMessage(tr("No SD Card"));
+        return;
+    }
+    const int result = m_recorder->start(card, QDateTime::currentDateTimeUtc());
+    showMessage(result == 0 ? tr("Recording Sonar") : tr("Recording Failed"));
+}
+
+void MainWindow::slotRecordingStopped(int reason)
+{
+    switch (reason) {
+    case SonarRecorder::CardFull:
+        showMessage(tr("SD Card Full: Recording Stopped"));
+        break;
+    case SonarRecorder::CardRemoved:
+        showMessage(tr("SD Card Removed: Recording Stopped"));
+        break;
+    case SonarRecorder::WriteFailed:
+        showMessage(tr("Recording Failed"));
+        break;
+    default:
+        showMessage(tr("Recording Stopped"));
+        break;
+    }
+}
+
+void MainWindow::showMessage(const QString &message)
+{
+    InfoBox::showMessage(message, QPoint(250, 200), 2500);
 }
 
 void MainWindow::slotAppState(AppState::RunState state)
@@ -88,6 +153,10 @@ void MainWindow::slotAppState(AppState::RunState state)
         break;
     case AppState::Running:
         _sonarSystem.run();
+        break;
+    case AppState::PoweringOff:
+        // The last chunk is written before the power goes.
+        m_recorder->stop();
         break;
     default:
         break;
@@ -139,6 +208,8 @@ void MainWindow::slotFocusChanged(QWidget *old, QWidget *now)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (!_Overlay()->isDialogShowing() && m_replayControl->handleKey(event))
+        return;
     if (systemKeyPressEvent(event))
         return;
     emit signalKeyPressEvent(event);

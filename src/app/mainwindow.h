@@ -8,7 +8,10 @@
 #include <QWidget>
 
 class MapSystem;
+class RecordingMark;
+class ReplayControl;
 class SonarGLWindow;
+class SonarRecorder;
 
 // The full-screen window behind everything: it hosts the sonar window and
 // the chart, handles the system keys and switches the language.
@@ -33,6 +36,13 @@ public:
     SonarGLWindow *glWindow() const { return m_sonarGLWindow; }
     // The chart plotter; null once the application quits.
     MapSystem *mapSystem() const { return m_mapSystem; }
+
+    // "Record Sonar": starts a recording on the card or stops it, with a
+    // message either way.
+    SonarRecorder *sonarRecorder() const { return m_recorder; }
+    // A recording played as the sonar source, with its keys and bar.
+    ReplayControl *replayControl() const { return m_replayControl; }
+    void setRecordingSonar(bool on);
 
     int language() const { return m_language; }
     int powerKeyRepeats() const { return m_powerKeyRepeats; }
@@ -60,10 +70,15 @@ private:
     // makes it a long press.
     static bool countLongPress(QKeyEvent *event, int &repeats);
     static void switchTranslator(QTranslator &translator, const QString &file);
+    static void showMessage(const QString &message);
+    void slotRecordingStopped(int reason);
 
     SonarGLWindow *m_sonarGLWindow;
     QWidget *m_sonarWidget;
     MapSystem *m_mapSystem;
+    SonarRecorder *m_recorder;
+    RecordingMark *m_recordingMark;
+    ReplayControl *m_replayControl;
     int m_language = -1;
     QTranslator m_translator;
     QTranslator m_qtTranslator;

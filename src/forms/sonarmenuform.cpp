@@ -3,10 +3,18 @@
 #include "app/mainwindow.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
+#include "recording/replaycontrol.h"
+#include "recording/sonarrecorder.h"
+#include "hardware/sdcard.h"
+#include "platform/systempaths.h"
 #include "settings/units.h"
 #include "settings/usersettings.h"
 #include "ui_sonarmenuform.h"
 
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 namespace {
@@ -83,6 +91,8 @@ void SonarMenuForm::refresh()
     ui->comboBoxConeAngle->setCurrentIndex(s.coneAngle());
     ui->comboBoxSonarMode->setCurrentIndex(s.gainMode());
     ui->comboBoxMaxPingRate->setCurrentIndex(s.maxPingRate());
+    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
+    listRecordings();
     buildRangeSlider();
     buildZoomSliders();
     blockAllSignals(false);
@@ -219,4 +229,45 @@ void SonarMenuForm::on_comboBoxSonarMode_currentIndexChanged(int index)
 void SonarMenuForm::on_comboBoxMaxPingRate_currentIndexChanged(int index)
 {
     _userSettings.setMaxPingRate(index);
+}
+
+void SonarMenuForm::listRecordings()
+{
+    QComboBox *box = ui->comboBoxReplay;
+    const QString playing = QFileInfo(_mainWindow()->replayControl()->relativePath()).fileName();
+    box->clear();
+    box->addItem(tr("No Replay"));
+    const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
+    if (SDCard::IsInserted()) {
+        const QStringList names
+            = QDir(card + QLatin1Char('/') + QLatin1String(SonarRecorder::folder))
+                  .entryList({ QStringLiteral("*.orec") }, QDir::Files, QDir::Name | QDir::Reversed);
+        for (const QString &name : names)
+            box->addItem(name);
+    }
+    box->setCurrentIndex(playing.isEmpty() ? 0 : std::max(0, box->findText(playing)));
+}
+
+void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
+{
+    ReplayControl *replay = _mainWindow()->replayControl();
+    if (index <= 0) {
+        replay->end();
+        return;
+    }
+    const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
+    const QString path = QLatin1String(SonarRecorder::folder) + QLatin1Char('/')
+        + ui->comboBoxReplay->itemText(index);
+    if (replay->start(card, path) != 0) {
+        const QSignalBlocker blocker(ui->comboBoxReplay);
+        ui->comboBoxReplay->setCurrentIndex(0);
+    }
+}
+
+void SonarMenuForm::on_checkBoxRecordSonar_toggled(bool on)
+{
+    _mainWindow()->setRecordingSonar(on);
+    // Without a card nothing started: the box says what runs.
+    const QSignalBlocker blocker(ui->checkBoxRecordSonar);
+    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
 }

@@ -45,12 +45,16 @@ private slots:
     void on_comboBoxConeAngle_currentIndexChanged(int index);
     void on_comboBoxSonarMode_currentIndexChanged(int index);
     void on_comboBoxMaxPingRate_currentIndexChanged(int index);
+    void on_checkBoxRecordSonar_toggled(bool on);
+    void on_comboBoxReplay_currentIndexChanged(int index);
 
 private:
     // Rebuilds a slider's range and value with its signals blocked.
     void buildRangeSlider();
     void buildZoomSliders();
     void showValueLabels();
+    // "No Replay" and the card's recordings, newest first.
+    void listRecordings();
 
     std::unique_ptr<Ui::SonarMenuForm> ui;
 };

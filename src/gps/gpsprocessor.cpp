@@ -146,8 +146,10 @@ void GpsProcessor::update()
 {
     char line[lineSize];
     while (m_port.readLine(line, lineSize) >= 1) {
-        if (!m_port.lineOverflowed())
+        if (!m_port.lineOverflowed() && !m_replaying) {
+            emit signalSentence(line);
             handleSentence(line);
+        }
     }
 }
 
@@ -274,7 +276,8 @@ void GpsProcessor::publish()
         tm local = utc;
         getLocalDateTime(local);
         emit signalDateTimeUpdated(utc, local);
-        if (++m_clockCounter >= clockSetIntervalSeconds) {
+        // A replayed recording's time is not now.
+        if (!m_replaying && ++m_clockCounter >= clockSetIntervalSeconds) {
             m_clockCounter = 0;
             setSystemClock(utc);
         }

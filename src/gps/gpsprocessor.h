@@ -120,10 +120,17 @@ public:
 
     // Drains the port and stores every sound sentence.
     void update();
+    // A replayed recording is the receiver: while it plays, the serial port
+    // is drained but not used, and the recording's sentences come here.
+    void setReplaying(bool replaying) { m_replaying = replaying; }
+    void replaySentence(const char *line) { handleSentence(line); }
     void loadPreviousPositionAndHeading();
     void savePositionAndHeading();
 
 signals:
+    // Every whole line from the receiver, as it came (for a recording); the
+    // text lives only during the call, so connect directly.
+    void signalSentence(const char *line);
     void signalPositionUpdated(const GeoPos2D &position);
     void signalCourseUpdated(float degrees);
     void signalSpeedUpdated(float kmh);
@@ -163,6 +170,7 @@ private:
     int m_timerId = -1;
     int m_ticks = 0;
     bool m_busy = false;
+    bool m_replaying = false;
     GpsSerialPort m_port;
     SatelliteTable m_satellites;
     SatelliteFlags m_satellitesInFix {};

@@ -205,15 +205,23 @@ float SignalProcessor::buildCommand(unsigned n, unsigned *decimation)
 
 void SignalProcessor::ping(float waterDepth, float desiredRange)
 {
-    if (!(m_transport && m_transport->isOpen()) && initSPI() != 0)
-        return;
-    if (!m_pingBuffer)
-        return;
-
-    const unsigned n = calcPingSamples(waterDepth, desiredRange);
+    unsigned n = 0;
     unsigned d = 1;
-    const float acquisitionTime = buildCommand(n, &d);
-    const unsigned m = n / d;
+    if (exchange(waterDepth, desiredRange, &n, &d))
+        filter(n, d);
+}
+
+bool SignalProcessor::exchange(float waterDepth, float desiredRange, unsigned *n,
+                               unsigned *decimation, unsigned samples)
+{
+    if (!(m_transport && m_transport->isOpen()) && initSPI() != 0)
+        return false;
+    if (!m_pingBuffer)
+        return false;
+
+    *n = samples ? limitPingSamples(samples) : calcPingSamples(waterDepth, desiredRange);
+    const float acquisitionTime = buildCommand(*n, decimation);
+    const unsigned m = *n / *decimation;
 
     std::memset(m_received, 0, sizeof m_received);
     m_transport->sleepMicroseconds(settleMicroseconds);
@@ -225,7 +233,13 @@ void SignalProcessor::ping(float waterDepth, float desiredRange)
     // Short or failed reads leave zeros where nothing arrived.
     m_transport->read(m_received, m);
     m_transport->write(trailer, sizeof trailer);
+    return true;
+}
 
+void SignalProcessor::filter(unsigned n, unsigned decimation)
+{
+    const unsigned d = std::max(decimation, 1u);
+    const unsigned m = std::min(n / d, maxTransferSamples);
     const unsigned blanked = std::min(unsigned(blankingSamples / float(d) + 0.5f), m);
     std::memset(m_received, 0, blanked);
     correlateSampleData(n, d);

@@ -106,6 +106,14 @@ public:
     // seconds and the decimation the front-end will apply.
     float buildCommand(unsigned n, unsigned *decimation);
     void ping(float waterDepth, float desiredRange);
+    // ping() in its two steps: exchange() talks to the front-end and leaves its
+    // answer, n / d bytes, unfiltered in receivedBuffer() (false when there is
+    // no front-end or ring); filter() blanks the near field and runs the
+    // persistence filter into the ring's next record.
+    // With samples set, the ping listens that long (a replayed ping).
+    bool exchange(float waterDepth, float desiredRange, unsigned *n, unsigned *decimation,
+                  unsigned samples = 0);
+    void filter(unsigned n, unsigned decimation);
     // The persistence filter, and the record written into the ring's next ping.
     void correlateSampleData(unsigned n, unsigned decimation);
 

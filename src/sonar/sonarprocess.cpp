@@ -89,8 +89,8 @@ bool SonarProcess::acquire()
         return true;
     // Pings that fell behind schedule are taken one after another.
     while (!m_pause.load(std::memory_order_relaxed)) {
-        takePing();
-        emit signalDepthUpdated(m_waterDepth.load(std::memory_order_relaxed));
+        if (takePing())
+            emit signalDepthUpdated(m_waterDepth.load(std::memory_order_relaxed));
         if (m_quit.load(std::memory_order_relaxed))
             return false;
         if (!m_pingTimer->justExpired())
@@ -99,8 +99,20 @@ bool SonarProcess::acquire()
     return true;
 }
 
-void SonarProcess::takePing()
+bool SonarProcess::takePing()
 {
+    ReplaySource *replay = m_replay.load(std::memory_order_acquire);
+    if (replay != m_replayInUse.load(std::memory_order_relaxed)) {
+        // Switching between the live front-end and a recording: the filter
+        // and the detector start afresh, as they did when it was recorded.
+        if (!m_replayInUse.load(std::memory_order_relaxed))
+            m_liveTransport = m_frontEnd.transport();
+        m_frontEnd.setTransport(replay ? replay : m_liveTransport);
+        m_depthAlgorithm.reset();
+        m_replayInUse.store(replay, std::memory_order_release);
+    }
+    if (replay)
+        return pingReplay(replay);
     const int rate = m_pingRate.load(std::memory_order_relaxed);
     const Mode mode = m_mode.load(std::memory_order_relaxed);
     uint32_t period = basePeriodUs(rate);
@@ -108,7 +120,7 @@ void SonarProcess::takePing()
         // The timer keeps its phase, so simulated pings stay on schedule.
         m_pingTimer->setPeriod(period);
         pingSimulator(mode, rate);
-        return;
+        return true;
     }
     // Every second real ping comes later, also at level 0; the period runs
     // from ping start to ping start and missed periods are not caught up.
@@ -118,6 +130,18 @@ void SonarProcess::takePing()
     m_pingTimer->start(period, false);
     m_ditherToggle = !m_ditherToggle;
     pingFrontEnd();
+    return true;
+}
+
+bool SonarProcess::pingReplay(ReplaySource *source)
+{
+    unsigned samples = 0;
+    uint32_t period = basePeriodUs(maxPingRate);
+    const bool ping = source->nextPing(&samples, &period);
+    m_pingTimer->start(period, false);
+    if (ping)
+        pingFrontEnd(samples);
+    return ping;
 }
 
 void SonarProcess::pingSimulator(Mode mode, int rate)
@@ -134,10 +158,42 @@ void SonarProcess::pingSimulator(Mode mode, int rate)
     m_pingBufferQueue.written();
 }
 
-void SonarProcess::pingFrontEnd()
+FrameRing *SonarProcess::startFrameRecording()
 {
-    m_frontEnd.ping(m_waterDepth.load(std::memory_order_relaxed),
-                    m_desiredRangeMeters.load(std::memory_order_relaxed));
+    if (!m_frameRing)
+        m_frameRing = std::make_unique<FrameRing>();
+    m_recordFrames.store(true, std::memory_order_release);
+    return m_frameRing.get();
+}
+
+SonarPathSettings SonarProcess::pathSettings() const
+{
+    const SignalProcessor &link = m_frontEnd;
+    SonarPathSettings settings;
+    settings.sensitivity = uint8_t(link.sensitivity());
+    settings.txLengthAdjust = uint8_t(link.txLengthAdjust());
+    settings.coneAngle = uint8_t(link.coneAngle());
+    settings.gainMode = uint8_t(link.gainMode());
+    settings.rangeMode = uint8_t(link.rangeMode());
+    settings.correlationCount = link.correlationCount();
+    settings.interferenceRejection = uint8_t(interferenceRejection());
+    settings.pingRate = uint8_t(pingRate());
+    settings.desiredRangeMeters = desiredRangeMeters();
+    return settings;
+}
+
+void SonarProcess::pingFrontEnd(unsigned samples)
+{
+    unsigned n = 0;
+    unsigned d = 1;
+    if (m_frontEnd.exchange(m_waterDepth.load(std::memory_order_relaxed),
+                            m_desiredRangeMeters.load(std::memory_order_relaxed), &n, &d,
+                            samples)) {
+        if (m_recordFrames.load(std::memory_order_acquire))
+            m_frameRing->push(m_pingTimer->getTimeuS(), n, m_frontEnd.command(),
+                              m_frontEnd.receivedBuffer(), n / d, pathSettings());
+        m_frontEnd.filter(n, d);
+    }
     // An unreachable front-end writes no record: the detector then runs on the
     // link's previous cells and the ring still advances.
     const float depth

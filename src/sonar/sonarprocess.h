@@ -2,14 +2,17 @@
 
 #include "app/ustimer.h"
 #include "depthalgorithm.h"
+#include "framering.h"
 #include "icesimulator.h"
 #include "pingbufferqueue.h"
+#include "replaysource.h"
 #include "signalprocessor.h"
 #include "simulator.h"
 
 #include <QObject>
 
 #include <atomic>
+#include <memory>
 #include <pthread.h>
 
 // The sonar: owns the ping ring and the ping sources and runs the one sonar
@@ -69,6 +72,22 @@ public:
     // The front-end link, whose settings the settings store sets directly.
     SignalProcessor *signalProcessor() { return &m_frontEnd; }
 
+    // Recording: while on, the sonar thread copies every front-end answer,
+    // before any filtering, into the frame ring (allocated on the first call)
+    // for a writer thread to drain. GUI thread.
+    FrameRing *startFrameRecording();
+    void stopFrameRecording() { m_recordFrames.store(false, std::memory_order_release); }
+    // Replay: while a source is set, pings come from it in every mode, at its
+    // pace, through the same filter and detector as live ones. GUI thread;
+    // a source may be destroyed once replaySourceInUse() no longer names it.
+    void setReplaySource(ReplaySource *source)
+    {
+        m_replay.store(source, std::memory_order_release);
+    }
+    ReplaySource *replaySourceInUse() const { return m_replayInUse.load(std::memory_order_acquire); }
+    // The settings of the sonar path as the sonar thread sees them now.
+    SonarPathSettings pathSettings() const;
+
     static bool isDepthKnown(float meters) { return meters > 0.1f; }
     // Samples of a simulated ping: a quarter beyond the last depth, at most
     // a record's capacity.
@@ -97,11 +116,13 @@ signals:
     void signalDepthUpdated(float meters);
 
 private:
-    void takePing();
+    // False when no ping was taken (a paused or finished replay).
+    bool takePing();
+    bool pingReplay(ReplaySource *source);
     void pingSimulator(Mode mode, int rate);
     // Real pings: the front-end link takes the ping into the ring's next
     // record, the bottom detector updates the depth, then the ring commits.
-    void pingFrontEnd();
+    void pingFrontEnd(unsigned samples = 0);
 
     std::atomic<bool> m_pause { false };
     std::atomic<int> m_pingRate { 0 };
@@ -110,6 +131,11 @@ private:
     std::atomic<float> m_waterDepth { initialWaterDepth };
     std::atomic<bool> m_depthMeasured { false };
     std::atomic<Mode> m_mode { SimulatorIceFishing };
+    std::atomic<bool> m_recordFrames { false };
+    std::atomic<ReplaySource *> m_replay { nullptr };
+    std::atomic<ReplaySource *> m_replayInUse { nullptr };
+    SpiTransport *m_liveTransport = nullptr;
+    std::unique_ptr<FrameRing> m_frameRing;
     pthread_t m_thread {};
     bool m_started = false;
     std::atomic<bool> m_quit { false };

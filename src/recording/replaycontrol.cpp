@@ -1,0 +1,173 @@
+#include "replaycontrol.h"
+
+#include "replayfrontend.h"
+#include "gps/gpsprocessor.h"
+#include "sonar/sonarprocess.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+QString clock(uint64_t us)
+{
+    const uint64_t seconds = us / 1000000;
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString speed(int step)
+{
+    return step >= 0 ? QStringLiteral("%1×").arg(1 << step) : QStringLiteral("1/%1×").arg(1 << -step);
+}
+} // namespace
+
+ReplayBar::ReplayBar()
+{
+    setObjectName(QStringLiteral("Replay Bar"));
+    resize(barSize);
+}
+
+void ReplayBar::setText(const QString &text, float fileFraction)
+{
+    if (text == m_text && fileFraction == m_fraction)
+        return;
+    m_text = text;
+    m_fraction = fileFraction;
+    refresh();
+}
+
+void ReplayBar::draw(QPainter &painter) const
+{
+    const QRectF all(QPointF(0, 0), QSizeF(barSize));
+    painter.fillRect(all, QColor(20, 20, 20));
+    // The share of the file played, as a strip along the bottom.
+    painter.fillRect(QRectF(0, all.height() - 4, all.width() * qreal(m_fraction), 4),
+                     QColor(60, 160, 230));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(all.adjusted(8, 0, -8, -3), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+ReplayControl::ReplayControl(SonarProcess *sonar, QWidget *barParent, QObject *parent)
+    : QObject(parent)
+    , m_sonar(sonar)
+    , m_bar(new ReplayBar)
+{
+    QWidget *box = m_bar->embed(barParent, QStringLiteral("replay_bar"));
+    box->setGeometry(QRect(ReplayBar::placement, ReplayBar::barSize));
+    box->hide();
+    m_barTimer.setInterval(barPeriodMs);
+    connect(&m_barTimer, &QTimer::timeout, this, &ReplayControl::refreshBar);
+}
+
+ReplayControl::~ReplayControl()
+{
+    m_sonar->setReplaySource(nullptr);
+}
+
+int ReplayControl::start(const QString &root, const QString &relativePath)
+{
+    auto replay = std::make_unique<ReplayFrontEnd>();
+    const int result = replay->load(root, relativePath);
+    if (result != 0)
+        return result;
+    end();
+    m_replay = std::move(replay);
+    m_relativePath = relativePath;
+    m_sonar->setReplaySource(m_replay.get());
+    _gpsProcessor.setReplaying(true);
+    m_bar->container()->show();
+    m_bar->container()->raise();
+    refreshBar();
+    m_barTimer.start();
+    emit signalReplaying(true);
+    return 0;
+}
+
+void ReplayControl::end()
+{
+    if (!m_replay)
+        return;
+    m_sonar->setReplaySource(nullptr);
+    _gpsProcessor.setReplaying(false);
+    m_relativePath.clear();
+    retire(std::move(m_replay));
+    m_barTimer.stop();
+    m_bar->container()->hide();
+    emit signalReplaying(false);
+}
+
+void ReplayControl::retire(std::unique_ptr<ReplayFrontEnd> source)
+{
+    if (m_sonar->replaySourceInUse() != source.get())
+        return;
+    ReplayFrontEnd *waiting = source.release();
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, waiting, poll] {
+        if (m_sonar->replaySourceInUse() == waiting)
+            return;
+        delete waiting;
+        poll->deleteLater();
+    });
+    poll->start(20);
+}
+
+bool ReplayControl::handleKey(QKeyEvent *event)
+{
+    if (!m_replay || event->modifiers() != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F3:
+        m_replay->jump(-ReplayFrontEnd::jumpMicroseconds);
+        break;
+    case Qt::Key_F4:
+        m_replay->jump(ReplayFrontEnd::jumpMicroseconds);
+        break;
+    case Qt::Key_F5:
+        m_replay->setSpeedStep(m_replay->speedStep() - 1);
+        break;
+    case Qt::Key_F6:
+        m_replay->setSpeedStep(m_replay->speedStep() + 1);
+        break;
+    case Qt::Key_F12:
+        if (!event->isAutoRepeat())
+            m_replay->setPaused(!m_replay->paused());
+        break;
+    case Qt::Key_F10:
+        if (!event->isAutoRepeat())
+            end();
+        break;
+    default:
+        return false;
+    }
+    refreshBar();
+    return true;
+}
+
+QString ReplayControl::barText() const
+{
+    if (!m_replay)
+        return QString();
+    const QString state = m_replay->finished() ? QStringLiteral("■")
+        : m_replay->paused()                   ? QStringLiteral("❚❚")
+                                               : QStringLiteral("▶");
+    return QStringLiteral("%1  %2 / %3  %4").arg(state, clock(m_replay->positionUs()),
+                                                 clock(m_replay->durationUs()),
+                                                 speed(m_replay->speedStep()));
+}
+
+void ReplayControl::refreshBar()
+{
+    if (!m_replay)
+        return;
+    // The recording is the receiver: its sentences go where the port's went.
+    std::string line;
+    for (std::string &sentence : m_replay->takeSentences()) {
+        line = sentence + "\r\n";
+        _gpsProcessor.replaySentence(line.c_str());
+    }
+    m_bar->setText(barText(), m_replay->fileFraction());
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "chart/overlaywindow.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class QKeyEvent;
+class ReplayFrontEnd;
+class SonarProcess;
+
+// The bar along the bottom of the sonar picture during a replay: time,
+// speed and position in the file.
+class ReplayBar : public OverlayWindow
+{
+    Q_OBJECT
+public:
+    static constexpr QSize barSize { 300, 26 };
+    static constexpr QPoint placement { 125, 388 };
+
+    ReplayBar();
+    void setText(const QString &text, float fileFraction);
+
+protected:
+    void draw(QPainter &painter) const override;
+    bool isShaped() const override { return false; }
+
+private:
+    QString m_text;
+    float m_fraction = 0.0f;
+};
+
+// A recording played as the sonar source, with its keys: F3 / F4 jump 30 s
+// back / forward, F5 / F6 slow down / speed up, F12 pauses, F10 ends.
+class ReplayControl : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int barPeriodMs = 250;
+
+    ReplayControl(SonarProcess *sonar, QWidget *barParent, QObject *parent = nullptr);
+    ~ReplayControl() override;
+
+    // Plays a recording below the card's root: 0 or a negative code.
+    int start(const QString &root, const QString &relativePath);
+    void end();
+    bool isReplaying() const { return m_replay != nullptr; }
+    // The recording playing, relative to the card; empty when none.
+    QString relativePath() const { return m_relativePath; }
+    // The replay's keys while it runs; false for every other key.
+    bool handleKey(QKeyEvent *event);
+    // The bar's text now ("01:05 / 10:00  2×  ❚❚").
+    QString barText() const;
+
+signals:
+    void signalReplaying(bool on);
+
+private:
+    void refreshBar();
+    // A source leaves once the sonar thread has let go of it.
+    void retire(std::unique_ptr<ReplayFrontEnd> source);
+
+    SonarProcess *m_sonar;
+    ReplayBar *m_bar;
+    std::unique_ptr<ReplayFrontEnd> m_replay;
+    QString m_relativePath;
+    QTimer m_barTimer;
+};

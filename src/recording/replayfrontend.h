@@ -1,0 +1,98 @@
+#pragma once
+
+#include "recordreader.h"
+#include "sonar/replaysource.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The third front-end: a recording on the card, played at a chosen speed.
+// The sonar thread reads the file (a chunk every few seconds at 1×) and
+// answers the link's commands with the recorded echoes, before the link's
+// own blanking and filter run on them, so a replay is what the live unit
+// showed with the same settings. The controls (speed, pause, jumps) are
+// atomics the GUI thread writes; the position is published the same way.
+class ReplayFrontEnd : public ReplaySource
+{
+public:
+    static constexpr int minSpeedStep = -2; // ¼×
+    static constexpr int maxSpeedStep = 3; // 8×
+    static constexpr int64_t jumpMicroseconds = 30000000;
+    // Waits between polls while paused or at the end.
+    static constexpr uint32_t idlePeriodUs = 50000;
+
+    ReplayFrontEnd() = default;
+    ~ReplayFrontEnd() override;
+    ReplayFrontEnd(const ReplayFrontEnd &) = delete;
+    ReplayFrontEnd &operator=(const ReplayFrontEnd &) = delete;
+
+    // Opens a recording below the card's root (never through a link): 0 or a
+    // negative code (-errno, or a RecordReader result).
+    int load(const QString &root, const QString &relativePath);
+    uint64_t durationUs() const { return m_durationUs; }
+    int64_t startUtcMs() const { return m_reader.startUtcMs(); }
+
+    // GUI thread.
+    void setSpeedStep(int step);
+    int speedStep() const { return m_speedStep.load(std::memory_order_relaxed); }
+    void setPaused(bool paused) { m_paused.store(paused, std::memory_order_relaxed); }
+    bool paused() const { return m_paused.load(std::memory_order_relaxed); }
+    // Asks for a jump by the given time; the sonar thread makes it at its next ping.
+    void jump(int64_t microseconds) { m_jumpUs.fetch_add(microseconds, std::memory_order_relaxed); }
+    // Where the replay is: time since the recording's start, the share of the
+    // file read, and whether it is over (end or damage).
+    uint64_t positionUs() const { return m_positionUs.load(std::memory_order_relaxed); }
+    float fileFraction() const { return m_fileFraction.load(std::memory_order_relaxed); }
+    bool finished() const { return m_finished.load(std::memory_order_relaxed); }
+    // The recorded GPS sentences played since the last call, oldest first.
+    std::vector<std::string> takeSentences();
+
+    // Sonar thread.
+    bool nextPing(unsigned *samples, uint32_t *periodUs) override;
+    int open() override { return m_fd >= 0 ? 0 : -1; }
+    bool isOpen() const override { return m_fd >= 0; }
+    int handle() const override { return m_fd >= 0 ? m_fd : 0; }
+    int write(const uint8_t *data, unsigned length) override;
+    int read(uint8_t *data, unsigned length) override;
+    void sleepMicroseconds(unsigned) override {}
+
+private:
+    // The next sonar frame at or after the cursor: false at the end or at damage.
+    bool readFrame();
+    bool readChunk(unsigned chunk);
+    // Moves to the first frame at or after the time: false when there is none.
+    bool seek(uint64_t timeUs);
+
+    int m_fd = -1;
+    RecordReader m_reader;
+    uint64_t m_firstTimeUs = 0;
+    uint64_t m_durationUs = 0;
+    unsigned m_chunk = 0;
+    bool m_chunkLoaded = false;
+    // The frame being answered.
+    uint64_t m_frameTimeUs = 0;
+    unsigned m_frameSamples = 0;
+    unsigned m_echoLength = 0;
+    uint8_t m_echo[RecordFormat::maxEchoBytes] = {};
+    unsigned m_syncLeft = 0;
+    bool m_answering = false;
+    bool m_haveFrame = false;
+    // A jump found the next frame already.
+    bool m_jumpLanded = false;
+
+    std::atomic<int> m_speedStep { 0 };
+    std::atomic<bool> m_paused { false };
+    std::atomic<int64_t> m_jumpUs { 0 };
+    std::atomic<uint64_t> m_positionUs { 0 };
+    std::atomic<float> m_fileFraction { 0.0f };
+    std::atomic<bool> m_finished { false };
+    // Sentences waiting for the GUI thread, at most maxPendingSentences.
+    static constexpr size_t maxPendingSentences = 256;
+    std::mutex m_sentencesMutex;
+    std::vector<std::string> m_sentences;
+};

@@ -1,0 +1,157 @@
+#include "recording/replayfrontend.h"
+#include "recording/sonarrecorder.h"
+#include "sonar/emulatedfrontend.h"
+#include "sonar/sonarprocess.h"
+
+#include "support/manualclock.h"
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+
+#include <vector>
+
+namespace {
+// What the display gets of one ping: its record and the detected depth.
+struct Ping
+{
+    QByteArray digest;
+    float depth;
+};
+
+// A sonar loop on a hand-moved clock that keeps every ping it publishes.
+struct Sonar
+{
+    explicit Sonar(SpiTransport *transport)
+    {
+        sonar.setMode(SonarProcess::SimulatorOff);
+        sonar.setPingRate(2);
+        sonar.setDesiredRangeMeters(12.0f);
+        sonar.setInterferenceRejection(4);
+        sonar.signalProcessor()->setCorrelationCount(2);
+        sonar.signalProcessor()->setTransport(transport);
+        QObject::connect(&sonar, &SonarProcess::signalDepthUpdated, [this](float meters) {
+            const SonarPingBuffer &ping = sonar.pingBufferQueue()->currentPing();
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            hash.addData(reinterpret_cast<const char *>(ping.samples), sizeof ping.samples);
+            hash.addData(QByteArray::number(ping.numSamples()) + ' '
+                         + QByteArray::number(ping.sampleRate()));
+            pings.push_back({ hash.result(), meters });
+        });
+        sonar.beginAcquisition();
+    }
+    void runFor(uint64_t us)
+    {
+        for (uint64_t t = 0; t < us; t += 1000) {
+            clock.advanceUs(1000);
+            sonar.acquire();
+        }
+    }
+
+    ManualClock clock { 2'000'000 };
+    SonarProcess sonar { &clock };
+    std::vector<Ping> pings;
+};
+
+class ReplayTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
+        sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
+        card = sandbox.path(QStringLiteral("/run/media/mmcblk0p1"));
+        QDir().mkpath(card);
+    }
+
+    // Records the emulated lake with fish for a while; the live pings.
+    std::vector<Ping> record(uint64_t us)
+    {
+        EmulatedFrontEnd::Scene scene;
+        scene.fish[0] = { 3.0f, 60.0f };
+        scene.fishChance = 0.05f;
+        frontEnd.setScene(scene);
+        Sonar live(&frontEnd);
+        SonarRecorder recorder(&live.sonar, &live.clock);
+        EXPECT_EQ(recorder.start(card, QDateTime(QDate(2021, 1, 18), QTime(15, 0), Qt::UTC)), 0);
+        live.runFor(us / 2);
+        recorder.slotSentence(sentence);
+        live.runFor(us - us / 2);
+        recorder.stop();
+        path = recorder.relativePath();
+        return live.pings;
+    }
+
+    static constexpr const char *sentence
+        = "$GPRMC,150000,A,4614.2644,N,09345.4360,W,0.0,0.0,180121,,*3A\r\n";
+    EmulatedFrontEnd frontEnd;
+    QString card;
+    QString path;
+};
+} // namespace
+
+TEST_F(ReplayTest, AReplayShowsTheSamePingsAndDepthsAsTheLiveRun)
+{
+    const std::vector<Ping> live = record(8000000);
+    ASSERT_GT(live.size(), 100u);
+
+    EmulatedFrontEnd unused;
+    Sonar replayed(&unused);
+    ReplayFrontEnd replay;
+    ASSERT_EQ(replay.load(card, path), 0);
+    EXPECT_GE(replay.durationUs(), 8000000u);
+    replayed.sonar.setReplaySource(&replay);
+    // Whatever the live settings of the replaying unit's range are.
+    replayed.sonar.setDesiredRangeMeters(40.0f);
+    replayed.runFor(9000000);
+    EXPECT_TRUE(replay.finished());
+    EXPECT_EQ(unused.commandsAccepted(), 0u);
+    // The recording is also the receiver.
+    const std::vector<std::string> sentences = replay.takeSentences();
+    ASSERT_EQ(sentences.size(), 1u);
+    EXPECT_EQ(sentences[0] + "\r\n", sentence);
+    ASSERT_EQ(replayed.pings.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        ASSERT_EQ(replayed.pings[i].digest, live[i].digest) << "ping " << i;
+        ASSERT_EQ(replayed.pings[i].depth, live[i].depth) << "ping " << i;
+    }
+    EXPECT_GT(live.back().depth, 7.0f);
+}
+
+TEST_F(ReplayTest, SpeedPauseAndJumpsMoveThroughTheRecording)
+{
+    const size_t recorded = record(6000000).size();
+    EmulatedFrontEnd unused;
+    Sonar replayed(&unused);
+    ReplayFrontEnd replay;
+    ASSERT_EQ(replay.load(card, path), 0);
+    replayed.sonar.setReplaySource(&replay);
+
+    replay.setSpeedStep(3); // 8×: six seconds in well under one and a half
+    replayed.runFor(1500000);
+    EXPECT_TRUE(replay.finished());
+    EXPECT_EQ(replayed.pings.size(), recorded);
+
+    // Back 30 s from the end: the start again, then paused there.
+    replay.jump(-ReplayFrontEnd::jumpMicroseconds);
+    replay.setSpeedStep(-2); // ¼×
+    replayed.runFor(1000000);
+    EXPECT_FALSE(replay.finished());
+    const size_t quarter = replayed.pings.size() - recorded;
+    EXPECT_NEAR(double(quarter), 4.0, 1.0); // a second at ¼× of 16 pings a second
+    replay.setPaused(true);
+    const size_t paused = replayed.pings.size();
+    replayed.runFor(1000000);
+    EXPECT_EQ(replayed.pings.size(), paused);
+    EXPECT_LT(replay.positionUs(), 1000000u);
+
+    // Forward 30 s: past the end.
+    replay.setPaused(false);
+    replay.jump(ReplayFrontEnd::jumpMicroseconds);
+    replayed.runFor(200000);
+    EXPECT_TRUE(replay.finished());
+    EXPECT_EQ(ReplayFrontEnd().load(card, QStringLiteral("Recordings/missing.orec")), -ENOENT);
+}
