@@ -1644,6 +1644,11 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>None</source>
+        <comment>no waypoint</comment>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>None</source>
         <translation>Aucune</translation>
     </message>
 </context>
