@@ -37,7 +37,7 @@
     <message>
         <location filename="../src/forms/displaymenuform.ui" line="16"/>
         <source>Vertical Zoom</source>
-        <translation>Vertical zoom</translation>
+        <translation>Zoom vertical</translation>
     </message>
     <message>
         <location filename="../src/forms/displaymenuform.ui" line="20"/>
@@ -1679,7 +1679,7 @@ Veuillez attendre la position.</translation>
     <name>Units</name>
     <message>
         <source>ft</source>
-        <translation>ft</translation>
+        <translation>pi</translation>
     </message>
     <message>
         <source>m</source>

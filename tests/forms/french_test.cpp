@@ -45,7 +45,7 @@ namespace {
 const QStringList sameInBothLanguages = {
     QStringLiteral("GPS"),  QStringLiteral("SNR"),  QStringLiteral("PDOP"), QStringLiteral("HDOP"),
     QStringLiteral("VDOP"), QStringLiteral("WAAS"), QStringLiteral("DGPS"), QStringLiteral("OK"),
-    QStringLiteral("Ordo"), QStringLiteral("ft"),   QStringLiteral("in"),   QStringLiteral("cm"),
+    QStringLiteral("Ordo"), QStringLiteral("in"),   QStringLiteral("cm"),
     QStringLiteral("km"),   QStringLiteral("mi"),   QStringLiteral("OS"),   QStringLiteral("ABC"),
     QStringLiteral("abc"),  QStringLiteral("2D"),   QStringLiteral("3D"),   QStringLiteral("Layout"),
     QStringLiteral("Navigation"), QStringLiteral("Position"), QStringLiteral("Radar"),
@@ -56,7 +56,11 @@ const QStringList sameInBothLanguages = {
     QStringLiteral("Rotation"), QStringLiteral("Standard"), QStringLiteral("SonarCharts"),
     QStringLiteral("Waypoints"), QStringLiteral("Olive"), QStringLiteral("Triangle"),
     QStringLiteral("Fahrenheit"), QStringLiteral("Celsius"), QStringLiteral("Services"),
-    QStringLiteral("Photos"),
+    QStringLiteral("Photos"), QStringLiteral("COG"), QStringLiteral("UTC"), QStringLiteral("US"),
+    QStringLiteral("Deg"), QStringLiteral("Format"), QStringLiteral("Options"),
+    QStringLiteral("Correction"), QStringLiteral("Routes"), QStringLiteral("route"),
+    QStringLiteral("waypoint"), QStringLiteral("Angle"), QStringLiteral("date"),
+    QStringLiteral("ft"), // the sonar page's fixed "120ft"
 };
 
 // Every text a page shows, in the order its widgets are found.
@@ -94,16 +98,23 @@ QStringList shownTexts(const QWidget *root)
     return texts;
 }
 
-// The words of a French text that are its English ones, unless they stay so.
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words << it.next().captured();
+    return words;
+}
+
+// The words of a French text that its English one writes too, unless they
+// stay so: also where the numbers around them changed ("9,8 ft").
 QString englishLeft(const QString &english, const QString &french)
 {
-    if (english != french)
-        return {};
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    const QStringList englishWords = wordsOf(english);
     QStringList left;
-    for (auto it = word.globalMatch(french); it.hasNext();) {
-        const QString found = it.next().captured();
-        if (!sameInBothLanguages.contains(found))
+    for (const QString &found : wordsOf(french)) {
+        if (englishWords.contains(found) && !sameInBothLanguages.contains(found))
             left << found;
     }
     return left.join(QLatin1Char(' '));
@@ -272,6 +283,10 @@ TEST_F(FrenchTest, ChartObjectViewsAreFrench)
             },
             v.chartData);
     }
+    // The port's lengths carry the unit the tide view writes.
+    use(Language::French);
+    const PortView french(port);
+    EXPECT_TRUE(shownTexts(&french).contains(QStringLiteral("9,8 pi")));
 
     InfoView list(charts);
     list.populateWithMapObjects({ tide });
