@@ -37,7 +37,7 @@
     <message>
         <location filename="../src/forms/displaymenuform.ui" line="16"/>
         <source>Vertical Zoom</source>
-        <translation>Vertical zoom</translation>
+        <translation>Zoom vertical</translation>
     </message>
     <message>
         <location filename="../src/forms/displaymenuform.ui" line="20"/>
@@ -1680,6 +1680,11 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>None</source>
+        <comment>no waypoint</comment>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>None</source>
         <translation>Aucune</translation>
     </message>
 </context>
@@ -1710,7 +1715,7 @@ Veuillez attendre la position.</translation>
     <name>Units</name>
     <message>
         <source>ft</source>
-        <translation>ft</translation>
+        <translation>pi</translation>
     </message>
     <message>
         <source>m</source>

@@ -17,6 +17,8 @@ constexpr int minorTickLength = 5;
 constexpr double widthPerPoint = 0.003; // scene half-width per font point
 constexpr float minChange = 0.01f; // metres
 constexpr double labelHeightPerPoint = 1.25; // the box a number is centred in
+constexpr int backingAlpha = 176; // the echo still shows through, dimmed
+constexpr qreal backingMargin = 2.0;
 
 bool changed(float a, float b)
 {
@@ -263,7 +265,13 @@ void RangeScale::paint(QImage &image, int width, int height, const Picture &pict
     const QPen textPen(picture.fontColor);
     // Numbers lie over the echoes: a one-pixel halo of the opposite
     // lightness keeps them readable over an echo of their own colour.
-    const QPen haloPen(qGray(picture.fontColor.rgb()) > 127 ? Qt::black : Qt::white);
+    const QColor haloColor = qGray(picture.fontColor.rgb()) > 127 ? Qt::black : Qt::white;
+    const QPen haloPen(haloColor);
+    // The main bar flasher's numbers stand on its echo column (the zoom
+    // one's beside it): each gets a see-through backing around its digits.
+    const bool backed = picture.inBarFlasher && !picture.isZoom;
+    QColor backing = haloColor;
+    backing.setAlpha(backingAlpha);
     painter.setBrush(picture.foreColor);
 
     for (const Mark &mark : marks(picture, height)) {
@@ -271,6 +279,12 @@ void RangeScale::paint(QImage &image, int width, int height, const Picture &pict
             const int top
                 = std::clamp(mark.row - labelHeight / 2, 1, std::max(height - labelHeight - 1, 1));
             const QRectF box(0, top, width - 1, labelHeight);
+            if (backed) {
+                const QRectF digits = painter.boundingRect(box, mark.text, centred);
+                painter.fillRect(digits.adjusted(-backingMargin, 0, backingMargin, 0)
+                                     .intersected(QRectF(0, 0, width, height)),
+                                 backing);
+            }
             painter.setPen(haloPen);
             for (const QPointF offset :
                  { QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1) })

@@ -22,7 +22,7 @@ public:
         float startMetres = 0.0f; // depth at the picture's top row
         float rangeMetres = 12.192f;
         bool isZoom = false;
-        bool inBarFlasher = false; // the zoom scale of a bar flasher doubles its step
+        bool inBarFlasher = false; // doubles a zoom scale's step, backs main numbers
         bool showTickMarks = true;
         bool showTenths = false;
         bool decimalComma = false;
@@ -78,7 +78,8 @@ public:
     // Paints the scale into the top-left (width x height) of image, which
     // must be at least that large; the rest of the image is filled with the
     // back colour too. Each number is centred on the depth it writes; a
-    // number at either end of the picture stands just inside it.
+    // number at either end of the picture stands just inside it. On a main
+    // bar flasher each number has a see-through backing over the echoes.
     static void paint(QImage &image, int width, int height, const Picture &picture);
 
     // Ticks and numbers by background: as the readouts (light grey on night,

@@ -540,13 +540,17 @@ void WaypointsAndRoutesForm::fillWaypointNames(const QString &select)
     std::sort(names.begin(), names.end(), naturalLess);
     QComboBox *combo = ui->comboBoxWaypoints;
     combo->clear();
-    combo->addItems(names);
+    // As with the routes: each entry carries its name, an empty list says so.
+    for (const QString &name : qAsConst(names))
+        combo->addItem(name, name);
+    if (names.isEmpty())
+        combo->addItem(tr("None", "no waypoint"), QString());
     combo->setCurrentIndex(qMax(0, names.indexOf(select)));
 }
 
 QString WaypointsAndRoutesForm::selectedWaypointName() const
 {
-    return ui->comboBoxWaypoints->currentText();
+    return ui->comboBoxWaypoints->currentData().toString();
 }
 
 void WaypointsAndRoutesForm::showSelectedWaypoint()

@@ -215,3 +215,50 @@ TEST(RangeScale, ColoursFollowBackground)
         EXPECT_EQ(RangeScale::colorForBackground(c.id, c.barFlasher), c.expected)
             << c.id << " " << c.barFlasher;
 }
+
+// The main bar flasher's numbers lie on its echo column: each gets a
+// see-through backing just around its digits. A chart's numbers and the zoom
+// flasher's (beside its column) keep only their halo.
+TEST(RangeScale, MainBarFlasherNumbersHaveBackingAroundDigitsOnly)
+{
+    const struct
+    {
+        bool inBarFlasher, isZoom, backed;
+    } cases[] = {
+        { false, false, false },
+        { true, false, true },
+        { true, true, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "bar " << c.inBarFlasher << " zoom " << c.isZoom);
+        RangeScale::Picture picture;
+        picture.rangeMetres = 40 * metresPerFoot;
+        picture.showTickMarks = false;
+        picture.textOption = QTextOption(Qt::AlignRight);
+        picture.inBarFlasher = c.inBarFlasher;
+        picture.isZoom = c.isZoom;
+        const auto marks = RangeScale::marks(picture, 400);
+        ASSERT_GE(marks.size(), 2u);
+        const int row = marks[0].row, nextRow = marks[1].row;
+        const QImage image = paintScale(picture, 40, 400);
+        // The number's row: its painted run, from the first to the last
+        // painted column, is unbroken only with a backing.
+        int first = -1, last = -1;
+        for (int x = 0; x < 40; ++x) {
+            if (qAlpha(image.pixel(x, row)) != 0) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        ASSERT_GE(first, 8); // the left of the column stays clear
+        EXPECT_EQ(opaqueCount(image, row, first, last + 1) == last + 1 - first, c.backed);
+        if (c.backed) {
+            const int edge = qAlpha(image.pixel(first, row));
+            EXPECT_GT(edge, 100);
+            EXPECT_LT(edge, 255); // the echo shows through
+        }
+        // Between the numbers the echoes are not covered.
+        const int middle = (row + nextRow) / 2;
+        EXPECT_TRUE(rowsClear(image, middle - 10, middle + 10));
+    }
+}

@@ -1,6 +1,11 @@
 #include "app/mainwindow.h"
 #include "app/overlay.h"
 #include "chart/mapsystem.h"
+#include "chart/waypointset.h"
+#include "chartinfo/currentview.h"
+#include "chartinfo/infoview.h"
+#include "chartinfo/portview.h"
+#include "chartinfo/tideview.h"
 #include "forms/gpsstatusform.h"
 #include "forms/mainmenu.h"
 #include "forms/displaymenuform.h"
@@ -17,6 +22,9 @@
 #include "settings/usersettings.h"
 #include "support/sandbox.h"
 
+#include <navsdk/cartridgemanager.h>
+#include <navsdk/chartviewer.h>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +34,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <memory>
@@ -36,7 +45,7 @@ namespace {
 const QStringList sameInBothLanguages = {
     QStringLiteral("GPS"),  QStringLiteral("SNR"),  QStringLiteral("PDOP"), QStringLiteral("HDOP"),
     QStringLiteral("VDOP"), QStringLiteral("WAAS"), QStringLiteral("DGPS"), QStringLiteral("OK"),
-    QStringLiteral("Ordo"), QStringLiteral("ft"),   QStringLiteral("in"),   QStringLiteral("cm"),
+    QStringLiteral("Ordo"), QStringLiteral("in"),   QStringLiteral("cm"),
     QStringLiteral("km"),   QStringLiteral("mi"),   QStringLiteral("OS"),   QStringLiteral("ABC"),
     QStringLiteral("abc"),  QStringLiteral("2D"),   QStringLiteral("3D"),   QStringLiteral("Layout"),
     QStringLiteral("Navigation"), QStringLiteral("Position"), QStringLiteral("Radar"),
@@ -46,7 +55,12 @@ const QStringList sameInBothLanguages = {
     QStringLiteral("Latitude"), QStringLiteral("Longitude"), QStringLiteral("Mode"),
     QStringLiteral("Rotation"), QStringLiteral("Standard"), QStringLiteral("SonarCharts"),
     QStringLiteral("Waypoints"), QStringLiteral("Olive"), QStringLiteral("Triangle"),
-    QStringLiteral("Fahrenheit"), QStringLiteral("Celsius"),
+    QStringLiteral("Fahrenheit"), QStringLiteral("Celsius"), QStringLiteral("Services"),
+    QStringLiteral("Photos"), QStringLiteral("COG"), QStringLiteral("UTC"), QStringLiteral("US"),
+    QStringLiteral("Deg"), QStringLiteral("Format"), QStringLiteral("Options"),
+    QStringLiteral("Correction"), QStringLiteral("Routes"), QStringLiteral("route"),
+    QStringLiteral("waypoint"), QStringLiteral("Angle"), QStringLiteral("date"),
+    QStringLiteral("ft"), // the sonar page's fixed "120ft"
 };
 
 // Every text a page shows, in the order its widgets are found.
@@ -72,20 +86,35 @@ QStringList shownTexts(const QWidget *root)
         else if (const auto *list = qobject_cast<const QListWidget *>(widget))
             for (int i = 0; i < list->count(); ++i)
                 texts << list->item(i)->text();
+        else if (const auto *tree = qobject_cast<const QTreeWidget *>(widget))
+            for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+                texts << (*it)->text(0);
+        else if (const auto *table = qobject_cast<const QTableWidget *>(widget))
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int column = 0; column < table->columnCount(); ++column)
+                    if (const QTableWidgetItem *item = table->item(row, column))
+                        texts << item->text();
     }
     return texts;
 }
 
-// The words of a French text that are its English ones, unless they stay so.
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words << it.next().captured();
+    return words;
+}
+
+// The words of a French text that its English one writes too, unless they
+// stay so: also where the numbers around them changed ("9,8 ft").
 QString englishLeft(const QString &english, const QString &french)
 {
-    if (english != french)
-        return {};
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    const QStringList englishWords = wordsOf(english);
     QStringList left;
-    for (auto it = word.globalMatch(french); it.hasNext();) {
-        const QString found = it.next().captured();
-        if (!sameInBothLanguages.contains(found))
+    for (const QString &found : wordsOf(french)) {
+        if (englishWords.contains(found) && !sameInBothLanguages.contains(found))
             left << found;
     }
     return left.join(QLatin1Char(' '));
@@ -113,17 +142,34 @@ protected:
         _mainWindow()->slotLanguage(language);
         QCoreApplication::processEvents();
     }
-    // The same page written in English and then in French.
-    static void expectFrench(const char *page, const std::function<QStringList()> &texts)
+    // The same page written in English and then in French. What the chart
+    // or the user named (stations, services, waypoints) is data, left out.
+    static void expectFrench(const char *page, const std::function<QStringList()> &texts,
+                             const QStringList &data = {})
     {
+        const auto ours = [&] {
+            QStringList shown = texts();
+            for (QString &text : shown)
+                for (const QString &name : data)
+                    text.remove(name);
+            return shown;
+        };
         use(Language::English);
-        const QStringList english = texts();
+        const QStringList english = ours();
         use(Language::French);
-        const QStringList french = texts();
+        const QStringList french = ours();
         ASSERT_EQ(english.size(), french.size()) << page;
         for (int i = 0; i < english.size(); ++i)
             EXPECT_EQ(englishLeft(english[i], french[i]).toStdString(), "")
                 << page << ": \"" << french[i].toStdString() << "\"";
+    }
+    // The texts of the box the overlay shows last.
+    static QStringList shownBoxTexts()
+    {
+        const auto boxes = _Overlay()->dialogLayer()->findChildren<QWidget *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        return boxes.isEmpty() ? QStringList { QStringLiteral("<no box>") }
+                               : shownTexts(boxes.last());
     }
 };
 } // namespace
@@ -165,6 +211,148 @@ TEST_F(FrenchTest, KeypadsAndTheWaypointFormAreFrench)
     expectFrench("latitude keypad",
                  dialogTexts([] { return new WaypointKeypad(WaypointKeypad::Latitude); }));
     expectFrench("waypoint edit", dialogTexts([] { return new WaypointEdit(nullptr); }));
+}
+
+// The chart's views over the shipped chartlets, and the boxes the object
+// list shows instead of a station's view.
+TEST_F(FrenchTest, ChartObjectViewsAreFrench)
+{
+    const QString resources = QStringLiteral(ORDO_TEST_DATA_DIR "/../../resources/NavResources");
+    navsdk::CartridgeManager charts;
+    ASSERT_EQ(charts.InitResources(resources), navsdk::eCartridgeOk);
+    ASSERT_EQ(charts.AddCartridge(resources + "/Chartlets", navsdk::eLocationChartlets, {}),
+              navsdk::eCartridgeOk);
+    const auto objectAt = [&](double lat, double lon) {
+        navsdk::ChartViewer viewer(&charts);
+        viewer.Resize(800, 480);
+        viewer.SetPosition(navsdk::GeographicPosition(lat, lon), 2000.0, 0.0, 0.0);
+        std::vector<navsdk::MapObject> found;
+        viewer.QuickInfo(400, 240, 5, found);
+        return found.empty() ? navsdk::MapObject() : found[0];
+    };
+    const navsdk::MapObject tide = objectAt(25.7633, -80.1300);
+    const navsdk::MapObject current = objectAt(27.6043, -82.7603);
+    ASSERT_TRUE(tide.object && current.object);
+    const navsdk::StationObject tideStation = tide.object->GetStationObject();
+    const navsdk::StationObject currentStation = current.object->GetStationObject();
+    const QDateTime noon(QDate(2024, 3, 1), QTime(17, 0), Qt::UTC);
+
+    navsdk::ChartObject::Data data;
+    data.type = navsdk::eObjectPort;
+    data.name = QStringLiteral("Sample Marina");
+    data.services = QStringList { QStringLiteral("Fuel") };
+    data.dockage = QStringList { QStringLiteral("3.0 m") };
+    data.pilotBooks.emplace_back(QStringLiteral("Approaches"), QStringList { "<p>one</p>" });
+    const auto port = std::make_shared<const navsdk::ChartObject>(data);
+
+    const struct
+    {
+        const char *view;
+        std::function<QWidget *()> make;
+        QStringList chartData;
+    } views[] = {
+        { "object list",
+          [&] {
+              auto *list = new InfoView(charts);
+              list->populateWithMapObjects({ tide, current });
+              return list;
+          },
+          { tide.name, current.name } },
+        { "tide",
+          [&] {
+              auto *view = new TideView(navsdk::eDepthFeet);
+              view->setStation(tideStation, noon, -300);
+              return view;
+          },
+          { StationView::displayName(tideStation.GetName()) } },
+        { "current",
+          [&] {
+              auto *view = new CurrentView(navsdk::eSpeedKnots);
+              view->setStation(currentStation, noon, -300);
+              return view;
+          },
+          { StationView::displayName(currentStation.GetName()) } },
+        { "port", [&] { return new PortView(port); }, { data.name, "Fuel", "Approaches" } },
+    };
+    for (const auto &v : views) {
+        expectFrench(
+            v.view,
+            [&] {
+                const std::unique_ptr<QWidget> view(v.make());
+                return shownTexts(view.get());
+            },
+            v.chartData);
+    }
+    // The port's lengths carry the unit the tide view writes.
+    use(Language::French);
+    const PortView french(port);
+    EXPECT_TRUE(shownTexts(&french).contains(QStringLiteral("9,8 pi")));
+
+    InfoView list(charts);
+    list.populateWithMapObjects({ tide });
+    const struct
+    {
+        const char *box;
+        QDateTime now;
+    } boxes[] = {
+        { "before the GPS date", QDateTime() },
+        { "no predictions", QDateTime(QDate(1700, 1, 1), QTime(12, 0), Qt::UTC) },
+    };
+    for (const auto &b : boxes) {
+        list.setUtcSource([&] { return b.now; });
+        expectFrench(b.box, [&] {
+            _Overlay()->hideAllDialogs();
+            list.slotShowSelectedItem();
+            return shownBoxTexts();
+        });
+    }
+}
+
+// What the menus confirm or ask: each box as the button shows it.
+TEST_F(FrenchTest, ConfirmationsAndQuestionsAreFrench)
+{
+    SystemMenuForm system;
+    DisplayMenuForm display;
+    MapMenu map;
+    map.buildMenus(_mainWindow()->mapSystem());
+    auto *waypoints = map.findChild<WaypointsAndRoutesForm *>();
+    system.slotAppState(AppState::ConnectSlots);
+    display.slotAppState(AppState::ConnectSlots);
+    waypoints->slotAppState(AppState::ConnectSlots);
+    const auto clicked = [](QWidget *page, const char *button) {
+        return [page, button] {
+            _Overlay()->hideAllDialogs();
+            page->findChild<QAbstractButton *>(QLatin1String(button))->click();
+            return shownBoxTexts();
+        };
+    };
+    const struct
+    {
+        QWidget *page;
+        const char *button;
+    } infos[] = {
+        { &system, "pushButtonSaveSettings" },
+        { &display, "pushButtonSaveLayout" },
+        { waypoints, "pushButtonEditWaypoint" },
+        { waypoints, "pushButtonDeleteWaypoint" },
+        { waypoints, "pushButtonPanTo" },
+        { waypoints, "pushButtonGoTo" },
+        { waypoints, "pushButtonRenameRoute" },
+        { waypoints, "pushButtonDeleteRoute" },
+    };
+    for (const auto &i : infos)
+        expectFrench(i.button, clicked(i.page, i.button));
+
+    // With a waypoint, deleting it asks first.
+    Waypoint waypoint;
+    waypoint.setName(QStringLiteral("Alpha"));
+    waypoint.lat = 455000000;
+    waypoint.lon = -932500000;
+    WaypointSet &set = *_mainWindow()->mapSystem()->waypointManager();
+    ASSERT_EQ(set.addWaypoint(waypoint), WaypointSet::Done);
+    expectFrench("delete question", clicked(waypoints, "pushButtonDeleteWaypoint"), { "Alpha" });
+    set.deleteWaypoint(waypoint.getName());
+    set.performDeletions();
 }
 
 TEST_F(FrenchTest, NumbersDatesAndCoordinatesAsFrenchWritesThem)

@@ -235,6 +235,9 @@ TEST_F(WaypointFormTest, EditingThroughTheDialogKeepsTheSetConsistent)
 TEST_F(WaypointFormTest, ButtonsWithoutAWaypointSaySo)
 {
     form.show();
+    // The empty list says so, and its entry is no waypoint's name.
+    ASSERT_EQ(combo("comboBoxWaypoints")->count(), 1);
+    EXPECT_EQ(combo("comboBoxWaypoints")->currentText(), QStringLiteral("None"));
     const struct
     {
         const char *button;
@@ -279,7 +282,7 @@ TEST_F(WaypointFormTest, GoToAndDeleteWithAWaypoint)
     closeShown(Accepted);
     set().performDeletions();
     EXPECT_EQ(set().waypointsCount(), 0);
-    EXPECT_EQ(combo("comboBoxWaypoints")->count(), 0);
+    EXPECT_EQ(combo("comboBoxWaypoints")->currentText(), QStringLiteral("None"));
 }
 
 TEST_F(WaypointFormTest, RecordingARouteByName)
@@ -429,7 +432,8 @@ TEST_F(WaypointFormTest, FiltersByShapeAndColour)
     ASSERT_EQ(names->count(), 1);
     EXPECT_EQ(names->currentText(), QStringLiteral("Red circle"));
     combo("comboBoxColors")->setCurrentIndex(1 + BasicColors::Blue);
-    EXPECT_EQ(names->count(), 0);
+    ASSERT_EQ(names->count(), 1);
+    EXPECT_EQ(names->currentText(), QStringLiteral("None"));
 }
 
 TEST_F(WaypointFormTest, CaptureNames)
