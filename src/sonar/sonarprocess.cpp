@@ -89,7 +89,9 @@ bool SonarProcess::acquire()
         return true;
     // Pings that fell behind schedule are taken one after another.
     while (!m_pause.load(std::memory_order_relaxed)) {
+        noteLateness();
         takePing();
+        m_pingsTaken.fetch_add(1, std::memory_order_relaxed);
         emit signalDepthUpdated(m_waterDepth.load(std::memory_order_relaxed));
         if (m_quit.load(std::memory_order_relaxed))
             return false;
@@ -97,6 +99,15 @@ bool SonarProcess::acquire()
             break;
     }
     return true;
+}
+
+void SonarProcess::noteLateness()
+{
+    const uint32_t late = m_pingTimer->elapsedTime() - m_pingTimer->period();
+    uint32_t longest = m_longestLatenessUs.load(std::memory_order_relaxed);
+    while (late > longest
+           && !m_longestLatenessUs.compare_exchange_weak(longest, late, std::memory_order_relaxed)) {
+    }
 }
 
 void SonarProcess::takePing()

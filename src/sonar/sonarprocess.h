@@ -93,11 +93,22 @@ public:
     // Sleeps on the ping clock until the next ping is due: one wake-up per ping.
     void waitForNextPing() { m_pingTimer->sleepUntilExpiry(); }
 
+    // Pings taken so far.
+    uint64_t pingsTaken() const { return m_pingsTaken.load(std::memory_order_relaxed); }
+    // How late the latest ping since the last call started after it was
+    // due, in microseconds; starts again from 0.
+    uint32_t takeLongestLatenessUs()
+    {
+        return m_longestLatenessUs.exchange(0, std::memory_order_relaxed);
+    }
+
 signals:
     void signalDepthUpdated(float meters);
 
 private:
     void takePing();
+    // The ping clock just expired: how late its expiry was noticed.
+    void noteLateness();
     void pingSimulator(Mode mode, int rate);
     // Real pings: the front-end link takes the ping into the ring's next
     // record, the bottom detector updates the depth, then the ring commits.
@@ -121,6 +132,8 @@ private:
     uSTimer m_ownTimer;
     uSTimer *m_pingTimer;
     bool m_ditherToggle = false;
+    std::atomic<uint64_t> m_pingsTaken { 0 };
+    std::atomic<uint32_t> m_longestLatenessUs { 0 };
 };
 
 extern SonarProcess _sonarSystem;
