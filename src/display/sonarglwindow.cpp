@@ -46,7 +46,7 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_frameTimer, &QTimer::timeout, this, &SonarGLWindow::askForUpdate);
     followPings(&_sonarSystem);
     // Settings, readings and auto range change in slots and timers of this
     // thread: once the loop has handled its events, the picture's values
@@ -72,10 +72,20 @@ void SonarGLWindow::requestFrame()
     const int64_t delayUs = m_pacer.request(m_clock->getTimeuS());
     if (delayUs < 0)
         return;
-    if (delayUs == 0)
-        update();
+    // The toolkit delivers an update a few milliseconds after it is asked
+    // for: asked for that much sooner, the frame starts on time.
+    const int64_t waitUs = delayUs - m_updateLatencyUs;
+    if (waitUs <= 0)
+        askForUpdate();
     else
-        m_frameTimer.start(int((delayUs + 999) / 1000));
+        m_frameTimer.start(int((waitUs + 999) / 1000));
+}
+
+void SonarGLWindow::askForUpdate()
+{
+    m_updateAskedUs = m_clock->getTimeuS();
+    m_updateAsked = true;
+    update();
 }
 
 SonarGLWindow::FrameInputs SonarGLWindow::currentInputs() const
@@ -209,6 +219,10 @@ void SonarGLWindow::paintGL()
     // A frame the toolkit asks for (an expose) also serves a waiting request.
     m_frameTimer.stop();
     const uint32_t startUs = m_clock->getTimeuS();
+    if (m_updateAsked) {
+        m_updateAsked = false;
+        m_updateLatencyUs = std::min(startUs - m_updateAskedUs, m_pacer.periodUs());
+    }
     if (m_framesPainted > 0)
         m_frameTimes.longestGapUs = std::max(m_frameTimes.longestGapUs, startUs - m_frameStartUs);
     m_frameStartUs = startUs;

@@ -90,6 +90,7 @@ private:
     void forwardKey(QKeyEvent *event);
     // Something on screen changed: a frame at the next panel period.
     void requestFrame();
+    void askForUpdate();
     // After the event loop's work: a frame when the picture's values moved.
     void drawIfChanged();
     struct FrameInputs
@@ -113,5 +114,8 @@ private:
     QTimer m_frameTimer;
     FrameInputs m_drawn;
     uint32_t m_frameStartUs = 0;
+    uint32_t m_updateAskedUs = 0;
+    uint32_t m_updateLatencyUs = 0;
+    bool m_updateAsked = false;
     FrameTimes m_frameTimes;
 };
