@@ -25,7 +25,6 @@
 #include <QOpenGLShaderProgram>
 #include <QWidget>
 
-
 namespace {
 Units::Length lengthUnit(int lengthUnits)
 {

@@ -105,9 +105,9 @@ void SonarProcess::noteLateness()
 {
     const uint32_t late = m_pingTimer->elapsedTime() - m_pingTimer->period();
     uint32_t longest = m_longestLatenessUs.load(std::memory_order_relaxed);
-    while (late > longest
-           && !m_longestLatenessUs.compare_exchange_weak(longest, late, std::memory_order_relaxed)) {
-    }
+    while (
+        late > longest
+        && !m_longestLatenessUs.compare_exchange_weak(longest, late, std::memory_order_relaxed)) { }
 }
 
 void SonarProcess::takePing()

@@ -52,8 +52,9 @@ TEST(FramePacer, AChangeIsDrawnAtTheNextPanelPeriod)
     {
         uint32_t afterUs;
         int64_t waitUs;
-    } cases[] = { { 0, period }, { 5000, period - 5000 }, { period - 1, 1 }, { period, 0 },
-                  { 400000, 0 } };
+    } cases[] = {
+        { 0, period }, { 5000, period - 5000 }, { period - 1, 1 }, { period, 0 }, { 400000, 0 }
+    };
     uint32_t frameUs = 6000;
     for (const auto &c : cases) {
         EXPECT_EQ(pacer.request(frameUs + c.afterUs), c.waitUs) << c.afterUs;
@@ -71,8 +72,8 @@ TEST(FramePacer, AFrameCountsThePanelPeriodsSinceThePreviousOne)
     {
         uint32_t afterUs;
         unsigned periods;
-    } cases[] = { { period, 1 }, { 3000, 1 }, { 2 * period + 7000, 2 }, { 125000, 8 },
-                  { 31250, 2 }, { 60u * 1000000u, FramePacer::maxCatchUpPeriods } };
+    } cases[] = { { period, 1 }, { 3000, 1 },  { 2 * period + 7000, 2 },
+                  { 125000, 8 }, { 31250, 2 }, { 60u * 1000000u, FramePacer::maxCatchUpPeriods } };
     FramePacer pacer(period);
     uint32_t now = start;
     pacer.begin(now);
