@@ -104,10 +104,11 @@ bool SonarProcess::acquire()
 void SonarProcess::noteLateness()
 {
     const uint32_t late = m_pingTimer->elapsedTime() - m_pingTimer->period();
-    uint32_t longest = m_longestLatenessUs.load(std::memory_order_relaxed);
-    while (
-        late > longest
-        && !m_longestLatenessUs.compare_exchange_weak(longest, late, std::memory_order_relaxed)) { }
+    std::atomic<uint32_t> &worst = m_longestLatenessUs;
+    // The GUI thread may take the value meanwhile: then the exchange retries.
+    uint32_t seen = worst.load(std::memory_order_relaxed);
+    while (late > seen && !worst.compare_exchange_weak(seen, late, std::memory_order_relaxed))
+        continue;
 }
 
 void SonarProcess::takePing()

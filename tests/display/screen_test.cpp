@@ -25,7 +25,8 @@ bool waitFrames(const SonarGLWindow &window, unsigned long long frames)
 }
 
 // The share of a 5 x 5 patch around (x, y) that passes the test.
-template<typename Test> double share(const QImage &image, int x, int y, Test test)
+template<typename Test>
+double share(const QImage &image, int x, int y, Test test)
 {
     int hits = 0;
     for (int dy = -2; dy <= 2; ++dy)

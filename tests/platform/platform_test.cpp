@@ -19,8 +19,7 @@ TEST_F(Platform, PathsStayInsideTheSandbox)
 {
     const QString root = SystemPaths::root();
     EXPECT_EQ(SystemPaths::resolve(QStringLiteral("/dev/spidev0.0")), root + "/dev/spidev0.0");
-    EXPECT_EQ(SystemPaths::resolve(QStringLiteral("/run/media/../../etc/passwd")),
-              root + "/etc/passwd");
+    EXPECT_EQ(SystemPaths::resolve(QStringLiteral("/run/media/../../etc/passwd")), root + "/etc/passwd");
     EXPECT_EQ(SystemPaths::resolve(QStringLiteral("relative/x")), root + "/relative/x");
 }
 
@@ -31,7 +30,7 @@ TEST_F(Platform, TestRunnerRecordsAndExecutesNothing)
     const QString marker = sandbox.root() + "/marker";
     EXPECT_EQ(ShellRunner::run("touch " + marker), 0);
     EXPECT_FALSE(QFile::exists(marker));
-    EXPECT_EQ(ShellRunner::recorded(), QStringList { "touch " + marker });
+    EXPECT_EQ(ShellRunner::recorded(), QStringList {"touch " + marker});
 }
 
 TEST_F(Platform, HostRunnerReadsSystemFilesFromTheSandbox)
@@ -44,20 +43,16 @@ TEST_F(Platform, HostRunnerReadsSystemFilesFromTheSandbox)
 
 TEST_F(Platform, BacklightLevels)
 {
-    const struct
-    {
+    const struct {
         unsigned level;
         bool allowOff;
         int written;
-    } cases[]
-        = { { 0, false, 1 }, { 0, true, 0 }, { 35, false, 20 }, { 7, true, 7 }, { 20, false, 20 } };
+    } cases[] = {{0, false, 1}, {0, true, 0}, {35, false, 20}, {7, true, 7}, {20, false, 20}};
     for (const auto &c : cases) {
         ShellRunner::clearRecorded();
         Lcd::setBacklightBrightness(c.level, c.allowOff);
-        EXPECT_EQ(
-            ShellRunner::recorded(),
-            QStringList {
-                QString("echo %1 > /sys/class/backlight/backlight/brightness").arg(c.written) })
+        EXPECT_EQ(ShellRunner::recorded(),
+                  QStringList {QString("echo %1 > /sys/class/backlight/backlight/brightness").arg(c.written)})
             << "level " << c.level;
     }
 }
