@@ -22,6 +22,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 span=${2:-120}
 out=$(mkdir -p "${3:-$build/soak}" && cd "${3:-$build/soak}" && pwd)
 interval=${SOAK_INTERVAL:-5}
+pause=${SOAK_PAUSE:-15} # between the user's doings
 growth_limit_kb=${SOAK_GROWTH_LIMIT_KB:-8192}
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (run it under xvfb-run)"; exit 1; }
 for tool in xdotool import gnuplot; do
@@ -52,14 +53,16 @@ agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.3; done; }
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.5; }
 
-"$build/ordo-gps" > "$out/application.log" 2>&1 &
+# A crash leaves its core dump beside the figures.
+rm -f "$out"/core*
+(cd "$out" && ulimit -c unlimited && exec "$build/ordo-gps" > "$out/application.log" 2>&1) &
 app=$!
 wait_for 120 agreement_shown || { echo "no agreement screen"; exit 1; }
 xset r on
 xdotool mousemove 400 240 key F12
 sleep 5
 
-# The user's doings, in turn, one every 15 s.
+# The user's doings, in turn, with a pause between them.
 act() {
     # A route named "Q": long F11 opens "Waypoints && Routes", the keys walk
     # to "Start Record", the keypad types Q and goes to OK.
@@ -70,13 +73,13 @@ act() {
     keys F10 F10
     local turn=0
     while true; do
-        sleep 15
         case $(( turn++ % 4 )) in
             0) hold Next 1.5; hold Prior 1.5 ;;                      # zoom in and out
             1) hold F4 3; hold F3 3; keys F10 ;;                     # pan, back to the boat
             2) keys F9; sleep 2; keys F4 F4; sleep 1; keys F10 ;;    # the menu
             3) keys F11; sleep 1; keys F2 F2 F2 F2 F12; sleep 3 ;;   # a waypoint at the boat
         esac
+        sleep "$pause"
     done
 }
 act &
@@ -89,10 +92,10 @@ kill -USR1 $app; sleep 0.2
 cpu0=$(awk '{ print $14 + $15 }' "/proc/$app/stat"); t0=$start
 while [ $(( ($(date +%s%N) - start) / 1000000000 )) -lt "$span" ]; do
     sleep "$interval"
-    kill -0 $app 2>/dev/null || { echo "the application ended"; exit 1; }
+    kill -0 $app 2>/dev/null || break
     rm -f "$counters"
     kill -USR1 $app
-    wait_for 5 test -s "$counters" || { echo "no counters file"; exit 1; }
+    wait_for 5 test -s "$counters" || break
     now=$(date +%s%N)
     cpu=$(awk '{ print $14 + $15 }' "/proc/$app/stat")
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")
@@ -109,7 +112,13 @@ done
 kill $actions 2>/dev/null; wait $actions 2>/dev/null; actions=
 routes=$(ls "$sandbox/route-usr" 2>/dev/null | tr '\n' ' ')
 waypoints=$(stat -c %s "$sandbox/waypoint-usr/waypoints.cbw" 2>/dev/null || echo 0)
-kill -TERM $app; wait $app; app=
+ended=
+if kill -0 $app 2>/dev/null; then
+    kill -TERM $app; wait $app
+else
+    wait $app; ended="the application ended by itself (status $?) after $(( ($(date +%s%N) - start) / 1000000000 )) s"
+fi
+app=
 
 gnuplot <<EOF
 set terminal pngcairo size 1000,1200
@@ -131,7 +140,7 @@ EOF
 
 # After warm-up: growth from the median of the first three samples to the
 # median of the last three; memory also per hour from a straight-line fit.
-awk -F, -v span="$span" -v limit="$growth_limit_kb" -v routes="$routes" -v wp="$waypoints" '
+awk -F, -v span="$span" -v limit="$growth_limit_kb" -v routes="$routes" -v wp="$waypoints" -v ended="$ended" '
     NR == 1 { next }
     { n++; t[n] = $1; rss[n] = $2; fd[n] = $3; th[n] = $4; cpu[n] = $5; pings = $6; frames = $7
       if ($8 > draw) draw = $8; if ($9 > gap) gap = $9; if ($10 > late) late = $10 }
@@ -154,6 +163,7 @@ awk -F, -v span="$span" -v limit="$growth_limit_kb" -v routes="$routes" -v wp="$
         printf "longest draw %.1f ms, longest gap between frames %.1f ms, sonar thread worst lateness %.1f ms\n", draw, gap, late
         printf "user routes: %s; waypoint file %d bytes\n", (routes == "") ? "none" : routes, wp
         bad = 0
+        if (ended != "") { printf "FAIL: %s\n", ended; bad = 1 }
         if (dm > limit) { printf "FAIL: memory grew by %d kB after warm-up (limit %d)\n", dm, limit; bad = 1 }
         if (df > 2) { printf "FAIL: %d more open files after warm-up\n", df; bad = 1 }
         if (dt > 2) { printf "FAIL: %d more threads after warm-up\n", dt; bad = 1 }
