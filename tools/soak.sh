@@ -14,6 +14,9 @@
 # chart tiles and fonts fill their caches early, a leak keeps growing.
 #
 #   xvfb-run -a -s "-screen 0 800x480x24 -noreset" tools/soak.sh [--check] [build dir] [seconds] [output dir]
+#
+# SOAK_INTERVAL (seconds between samples, 5), SOAK_PAUSE (seconds between the
+# user's doings, 15) and SOAK_GROWTH_LIMIT_KB (8192) change the defaults.
 set -u
 check=0
 [ "${1:-}" = "--check" ] && { check=1; shift; }
