@@ -4,7 +4,10 @@
 #include "app/overlay.h"
 #include "hardware/sdcard.h"
 #ifndef ORDO_DEVICE_BUILD
+#include "app/countersfile.h"
+#include "display/sonarglwindow.h"
 #include "hardware/hostconverter.h"
+#include "sonar/sonarprocess.h"
 #endif
 #include "platform/keyrepeatfilter.h"
 #include "platform/stopsignals.h"
@@ -61,6 +64,11 @@ int main(int argc, char *argv[])
 
     MainWindow *mainWindow = _mainWindow();
     _Overlay()->hide();
+#ifndef ORDO_DEVICE_BUILD
+    QObject::connect(&stopSignals, &StopSignals::signalCountersRequested, mainWindow, [mainWindow] {
+        CountersFile::write(CountersFile::defaultPath(), _sonarSystem, *mainWindow->glWindow());
+    });
+#endif
     const QMetaObject::Connection focusFollower = QObject::connect(
         &app, &QApplication::focusChanged, mainWindow, &MainWindow::slotFocusChanged);
 

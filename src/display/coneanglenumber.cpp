@@ -49,7 +49,7 @@ QString ConeAngleNumber::getDiameterString(float metres, bool metric)
 
 void ConeAngleNumber::averageDiameter()
 {
-    const float average = m_smoother.update(diameter(waterDepth(), coneAngle()));
+    const float average = m_smoother.update(diameter(waterDepth(), coneAngle()), frameSteps());
     if (std::fabs(average - m_shownDiameter) < minTextChange && !shouldUpdateTexture())
         return;
     m_shownDiameter = average;

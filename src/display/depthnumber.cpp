@@ -79,7 +79,7 @@ void DepthNumber::setBackgroundColorId(int id)
 
 void DepthNumber::averageWaterDepth()
 {
-    const float average = m_smoother.update(waterDepth());
+    const float average = m_smoother.update(waterDepth(), frameSteps());
     if (std::abs(average - m_shownDepth) < 0.03f && !shouldUpdateTexture())
         return;
     m_shownDepth = average;

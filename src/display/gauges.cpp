@@ -123,6 +123,20 @@ void Gauges::setWaterTemperatureVisible(bool visible)
     m_waterTemp->setVisible(visible && m_waterTemperatureValid);
 }
 
+bool GaugeFrameValues::operator==(const GaugeFrameValues &o) const
+{
+    return lengthUnits == o.lengthUnits && language == o.language
+        && backgroundColorId == o.backgroundColorId && sensitivity == o.sensitivity
+        && interferenceRejection == o.interferenceRejection && targetAdjust == o.targetAdjust
+        && viewRangeMetres == o.viewRangeMetres && rangeAuto == o.rangeAuto
+        && rangeDynamic == o.rangeDynamic && supplyVoltage == o.supplyVoltage
+        && waterTemperature == o.waterTemperature
+        && waterTemperatureValid == o.waterTemperatureValid
+        && temperatureUnits == o.temperatureUnits
+        && waterTemperatureVisible == o.waterTemperatureVisible
+        && waterDepthMetres == o.waterDepthMetres && coneAngle == o.coneAngle;
+}
+
 GaugeFrameValues Gauges::currentValues() const
 {
     const UserSettings &settings = _userSettings;

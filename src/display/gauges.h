@@ -33,6 +33,10 @@ struct GaugeFrameValues
     bool waterTemperatureVisible = false;
     float waterDepthMetres = 0.0f; // below the transducer
     int coneAngle = 1;
+
+    // Whether the panel drawn with these values would look the same.
+    bool operator==(const GaugeFrameValues &other) const;
+    bool operator!=(const GaugeFrameValues &other) const { return !(*this == other); }
 };
 
 // The gauge panel: sensitivity, interference rejection, target adjust,

@@ -117,6 +117,14 @@ void GLView::setScale(double scale)
             child->setScale(scale);
 }
 
+void GLView::setFrameSteps(unsigned steps)
+{
+    m_frameSteps = steps;
+    for (GLView *child : qAsConst(m_children))
+        if (child)
+            child->setFrameSteps(steps);
+}
+
 void GLView::setCompensateForScreenDistortion(bool on)
 {
     m_compensate = on;

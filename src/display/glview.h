@@ -67,6 +67,11 @@ public:
     bool shouldUpdateVertices() const { return m_shouldUpdateVertices; }
     double scale() const { return m_scale; }
     void setScale(double scale);
+    // Panel periods since the previous frame, for this node and its
+    // descendants: readouts smooth by that many steps, so they move at the
+    // same pace however often frames are drawn.
+    unsigned frameSteps() const { return m_frameSteps; }
+    void setFrameSteps(unsigned steps);
     QSizeF size() const { return m_size; }
     QPointF location() const { return m_location; }
     bool compensateForScreenDistortion() const { return m_compensate; }
@@ -138,6 +143,7 @@ private:
     bool m_shouldUpdateTexture = true;
     bool m_shouldUpdateVertices = true;
     double m_scale = 1.0;
+    unsigned m_frameSteps = 1;
     QSizeF m_size { 0.5, 1.0 };
     QPointF m_location { 0.0, 0.0 };
     bool m_compensate = false;

@@ -9,12 +9,16 @@ class ReadoutSmoother
 public:
     static constexpr float resetJump = 3.0f;
 
-    float update(float value)
+    // One step per panel period: a frame drawn after several periods
+    // without change takes them all with the value that held meanwhile.
+    float update(float value, unsigned steps = 1)
     {
         if (std::abs(value - m_averaged) >= resetJump) {
             m_smoothed = value;
             m_averaged = value;
-        } else {
+            return m_averaged;
+        }
+        for (unsigned i = 0; i < steps; ++i) {
             m_smoothed = 0.1f * value + 0.9f * m_smoothed;
             m_averaged = 0.1f * m_smoothed + 0.9f * m_averaged;
         }

@@ -17,12 +17,13 @@
 #include "verticalflasher.h"
 #include "zoombar.h"
 
+#include "sonar/sonarprocess.h"
+
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QOpenGLShaderProgram>
 #include <QWidget>
-
-#include <cmath>
 
 namespace {
 Units::Length lengthUnit(int lengthUnits)
@@ -36,32 +37,76 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     , m_sonarViews(new SonarViews(this, nullptr))
     , m_gauges(new Gauges(this))
     , m_program(new QOpenGLShaderProgram)
+    , m_pacer(uint32_t(Lcd::framePeriod() * 1e6f))
 {
     m_matrix.setToIdentity();
     // The window only draws: keys belong to the main window.
     setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
-#ifndef ORDO_DEVICE_BUILD
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this, &SonarGLWindow::requestFrame);
-#endif
+    connect(&m_frameTimer, &QTimer::timeout, this, &SonarGLWindow::askForUpdate);
+    followPings(&_sonarSystem);
+    // Settings, readings and auto range change in slots and timers of this
+    // thread: once the loop has handled its events, the picture's values
+    // are compared with the last frame's.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &SonarGLWindow::drawIfChanged);
 }
 
-int SonarGLWindow::frameIntervalMs()
+void SonarGLWindow::followPings(SonarProcess *process)
 {
-    return int(std::ceil(double(Lcd::framePeriod()) * 1000.0));
+    connect(process, &SonarProcess::signalDepthUpdated, this, &SonarGLWindow::requestFrame);
 }
 
-int SonarGLWindow::frameDelayMs(int updateLatencyMs)
+void SonarGLWindow::setLayoutDirty()
 {
-    return std::clamp(frameIntervalMs() - updateLatencyMs, 0, frameIntervalMs());
+    m_layoutDirty = true;
+    requestFrame();
 }
 
 void SonarGLWindow::requestFrame()
 {
-    m_frameRequested.start();
+    const int64_t delayUs = m_pacer.request(m_clock->getTimeuS());
+    if (delayUs < 0)
+        return;
+    // The toolkit delivers an update a few milliseconds after it is asked
+    // for: asked for that much sooner, the frame starts on time.
+    const int64_t waitUs = delayUs - m_updateLatencyUs;
+    if (waitUs <= 0)
+        askForUpdate();
+    else
+        m_frameTimer.start(int((waitUs + 999) / 1000));
+}
+
+void SonarGLWindow::askForUpdate()
+{
+    m_updateAskedUs = m_clock->getTimeuS();
+    m_updateAsked = true;
     update();
+}
+
+SonarGLWindow::FrameInputs SonarGLWindow::currentInputs() const
+{
+    return { m_sonarViews->currentValues(), m_gauges->currentValues(), _userSettings.nightMode() };
+}
+
+void SonarGLWindow::drawIfChanged()
+{
+    if (!m_glReady || m_pacer.pending())
+        return;
+    const FrameInputs now = currentInputs();
+    if (now.sonar != m_drawn.sonar || now.gauges != m_drawn.gauges
+        || now.nightMode != m_drawn.nightMode)
+        requestFrame();
+}
+
+SonarGLWindow::FrameTimes SonarGLWindow::takeFrameTimes()
+{
+    const FrameTimes times = m_frameTimes;
+    m_frameTimes = {};
+    return times;
 }
 
 SonarGLWindow::~SonarGLWindow()
@@ -172,43 +217,47 @@ void SonarGLWindow::resizeGL(int, int)
 
 void SonarGLWindow::paintGL()
 {
-#ifndef ORDO_DEVICE_BUILD
-    // The next frame is asked for one panel period after this one starts,
-    // less the time the toolkit takes to deliver a request; a frame that
-    // takes longer is followed at once.
-    const int latency = m_frameRequested.isValid() ? int(m_frameRequested.elapsed()) : 0;
-    m_frameRequested.invalidate();
-    m_frameTimer.start(frameDelayMs(latency));
-#endif
-    if (m_glReady) {
-        if (m_layoutDirty) {
-            m_layoutDirty = false;
-            const Layout layout = _layout.layout();
-            updateLayout(&layout);
-        }
-        m_sonarViews->updateViewParams();
-        if (isVisible() && QOpenGLWindow::width() > 0) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            m_program->bind();
-            m_program->setUniformValue("mvp_matrix", m_matrix);
-            m_program->setUniformValue("texture", 0);
-            m_program->setUniformValue("palette", 1);
-            m_program->setUniformValue("brightness",
-                                       _userSettings.nightMode() ? nightBrightness : 1.0f);
-            m_sonarViews->drawGL();
-            m_gauges->drawGL();
-            ++m_framesPainted;
-        }
+    // A frame the toolkit asks for (an expose) also serves a waiting request.
+    m_frameTimer.stop();
+    const uint32_t startUs = m_clock->getTimeuS();
+    if (m_updateAsked) {
+        m_updateAsked = false;
+        m_updateLatencyUs = std::min(startUs - m_updateAskedUs, m_pacer.periodUs());
     }
-#ifdef ORDO_DEVICE_BUILD
-    // The panel's vertical sync paces the swaps.
-    update();
-#endif
+    if (m_framesPainted > 0)
+        m_frameTimes.longestGapUs = std::max(m_frameTimes.longestGapUs, startUs - m_frameStartUs);
+    m_frameStartUs = startUs;
+    const unsigned periods = m_pacer.begin(startUs);
+    if (!m_glReady)
+        return;
+    if (m_layoutDirty) {
+        m_layoutDirty = false;
+        applyLayout(_layout.layout(), m_sonarViews, m_gauges);
+    }
+    m_sonarViews->setFrameSteps(periods);
+    m_gauges->setFrameSteps(periods);
+    m_sonarViews->updateViewParams(periods);
+    if (isVisible() && QOpenGLWindow::width() > 0) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_program->bind();
+        m_program->setUniformValue("mvp_matrix", m_matrix);
+        m_program->setUniformValue("texture", 0);
+        m_program->setUniformValue("palette", 1);
+        m_program->setUniformValue("brightness",
+                                   _userSettings.nightMode() ? nightBrightness : 1.0f);
+        m_sonarViews->drawGL();
+        m_gauges->drawGL();
+        ++m_framesPainted;
+    }
+    m_drawn = currentInputs();
+    m_frameTimes.longestDrawUs
+        = std::max(m_frameTimes.longestDrawUs, m_clock->getTimeuS() - startUs);
 }
 
 void SonarGLWindow::updateLayout(const Layout *layout)
 {
     applyLayout(*layout, m_sonarViews, m_gauges);
+    requestFrame();
 }
 
 void SonarGLWindow::applyLayout(const Layout &record, SonarViews *views, Gauges *gauges)

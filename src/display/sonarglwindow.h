@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "app/timebase.h"
+#include "display/framepacer.h"
+#include "display/gauges.h"
+#include "display/sonarviews.h"
+
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
@@ -10,15 +14,15 @@
 
 struct Layout;
 class QOpenGLShaderProgram;
-class Gauges;
-class SonarViews;
+class SonarProcess;
 
-// The OpenGL ES 2 window of the sonar picture. It repaints continuously,
-// paced by the display's buffer swaps: every frame it pulls the current
+// The OpenGL ES 2 window of the sonar picture. It draws a frame only when
+// something on it changed: a ping arrived, or a value the picture shows (a
+// setting, a reading, auto range, the layout) differs from the last frame's,
+// which it checks each time the event loop has handled its events. Frames
+// start no sooner than one panel period after the previous one, so they
+// follow the ping rate, at most the panel's. Every frame pulls the current
 // values into the views, applies a pending layout and draws the node tree.
-// On the host, where swaps often do not wait for the display (software
-// rendering, compositors), a frame starts no sooner than one panel period
-// after the previous one.
 class SonarGLWindow : public QOpenGLWindow, private QOpenGLFunctions
 {
     Q_OBJECT
@@ -43,17 +47,26 @@ public:
     Gauges *gauges() const { return m_gauges; }
     QOpenGLShaderProgram *shaderProgram() const { return m_program; }
     // Marks the layout manager's record for application at the next frame.
-    void setLayoutDirty() { m_layoutDirty = true; }
+    void setLayoutDirty();
     void updateLayout(const Layout *layout);
     // Places the views and the gauge panel of a window by a layout record.
     static void applyLayout(const Layout &layout, SonarViews *views, Gauges *gauges);
     // Frames painted so far.
     unsigned long long framesPainted() const { return m_framesPainted; }
-    // The host's frame period: the panel's, whole milliseconds rounded up.
-    static int frameIntervalMs();
-    // How long after a frame starts the host asks for the next one, given
-    // how long the last request took to reach the window.
-    static int frameDelayMs(int updateLatencyMs);
+    // A new ping of this process asks for a frame (the global sonar's from
+    // the start; tests add their own).
+    void followPings(SonarProcess *process);
+    // The clock frames are paced by; tests pass one they move by hand.
+    void setClock(Timebase *clock) { m_clock = clock; }
+    bool framePending() const { return m_pacer.pending(); }
+    // The longest draw and the longest time between two frame starts since
+    // the last call, in microseconds; both start again from 0.
+    struct FrameTimes
+    {
+        uint32_t longestDrawUs = 0;
+        uint32_t longestGapUs = 0;
+    };
+    FrameTimes takeFrameTimes();
 
     // Allowed transducer depth offset (cm) for the length unit (0 feet).
     static float cmMinTransducerOffset(int lengthUnits);
@@ -77,7 +90,18 @@ private:
     // Keys that reach this window (an X server sends them to the window
     // under the pointer) go where the widgets would have received them.
     void forwardKey(QKeyEvent *event);
+    // Something on screen changed: a frame at the next panel period.
     void requestFrame();
+    void askForUpdate();
+    // After the event loop's work: a frame when the picture's values moved.
+    void drawIfChanged();
+    struct FrameInputs
+    {
+        SonarFrameValues sonar;
+        GaugeFrameValues gauges;
+        bool nightMode = false; // dims the whole picture
+    };
+    FrameInputs currentInputs() const;
 
     bool m_layoutDirty = false;
     SonarViews *m_sonarViews;
@@ -87,6 +111,14 @@ private:
     QPointer<QWidget> m_hostWidget;
     bool m_glReady = false;
     unsigned long long m_framesPainted = 0;
+    Timebase m_ownClock;
+    Timebase *m_clock = &m_ownClock;
+    FramePacer m_pacer;
     QTimer m_frameTimer;
-    QElapsedTimer m_frameRequested;
+    FrameInputs m_drawn;
+    uint32_t m_frameStartUs = 0;
+    uint32_t m_updateAskedUs = 0;
+    uint32_t m_updateLatencyUs = 0;
+    bool m_updateAsked = false;
+    FrameTimes m_frameTimes;
 };

@@ -19,6 +19,20 @@
 
 #include <QFont>
 
+bool SonarFrameValues::operator==(const SonarFrameValues &o) const
+{
+    return transducerOffsetMeters == o.transducerOffsetMeters
+        && waterDepthMeters == o.waterDepthMeters && paletteId == o.paletteId
+        && backgroundColorId == o.backgroundColorId && iceBoost == o.iceBoost
+        && viewRange == o.viewRange && zoomViewDepth == o.zoomViewDepth
+        && zoomViewRange == o.zoomViewRange && zoomViewsEnabled == o.zoomViewsEnabled
+        && lengthUnits == o.lengthUnits && language == o.language
+        && waterTemperature == o.waterTemperature
+        && waterTemperatureValid == o.waterTemperatureValid
+        && temperatureUnits == o.temperatureUnits
+        && waterTemperatureVisible == o.waterTemperatureVisible;
+}
+
 SonarViews::SonarViews(QWindow *window, GLView *parent)
     : SonarView(window, parent)
     , m_pingTexture(new PingBufferTexture(QSize(800, 1536)))
@@ -122,12 +136,14 @@ float SonarViews::desiredRangeMeters(const SonarFrameValues &values)
     return std::max(values.viewRange, values.zoomViewDepth + values.zoomViewRange);
 }
 
-void SonarViews::updateViewParams()
+void SonarViews::updateViewParams(unsigned periods)
 {
     SonarFrameValues values = currentValues();
     const float depth = displayDepth(values);
-    _autoRange.update(depth);
-    _autoZoom.update(depth);
+    for (unsigned i = 0; i < periods; ++i) {
+        _autoRange.update(depth);
+        _autoZoom.update(depth);
+    }
     // Auto range and zoom may have moved the window.
     values.viewRange = _autoRange.viewRange();
     values.zoomViewDepth = _autoZoom.depth();

@@ -31,6 +31,10 @@ struct SonarFrameValues
     bool waterTemperatureValid = false;
     int temperatureUnits = 0;
     bool waterTemperatureVisible = false;
+
+    // Whether a frame drawn with these values would look the same.
+    bool operator==(const SonarFrameValues &other) const;
+    bool operator!=(const SonarFrameValues &other) const { return !(*this == other); }
 };
 
 // The container of the sonar picture: backdrop, charts, flashers and the
@@ -58,8 +62,9 @@ public:
     void initializeGL() override;
     void initializeViews();
     // Once per frame before drawing: pulls the current values into the
-    // views and takes in the newest ping.
-    void updateViewParams();
+    // views and takes in the newest ping. Auto range and zoom take one step
+    // per panel period since the previous frame, as if each had been drawn.
+    void updateViewParams(unsigned periods = 1);
     void applyViewParams(const SonarFrameValues &values);
     // The display depth: water depth plus transducer offset; 0 without a bottom.
     static float displayDepth(const SonarFrameValues &values);

@@ -73,7 +73,7 @@ void WaterTempNumber::setFontColor(const QColor &color)
 
 void WaterTempNumber::averageWaterTemp()
 {
-    const float average = m_smoother.update(m_waterTemperature);
+    const float average = m_smoother.update(m_waterTemperature, frameSteps());
     if (std::abs(average - m_shownTemperature) < 0.1f && !shouldUpdateTexture())
         return;
     m_shownTemperature = average;

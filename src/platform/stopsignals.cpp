@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 namespace {
+#ifdef ORDO_DEVICE_BUILD
 const int watchedSignals[] = { SIGTERM, SIGINT };
+#else
+const int watchedSignals[] = { SIGTERM, SIGINT, SIGUSR1 };
+#endif
 
 // The pipe's write end for the handler; -1 while nobody watches.
 volatile std::sig_atomic_t handlerWriteEnd = -1;
@@ -66,7 +70,11 @@ void StopSignals::readPending()
     unsigned char numbers[16];
     ssize_t n;
     while ((n = ::read(m_readEnd, numbers, sizeof numbers)) > 0) {
-        for (ssize_t i = 0; i < n; ++i)
-            emit signalStopRequested(numbers[i]);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (numbers[i] == SIGUSR1)
+                emit signalCountersRequested();
+            else
+                emit signalStopRequested(numbers[i]);
+        }
     }
 }

@@ -8,7 +8,8 @@ class QSocketNotifier;
 // the desktop) into a Qt signal on the thread that owns this object. The
 // handler only writes the signal's number to a pipe, which is safe inside a
 // signal handler; a socket notifier reads it in the event loop. One instance
-// at a time; the default actions come back when it is destroyed.
+// at a time; the default actions come back when it is destroyed. On the
+// desktop SIGUSR1 asks for the counters file (tools/soak.sh).
 class StopSignals : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
 
 signals:
     void signalStopRequested(int signalNumber);
+    void signalCountersRequested();
 
 private:
     void readPending();

@@ -89,14 +89,27 @@ bool SonarProcess::acquire()
         return true;
     // Pings that fell behind schedule are taken one after another.
     while (!m_pause.load(std::memory_order_relaxed)) {
-        if (takePing())
+        noteLateness();
+        if (takePing()) {
+            m_pingsTaken.fetch_add(1, std::memory_order_relaxed);
             emit signalDepthUpdated(m_waterDepth.load(std::memory_order_relaxed));
+        }
         if (m_quit.load(std::memory_order_relaxed))
             return false;
         if (!m_pingTimer->justExpired())
             break;
     }
     return true;
+}
+
+void SonarProcess::noteLateness()
+{
+    const uint32_t late = m_pingTimer->elapsedTime() - m_pingTimer->period();
+    std::atomic<uint32_t> &worst = m_longestLatenessUs;
+    // The GUI thread may take the value meanwhile: then the exchange retries.
+    uint32_t seen = worst.load(std::memory_order_relaxed);
+    while (late > seen && !worst.compare_exchange_weak(seen, late, std::memory_order_relaxed))
+        continue;
 }
 
 bool SonarProcess::takePing()

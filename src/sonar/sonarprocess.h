@@ -112,6 +112,15 @@ public:
     // Sleeps on the ping clock until the next ping is due: one wake-up per ping.
     void waitForNextPing() { m_pingTimer->sleepUntilExpiry(); }
 
+    // Pings taken so far.
+    uint64_t pingsTaken() const { return m_pingsTaken.load(std::memory_order_relaxed); }
+    // How late the latest ping since the last call started after it was
+    // due, in microseconds; starts again from 0.
+    uint32_t takeLongestLatenessUs()
+    {
+        return m_longestLatenessUs.exchange(0, std::memory_order_relaxed);
+    }
+
 signals:
     void signalDepthUpdated(float meters);
 
@@ -119,6 +128,8 @@ private:
     // False when no ping was taken (a paused or finished replay).
     bool takePing();
     bool pingReplay(ReplaySource *source);
+    // The ping clock just expired: how late its expiry was noticed.
+    void noteLateness();
     void pingSimulator(Mode mode, int rate);
     // Real pings: the front-end link takes the ping into the ring's next
     // record, the bottom detector updates the depth, then the ring commits.
@@ -147,6 +158,8 @@ private:
     uSTimer m_ownTimer;
     uSTimer *m_pingTimer;
     bool m_ditherToggle = false;
+    std::atomic<uint64_t> m_pingsTaken { 0 };
+    std::atomic<uint32_t> m_longestLatenessUs { 0 };
 };
 
 extern SonarProcess _sonarSystem;

@@ -61,6 +61,35 @@ TEST(Readouts, SmoothingResetsOnJumpsAndCreepsOtherwise)
     EXPECT_FLOAT_EQ(other.update(target), target);
 }
 
+TEST(Readouts, AFrameAfterSeveralPanelPeriodsSmoothsAsIfEachHadBeenDrawn)
+{
+    for (const unsigned periods : { 1u, 2u, 8u, 40u }) {
+        ReadoutSmoother everyPeriod;
+        ReadoutSmoother late;
+        everyPeriod.update(10.0f);
+        late.update(10.0f);
+        for (unsigned i = 0; i < periods; ++i)
+            everyPeriod.update(11.0f);
+        EXPECT_FLOAT_EQ(late.update(11.0f, periods), everyPeriod.averaged()) << periods;
+    }
+    // A jump resets at once, whatever the periods.
+    ReadoutSmoother smoother;
+    smoother.update(10.0f);
+    EXPECT_FLOAT_EQ(smoother.update(20.0f, 8), 20.0f);
+
+    // A depth readout in a frame drawn after eight periods of one ping.
+    DepthNumber number(nullptr, nullptr);
+    number.setLengthUnits(1);
+    number.setWaterDepth(10.0f);
+    number.averageWaterDepth();
+    number.setWaterDepth(11.0f);
+    number.setFrameSteps(8);
+    number.averageWaterDepth();
+    ReadoutSmoother reference;
+    reference.update(10.0f);
+    EXPECT_EQ(number.text(), DepthNumber::getDepthString(reference.update(11.0f, 8), true, true));
+}
+
 TEST(Readouts, DepthNumberShowsANewTextOnlyWhenTheRoundedValueMoves)
 {
     DepthNumber number(nullptr, nullptr);

@@ -78,7 +78,7 @@ TEST(SonarScreen, DefaultLayoutShowsEveryPanelWhereTheLayoutPutsIt)
     window.show();
     ASSERT_TRUE(waitFrames(window, 1)) << "the sonar window never painted";
     window.updateLayout(&layout);
-    ASSERT_TRUE(waitFrames(window, 3));
+    ASSERT_TRUE(waitFrames(window, 1)) << "a new layout is drawn";
     const QImage image = window.grabFramebuffer();
     ASSERT_EQ(image.size(), QSize(520, 480));
 

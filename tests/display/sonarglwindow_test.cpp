@@ -1,6 +1,7 @@
 #include "display/chart.h"
 #include "display/depthnumber.h"
 #include "display/flasher.h"
+#include "display/framepacer.h"
 #include "display/layoutmanager.h"
 #include "display/pingbuffertexture.h"
 #include "display/sonarglwindow.h"
@@ -8,13 +9,15 @@
 #include "display/watertempnumber.h"
 #include "settings/usersettings.h"
 #include "sonar/sonarprocess.h"
+#include "support/manualclock.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -23,12 +26,12 @@ namespace {
 constexpr int framesLimitMs = 600000;
 } // namespace
 
-TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
+TEST(SonarGLWindow, PaintsOnceShown)
 {
     SonarGLWindow window;
     window.resize(520, 480);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 5; }, framesLimitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 1; }, framesLimitMs))
         << "frames painted: " << window.framesPainted();
     // The flasher's lens shows at its initial place (scene x 0.21, y 0.16).
     const QImage image = window.grabFramebuffer();
@@ -36,30 +39,145 @@ TEST(SonarGLWindow, PaintsContinuouslyOnceShown)
     EXPECT_NE(image.pixel(lens) & 0xffffff, 0u);
 }
 
-TEST(SonarGLWindow, NextFrameWaitsOutThePanelsFramePeriod)
+TEST(FramePacer, AChangeIsDrawnAtTheNextPanelPeriod)
 {
-    // 64 frames a second: 15.625 ms, requested every 16 ms.
-    EXPECT_EQ(SonarGLWindow::frameIntervalMs(), 16);
-    // A request reaches the window a few milliseconds after it is made: the
-    // next one is made that much before the frame is due.
+    constexpr uint32_t period = 15625;
+    FramePacer pacer(period);
+    EXPECT_EQ(pacer.request(5000), 0) << "the first frame at once";
+    EXPECT_EQ(pacer.request(5100), -1) << "a second change joins the waiting frame";
+    EXPECT_EQ(pacer.begin(6000), 1u);
+    EXPECT_FALSE(pacer.pending());
+    // By how long after the frame a change comes: the wait till the period's end.
     const struct
     {
-        int latencyMs, delayMs;
-    } cases[] = { { 0, 16 }, { 5, 11 }, { 16, 0 }, { 40, 0 }, { -3, 16 } };
-    for (const auto &c : cases)
-        EXPECT_EQ(SonarGLWindow::frameDelayMs(c.latencyMs), c.delayMs) << c.latencyMs;
+        uint32_t afterUs;
+        int64_t waitUs;
+    } cases[] = {
+        { 0, period }, { 5000, period - 5000 }, { period - 1, 1 }, { period, 0 }, { 400000, 0 }
+    };
+    uint32_t frameUs = 6000;
+    for (const auto &c : cases) {
+        EXPECT_EQ(pacer.request(frameUs + c.afterUs), c.waitUs) << c.afterUs;
+        frameUs += c.afterUs + uint32_t(c.waitUs);
+        pacer.begin(frameUs);
+    }
+}
 
+TEST(FramePacer, AFrameCountsThePanelPeriodsSinceThePreviousOne)
+{
+    constexpr uint32_t period = 15625;
+    // Times near the 32-bit wrap of the time base.
+    const uint32_t start = 0xffffffffu - 20000;
+    const struct
+    {
+        uint32_t afterUs;
+        unsigned periods;
+    } cases[] = { { period, 1 }, { 3000, 1 },  { 2 * period + 7000, 2 },
+                  { 125000, 8 }, { 31250, 2 }, { 60u * 1000000u, FramePacer::maxCatchUpPeriods } };
+    FramePacer pacer(period);
+    uint32_t now = start;
+    pacer.begin(now);
+    for (const auto &c : cases) {
+        now += c.afterUs;
+        EXPECT_EQ(pacer.begin(now), c.periods) << c.afterUs;
+    }
+}
+
+namespace {
+// The sonar window with a sonar of its own, both on one hand-moved clock:
+// frames are counted against the pings the sonar takes and the changes made.
+class SonarFrames : public SandboxTest
+{
+protected:
+    ManualClock clock { 1'000'000 };
+    SonarProcess sonar { &clock };
     SonarGLWindow window;
-    window.resize(520, 480);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() >= 2; }, framesLimitMs));
-    QElapsedTimer clock;
-    clock.start();
-    const unsigned long long first = window.framesPainted();
-    // Only the lower bound is the test.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.framesPainted() >= first + 20; }, framesLimitMs));
-    EXPECT_GE(clock.elapsed(), 20 * 15) << "20 frames take at least 20 panel periods";
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        window.setClock(&clock);
+        window.followPings(&sonar);
+        window.sonarViews()->setPingBufferQueue(sonar.pingBufferQueue());
+        sonar.beginAcquisition();
+        window.resize(520, 480);
+        window.show();
+        ASSERT_TRUE(drawn(1));
+        idle();
+    }
+    void TearDown() override
+    {
+        _userSettings.loadDefaults();
+        SandboxTest::TearDown();
+    }
+    // The event loop handles what is queued and goes idle once, as the
+    // application's loop does between events.
+    void idle()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    bool drawn(unsigned long long frames)
+    {
+        const unsigned long long target = window.framesPainted() + frames;
+        return QTest::qWaitFor([&] { return window.framesPainted() >= target; }, framesLimitMs);
+    }
+    // The sonar's next ping, due one ping period on.
+    void ping()
+    {
+        clock.advanceUs(SonarProcess::basePeriodUs(sonar.pingRate()));
+        ASSERT_TRUE(sonar.acquire());
+    }
+};
+} // namespace
+
+TEST_F(SonarFrames, EachPingIsDrawnOnceAndNothingElse)
+{
+    const unsigned long long before = window.framesPainted();
+    for (int n = 0; n < 5; ++n) {
+        idle();
+        EXPECT_FALSE(window.framePending()) << "nothing changed, yet a frame is coming";
+        ping();
+        EXPECT_TRUE(window.framePending()) << "a ping asks for a frame at once";
+        ASSERT_TRUE(drawn(1));
+    }
+    idle();
+    idle();
+    EXPECT_FALSE(window.framePending());
+    EXPECT_EQ(window.framesPainted() - before, 5u);
+    EXPECT_EQ(sonar.pingBufferQueue()->numPings(), 5u);
+}
+
+TEST_F(SonarFrames, PingsArrivingTogetherShareAFrame)
+{
+    const unsigned long long before = window.framesPainted();
+    ping();
+    ping();
+    ping();
+    ASSERT_TRUE(drawn(1));
+    idle();
+    EXPECT_FALSE(window.framePending());
+    EXPECT_EQ(window.framesPainted() - before, 1u);
+}
+
+TEST_F(SonarFrames, AChangedSettingOrLayoutIsDrawnWithoutAPing)
+{
+    clock.advanceUs(100000);
+    const unsigned long long before = window.framesPainted();
+    _userSettings.setEchoColorIndex(_userSettings.echoColorIndex() == 0 ? 1 : 0);
+    idle();
+    ASSERT_TRUE(window.framePending()) << "a new echo palette waits for no ping";
+    ASSERT_TRUE(drawn(1));
+    idle();
+    EXPECT_FALSE(window.framePending()) << "once drawn, the setting asks no more";
+
+    clock.advanceUs(100000);
+    window.setLayoutDirty();
+    ASSERT_TRUE(drawn(1));
+    idle();
+    EXPECT_FALSE(window.framePending());
+    EXPECT_EQ(window.framesPainted() - before, 2u);
 }
 
 TEST(SonarGLWindow, LayoutPlacesTheViews)

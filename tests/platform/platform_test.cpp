@@ -118,3 +118,15 @@ TEST(StopSignalsTest, TermAndIntArriveAsQtSignalsAndDefaultsComeBack)
         EXPECT_EQ(current.sa_handler, SIG_DFL) << signalNumber;
     }
 }
+
+#ifndef ORDO_DEVICE_BUILD
+TEST(StopSignalsTest, Usr1AsksForTheCountersAndStopsNothing)
+{
+    StopSignals watcher;
+    QSignalSpy stops(&watcher, &StopSignals::signalStopRequested);
+    QSignalSpy counters(&watcher, &StopSignals::signalCountersRequested);
+    ASSERT_EQ(::raise(SIGUSR1), 0);
+    ASSERT_TRUE(counters.wait(5000));
+    EXPECT_EQ(stops.count(), 0);
+}
+#endif

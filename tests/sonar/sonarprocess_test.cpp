@@ -127,6 +127,23 @@ TEST_F(SonarLoop, LatePollingCatchesUpSimulatedPingsOnePerPeriod)
     EXPECT_EQ(pings(), 5u);
 }
 
+TEST_F(SonarLoop, CountsPingsAndKeepsTheWorstLatenessUntilAsked)
+{
+    // Noticed 3 ms late, then on time; the worst since the last question.
+    clock.advanceUs(100'000 + 3'000);
+    EXPECT_TRUE(sonar.acquire());
+    runFor(125'000);
+    EXPECT_EQ(sonar.pingsTaken(), 2u);
+    EXPECT_EQ(sonar.takeLongestLatenessUs(), 3'000u);
+    EXPECT_EQ(sonar.takeLongestLatenessUs(), 0u) << "asking starts again from 0";
+    // Polled next at 603.5 ms: the pings due at 350, 475 and 600 ms are
+    // caught up, the first of them the latest.
+    clock.advanceUs(375'500);
+    EXPECT_TRUE(sonar.acquire());
+    EXPECT_EQ(sonar.pingsTaken(), 5u);
+    EXPECT_EQ(sonar.takeLongestLatenessUs(), 253'500u);
+}
+
 TEST_F(SonarLoop, PauseStopsTheRingAndTheSignalAndResumesOnSchedule)
 {
     runFor(100'000);
