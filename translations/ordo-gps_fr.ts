@@ -1687,6 +1687,14 @@ Veuillez attendre la position.</translation>
         <source>None</source>
         <translation>Aucune</translation>
     </message>
+    <message>
+        <source>waypoints</source>
+        <translation>waypoints</translation>
+    </message>
+    <message>
+        <source>Not exported: %1.</source>
+        <translation>Non exportés : %1.</translation>
+    </message>
 </context>
 <context>
     <name>LocaleFormat</name>
@@ -1732,14 +1740,6 @@ Veuillez attendre la position.</translation>
     <message>
         <source>Knots</source>
         <translation>Nœuds</translation>
-    </message>
-    <message>
-        <source>waypoints</source>
-        <translation>waypoints</translation>
-    </message>
-    <message>
-        <source>Not exported: %1.</source>
-        <translation>Non exportés : %1.</translation>
     </message>
 </context>
 <context>

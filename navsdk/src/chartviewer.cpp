@@ -265,7 +265,8 @@ void ChartViewer::Private::renderLoop()
                 }
                 // Dynamic icons change with the tide: wake when they step.
                 const qint64 now = QDateTime::currentMSecsSinceEpoch();
-                const auto untilStep = std::chrono::milliseconds(kDynamicStepMs - now % kDynamicStepMs);
+                const auto untilStep
+                    = std::chrono::milliseconds(kDynamicStepMs - now % kDynamicStepMs);
                 if (cv.wait_for(lock, untilStep) == std::cv_status::timeout)
                     dirty = true;
             }
@@ -790,7 +791,12 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
         // Slid along its row to stay whole on screen; dropped at the top or bottom.
         const double left = std::clamp(x - std::floor(text->width / 2.0), 0.0,
                                        std::max(0.0, double(viewWidth - text->width)));
-        const double top = y + below;
+        double top = y + below;
+        // A label that would cover the boat goes just below it: a waypoint
+        // taken at the boat still shows its name.
+        if (vessel.known
+            && QRectF(left, top, text->width, text->height).intersects(labelBoxes.front()))
+            top = labelBoxes.front().bottom();
         if (top < 0 || top + text->height > viewHeight)
             continue;
         const QRectF box(left, top, text->width, text->height);
@@ -849,8 +855,8 @@ static RingStep ringStep(double groundMetresPerPixel, int shortSide, bool imperi
 
 void ChartViewer::Private::drawLines(const QColor &color, float width, GLenum mode)
 {
-    program->setUniformValue("u_color",
-                             QVector4D(color.redF(), color.greenF(), color.blueF(), color.alphaF()));
+    program->setUniformValue(
+        "u_color", QVector4D(color.redF(), color.greenF(), color.blueF(), color.alphaF()));
     gl->glLineWidth(width);
     gl->glVertexAttribPointer(GLuint(locPos), 2, GL_FLOAT, GL_FALSE, 0, lineVertices.data());
     gl->glDrawArrays(mode, 0, GLsizei(lineVertices.size() / 2));
@@ -894,15 +900,16 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
     };
     if (course) {
         const QPointF end = along(vessel.courseDeg, reach);
-        lineVertices.assign({ float(vesselPixel.x()), float(vesselPixel.y()), float(end.x()),
-                              float(end.y()) });
+        lineVertices.assign(
+            { float(vesselPixel.x()), float(vesselPixel.y()), float(end.x()), float(end.y()) });
         drawLines(colors.vessel, 2.0f, GL_LINES);
     }
     if (heading) {
         // Dashed, so that it tells itself from the course line where both show.
         lineVertices.clear();
         for (double from = kBoatHalf; from < reach; from += 14.0) {
-            const QPointF a = along(vessel.headingDeg, from), b = along(vessel.headingDeg, from + 8);
+            const QPointF a = along(vessel.headingDeg, from),
+                          b = along(vessel.headingDeg, from + 8);
             lineVertices.insert(lineVertices.end(),
                                 { float(a.x()), float(a.y()), float(b.x()), float(b.y()) });
         }
@@ -972,13 +979,15 @@ void ChartViewer::Private::drawDepthLegend()
         back.setAlpha(200);
         p.fillRect(image.rect(), back);
         for (int y = 0; y < bar; ++y)
-            p.fillRect(4, 8 + y, 12, 1, depthRampColor(d.scaleDepthM * y / (bar - 1), d.scaleDepthM));
+            p.fillRect(4, 8 + y, 12, 1,
+                       depthRampColor(d.scaleDepthM * y / (bar - 1), d.scaleDepthM));
         QFont font;
         font.setPixelSize(style.easyView ? 13 : 10);
         p.setFont(font);
         p.setPen(colors.text);
-        const QString unit = QString::fromLatin1(
-            style.depthUnit == eDepthFeet ? "ft" : style.depthUnit == eDepthFathoms ? "fm" : "m");
+        const QString unit = QString::fromLatin1(style.depthUnit == eDepthFeet          ? "ft"
+                                                     : style.depthUnit == eDepthFathoms ? "fm"
+                                                                                        : "m");
         for (int k = 0; k <= 2; ++k) {
             const double depth
                 = Converter::ConvertDepth(d.scaleDepthM * k / 2, eDepthMeters, style.depthUnit);

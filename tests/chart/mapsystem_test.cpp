@@ -182,8 +182,9 @@ TEST_F(CartridgeManagerTest, AMountLeftFromBeforeARestartGoesWhenItsCardIsGone)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.mountLeft)
+        if (c.mountLeft) {
             ASSERT_TRUE(QDir().mkpath(sandbox.path(QStringLiteral("/run/media/mmcblk0p1"))));
+        }
         if (c.cardIn)
             card.insert();
         ShellRunner::clearRecorded();

@@ -57,6 +57,7 @@ const QStringList sameInBothLanguages = {
     QStringLiteral("Waypoints"), QStringLiteral("Olive"), QStringLiteral("Triangle"),
     QStringLiteral("Fahrenheit"), QStringLiteral("Celsius"), QStringLiteral("Services"),
     QStringLiteral("Photos"), QStringLiteral("COG"), QStringLiteral("UTC"), QStringLiteral("US"),
+    QStringLiteral("source"),
     QStringLiteral("Deg"), QStringLiteral("Format"), QStringLiteral("Options"),
     QStringLiteral("Correction"), QStringLiteral("Routes"), QStringLiteral("route"),
     QStringLiteral("waypoint"), QStringLiteral("Angle"), QStringLiteral("date"),

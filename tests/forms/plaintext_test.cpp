@@ -148,10 +148,12 @@ TEST_F(PlainTextTest, AWaypointNamedLikeAPictureIsShownAsTextFromImportToEveryDi
         click(step.button);
         QWidget *dialog = step.dialog();
         render(dialog);
-        if (auto *box = qobject_cast<InfoBox *>(dialog))
+        if (auto *box = qobject_cast<InfoBox *>(dialog)) {
             EXPECT_EQ(box->message(), step.text);
-        if (auto *question = qobject_cast<OkCancel *>(dialog))
+        }
+        if (auto *question = qobject_cast<OkCancel *>(dialog)) {
             EXPECT_EQ(question->message(), step.text);
+        }
     }
     EXPECT_EQ(picture.opens(), 0);
 }
