@@ -66,8 +66,12 @@ QStringList components(const QString &relativePath)
     return parts;
 }
 
-int openRoot(const QString &root)
+// Checks the path's components into `parts` and opens the root: its fd or -errno.
+int openRootFor(const QString &root, const QString &relativePath, QStringList &parts)
 {
+    parts = components(relativePath);
+    if (parts.isEmpty())
+        return -EINVAL;
     const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd >= 0 ? fd : failure();
 }
@@ -128,10 +132,8 @@ int openBeneath(int rootFd, const QStringList &parts, int flags, mode_t mode)
 
 int BeneathFile::open(const QString &root, const QString &relativePath, int flags, mode_t mode)
 {
-    const QStringList parts = components(relativePath);
-    if (parts.isEmpty())
-        return -EINVAL;
-    Descriptor rootFd(openRoot(root));
+    QStringList parts;
+    Descriptor rootFd(openRootFor(root, relativePath, parts));
     if (rootFd.get() < 0)
         return rootFd.release();
     return openBeneath(rootFd.get(), parts, flags, mode);
@@ -139,10 +141,8 @@ int BeneathFile::open(const QString &root, const QString &relativePath, int flag
 
 int BeneathFile::makeDirectories(const QString &root, const QString &relativeDir)
 {
-    const QStringList parts = components(relativeDir);
-    if (parts.isEmpty())
-        return -EINVAL;
-    Descriptor rootFd(openRoot(root));
+    QStringList parts;
+    Descriptor rootFd(openRootFor(root, relativeDir, parts));
     if (rootFd.get() < 0)
         return rootFd.release();
     Descriptor last(walkDirectories(rootFd.get(), parts, parts.size(), true));
@@ -152,10 +152,8 @@ int BeneathFile::makeDirectories(const QString &root, const QString &relativeDir
 int BeneathFile::replace(const QString &root, const QString &relativePath,
                          const QByteArray &contents)
 {
-    const QStringList parts = components(relativePath);
-    if (parts.isEmpty())
-        return -EINVAL;
-    Descriptor rootFd(openRoot(root));
+    QStringList parts;
+    Descriptor rootFd(openRootFor(root, relativePath, parts));
     if (rootFd.get() < 0)
         return rootFd.release();
     Descriptor dir(walkDirectories(rootFd.get(), parts, parts.size() - 1, false));
