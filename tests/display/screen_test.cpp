@@ -143,11 +143,15 @@ TEST_F(SonarScreenAtNight, NightModeDimsTheWholeSonarPicture)
             }
         return top;
     };
+    // The window draws only on a change, noticed when the event loop waits;
+    // this loop never waits, so each picture is asked for.
     _userSettings.setNightMode(false);
-    ASSERT_TRUE(waitFrames(window, 3));
+    window.update();
+    ASSERT_TRUE(waitFrames(window, 1));
     const QImage day = window.grabFramebuffer();
     _userSettings.setNightMode(true);
-    ASSERT_TRUE(waitFrames(window, 3));
+    window.update();
+    ASSERT_TRUE(waitFrames(window, 1));
     const QImage night = window.grabFramebuffer();
     _userSettings.setNightMode(false);
     for (const auto &p : panels) {
