@@ -1,5 +1,7 @@
 #include "depthlayer.h"
 
+#include "contourlabels.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -53,7 +55,66 @@ struct Grid
     std::array<float, kNodes * kNodes> weight {};
     float value(int i, int j) const { return sum[j * kNodes + i] / weight[j * kNodes + i]; }
     bool dense(int i, int j) const { return weight[j * kNodes + i] >= kDenseEnough; }
+    bool denseCell(int i, int j) const
+    {
+        return i >= 0 && j >= 0 && i + 1 < kNodes && j + 1 < kNodes && dense(i, j)
+            && dense(i + 1, j) && dense(i, j + 1) && dense(i + 1, j + 1);
+    }
+    // The depth at a point in cells from node (0, 0), bilinear within its
+    // cell; NaN outside the contoured cells.
+    float at(double gx, double gy) const
+    {
+        const int i = int(std::floor(gx)), j = int(std::floor(gy));
+        if (!denseCell(i, j))
+            return NAN;
+        const float fx = float(gx - i), fy = float(gy - j);
+        return (value(i, j) * (1 - fx) + value(i + 1, j) * fx) * (1 - fy)
+            + (value(i, j + 1) * (1 - fx) + value(i + 1, j + 1) * fx) * fy;
+    }
 };
+
+// The level's depth on its contour where it crosses the label lattice
+// (lines of nodes, the lattice being whole cells of a tile), upright along
+// the line, where the line runs straight under the label.
+void labelLevel(ContourLabels &labels, const Grid &grid, float l, double originX,
+                double originY, double cellPixels, const QRectF &room)
+{
+    const double half = labels.halfLength(l) / cellPixels; // in cells
+    const auto toPixels = [&](double gx, double gy) {
+        return QPointF(originX + gx * cellPixels, originY + gy * cellPixels);
+    };
+    for (double at = ContourLabels::kLatticeOffset; at < room.right();
+         at += ContourLabels::kLatticeStep)
+        for (const bool vertical : { true, false }) {
+            const int line = int(std::lround(((vertical ? at - originX : at - originY)) / cellPixels));
+            for (int k = 0; k + 1 < kNodes; ++k) {
+                const int i = vertical ? line : k, j = vertical ? k : line;
+                const int i1 = vertical ? i : i + 1, j1 = vertical ? j + 1 : j;
+                if (i < 0 || j < 0 || i >= kNodes || j >= kNodes || !grid.dense(i, j)
+                    || !grid.dense(i1, j1))
+                    continue;
+                const float va = grid.value(i, j), vb = grid.value(i1, j1);
+                if ((va >= l) == (vb >= l))
+                    continue;
+                const double t = (l - va) / (vb - va);
+                const double gx = i + (i1 - i) * t, gy = j + (j1 - j) * t;
+                // Along the line: across the depth's gradient.
+                const double dx = grid.at(gx + 0.25, gy) - grid.at(gx - 0.25, gy);
+                const double dy = grid.at(gx, gy + 0.25) - grid.at(gx, gy - 0.25);
+                const double slope = std::hypot(dx, dy) * 2; // depth a cell
+                if (!(slope > 0))
+                    continue;
+                const double ux = -dy * 2 / slope, uy = dx * 2 / slope;
+                bool straight = true;
+                for (const double end : { -half, half }) {
+                    const float v = grid.at(gx + ux * end, gy + uy * end);
+                    straight = straight && std::abs(v - l) / slope * cellPixels <= 2.0;
+                }
+                if (straight)
+                    labels.place(toPixels(gx, gy), std::atan2(uy, ux) * 180 / M_PI, l, room);
+            }
+        }
+}
 
 QPointF crossing(const QPointF &a, const QPointF &b, float va, float vb, float level)
 {
@@ -111,9 +172,10 @@ void traceLevel(QPainter &painter, const Grid &grid, float l, double originX, do
 }
 
 // Every step between the shallowest and deepest dense node, then the
-// highlighted levels over them.
+// highlighted levels over them; then their labels, the highlighted first.
 void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, const QPen &pen,
-                  double originX, double originY, double cellPixels)
+                  double originX, double originY, double cellPixels, ContourLabels *labels,
+                  const QRectF &room)
 {
     float low = INFINITY, high = -INFINITY;
     for (int j = 0; j < kNodes; ++j)
@@ -146,6 +208,13 @@ void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, 
             painter.setPen(QPen(h.color, 2.6));
             traceLevel(painter, grid, float(h.depth), originX, originY, cellPixels);
         }
+    if (!labels)
+        return;
+    for (const auto &h : highlights)
+        if (h.depth > 0 && h.depth > low && h.depth < high)
+            labelLevel(*labels, grid, float(h.depth), originX, originY, cellPixels, room);
+    for (double level = std::ceil(low / step) * step; level <= high; level += step)
+        labelLevel(*labels, grid, float(level), originX, originY, cellPixels, room);
 }
 
 } // namespace
@@ -174,7 +243,7 @@ std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> point
 
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
                     double west, double north, double resolution, double tileSize,
-                    const TideHeight &tide)
+                    const TideHeight &tide, ContourLabels *labels)
 {
     if (style.liveState == 0)
         return;
@@ -299,9 +368,9 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
 
     const QColor contour = QColor::fromRgb(style.liveColor & 0xffffff);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    drawContours(painter, grid, style,
-                 QPen(QColor(contour.red(), contour.green(), contour.blue(), alpha), 1.2), originX,
-                 originY, cellPixels);
+    painter.setOpacity(alpha / 255.0); // the labels' too
+    drawContours(painter, grid, style, QPen(contour, 1.2), originX, originY, cellPixels, labels,
+                 QRectF(0, 0, side, side));
     painter.restore();
 }
 

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace navsdk {
 
+class ContourLabels;
+
 // A sounding ready to draw: Mercator metres, metres of depth and the minute
 // it was logged (UTC, since 1970; for the tide correction).
 struct DepthPoint
@@ -79,9 +81,10 @@ QColor depthRampColor(double depthM, double scaleDepthM);
 
 // Draws the layer into a tile whose pixel (0, 0) is Mercator (west, north),
 // resolution metres a pixel, tileSize metres across. With a tide, each
-// sounding is reduced by the tide's height when it was logged.
+// sounding is reduced by the tide's height when it was logged. With labels,
+// the contours carry their depths.
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
                     double west, double north, double resolution, double tileSize,
-                    const TideHeight &tide = {});
+                    const TideHeight &tide = {}, ContourLabels *labels = nullptr);
 
 } // namespace navsdk

@@ -1,5 +1,7 @@
 #include "tilerasterizer.h"
 
+#include "contourlabels.h"
+
 #include "navsdk/cartridgemanager.h"
 #include "navsdk/chartobject.h"
 #include "navsdk/chartsettings.h"
@@ -105,6 +107,8 @@ public:
         : m_painter(&image)
         , m_style(style)
         , m_colors(ChartColors::of(style.palette))
+        , m_labels(m_painter, style.depthUnit, style.easyView ? 14 : 10, m_colors.text,
+                   m_colors.halo)
     {
         const double size = key.size();
         m_frame.west = key.west();
@@ -146,6 +150,8 @@ public:
             drawContours(features);
         if (m_style.coastline)
             drawCoast(features, clipBox);
+        if (m_style.contours)
+            labelContours(features);
         if (m_style.soundings && !m_style.easyView)
             drawSoundings(features);
         if (m_style.objects)
@@ -159,7 +165,7 @@ public:
     void drawDepthLayer(const DepthLayerData &data, const TileKey &key, const TideHeight &tide)
     {
         navsdk::drawDepthLayer(m_painter, data, m_style.depth, m_frame.west, m_frame.north,
-                               m_frame.resolution, key.size(), tide);
+                               m_frame.resolution, key.size(), tide, &m_labels);
     }
 
     void drawGrid()
@@ -252,25 +258,57 @@ private:
         }
     }
 
+    enum class ContourLook { Hidden, Plain, Shoal, Fishing };
+
+    // Shallow water first, then the fishing band; easy view keeps only these.
+    ContourLook contourLook(const Feature &f) const
+    {
+        const DepthStyle &d = m_style.depth;
+        const double depthM = f.value / 100.0;
+        if (f.kind != eKindContour || !visible(f) || depthM > m_style.contourDepthM)
+            return ContourLook::Hidden;
+        const bool inBand = d.hasBand() && depthM >= d.minFishM && depthM <= d.maxFishM;
+        if (depthM < d.shallowWaterM)
+            return ContourLook::Shoal;
+        if (inBand)
+            return ContourLook::Fishing;
+        return m_style.easyView ? ContourLook::Hidden : ContourLook::Plain;
+    }
+
     void drawContours(const std::vector<Feature> &features)
     {
         m_painter.setBrush(Qt::NoBrush);
-        const DepthStyle &d = m_style.depth;
         const QPen plain(m_colors.contour, 0.8), shoal(QColor::fromRgb(kShoalColor), 1.6),
             fishing(QColor::fromRgb(kFishingColor), 1.8);
         for (const Feature &f : features) {
-            const double depthM = f.value / 100.0;
-            if (f.kind != eKindContour || !visible(f) || depthM > m_style.contourDepthM)
+            const ContourLook look = contourLook(f);
+            if (look == ContourLook::Hidden)
                 continue;
-            // Shallow water first, then the fishing band; easy view keeps only these.
-            const bool inBand = d.hasBand() && depthM >= d.minFishM && depthM <= d.maxFishM;
-            if (m_style.easyView && !inBand && depthM >= d.shallowWaterM)
-                continue;
-            m_painter.setPen(depthM < d.shallowWaterM ? shoal : inBand ? fishing : plain);
+            m_painter.setPen(look == ContourLook::Shoal ? shoal
+                                 : look == ContourLook::Fishing ? fishing
+                                                                : plain);
             toPolygon(f, m_frame, m_polygon);
             m_painter.drawPolyline(m_polygon);
         }
         m_painter.setPen(Qt::NoPen);
+    }
+
+    // The depths on the contours, over every line of this chart tile; the
+    // highlighted depths choose their places first. Within the chart's own
+    // tile too: its edge would cut a label.
+    void labelContours(const std::vector<Feature> &features)
+    {
+        QRectF room(0, 0, kTilePixels, kTilePixels);
+        if (m_painter.hasClipping())
+            room &= m_painter.clipBoundingRect();
+        for (const bool highlighted : { true, false })
+            for (const Feature &f : features) {
+                const ContourLook look = contourLook(f);
+                if (look == ContourLook::Hidden || (look != ContourLook::Plain) != highlighted)
+                    continue;
+                toPolygon(f, m_frame, m_polygon);
+                m_labels.labelLine(m_polygon, f.value / 100.0, room);
+            }
     }
 
     void drawCoast(const std::vector<Feature> &features, const QRectF &clipBox)
@@ -474,6 +512,7 @@ private:
     QPainter m_painter;
     const ChartStyle &m_style;
     ChartColors m_colors;
+    ContourLabels m_labels;
     TileFrame m_frame;
     QPolygonF m_polygon;
     QPainterPath m_landMask;

@@ -432,10 +432,11 @@ TEST_F(DepthLayerTileTest, ContoursWhereSoundingsAreDenseOnly)
         return points;
     };
     const QImage dense = draw(slope(3));
-    // Each whole metre from 3 to 11 m crosses the rows where the slope says.
+    // Each whole metre from 3 to 11 m crosses the rows where the slope says
+    // (between the rows of the labels).
     for (int metres = 3; metres <= 11; ++metres) {
         const int x = 28 + (metres - 2) * 20;
-        for (int y : { 60, 128, 200 }) {
+        for (int y : { 40, 128, 216 }) {
             int dark = 0;
             for (int dx = -2; dx <= 2; ++dx) {
                 dark += isContour(dense.pixelColor(x + dx, y));
