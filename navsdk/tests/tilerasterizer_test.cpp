@@ -280,3 +280,44 @@ TEST(SmallLakes, FilledAsWaterWithoutAShoreLine)
             && !same(tile.pixelColor(x, c.y()), day.water);
     EXPECT_GE(largeShore, 1);
 }
+
+// The shipped Miami cartridge comes from a coastline digitised in steps of
+// about 90 m, which at harbour zoom (16, 2.4 m a pixel) were stairs of 40
+// pixels. The west shore of Miami Beach's south end, in the tile holding
+// (25.7761 N, 80.1422 W), runs south-south-east across it: each row's land
+// begins a little further east than the last's, and the shore bends gently.
+TEST(HarbourCoast, ADiagonalShoreIsSmoothNotAStaircase)
+{
+    CartridgeManager manager;
+    ASSERT_EQ(manager.InitResources(QStringLiteral(NAVSDK_RESOURCES)), eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(QStringLiteral(NAVSDK_RESOURCES "/Chartlets"),
+                                   eLocationChartlets, {}),
+              eCartridgeOk);
+    const int z = 16;
+    const double size = 2 * kMercatorHalfWorld / (1 << z);
+    const TileKey key { z, int(std::floor((LongitudeToMM(-80.1422) + kMercatorHalfWorld) / size)),
+                        int(std::floor((kMercatorHalfWorld - LatitudeToMM(25.7761)) / size)) };
+    ChartSettings settings;
+    const QImage tile = rasterizeTile(*manager.GetChartData(),
+                                      ChartStyle::from(settings, manager.GetGlobalSettings()), key);
+    const QColor land = ChartColors::of(ePaletteDay).land;
+    std::vector<int> shore; // the first column of land in each row
+    for (int y = 0; y < kTilePixels; ++y) {
+        int x = 0;
+        while (x < kTilePixels && !same(tile.pixelColor(x, y), land))
+            ++x;
+        ASSERT_LT(x, kTilePixels) << "row " << y;
+        shore.push_back(x);
+    }
+    EXPECT_GT(shore.back() - shore.front(), 40) << "the shore runs across the tile";
+    int run = 1, longestRun = 1;
+    for (size_t y = 1; y < shore.size(); ++y) {
+        run = shore[y] == shore[y - 1] ? run + 1 : 1;
+        longestRun = std::max(longestRun, run);
+    }
+    EXPECT_LE(longestRun, 24) << "rows of one column: a riser of the stairs";
+    int sharpest = 0; // the change of direction between two 16-row spans
+    for (size_t y = 0; y + 32 < shore.size(); ++y)
+        sharpest = std::max(sharpest, std::abs(shore[y + 32] - 2 * shore[y + 16] + shore[y]));
+    EXPECT_LE(sharpest, 6);
+}

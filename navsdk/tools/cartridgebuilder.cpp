@@ -18,6 +18,7 @@
 #include "gshhgreader.h"
 #include "objectfile.h"
 #include "ringassembler.h"
+#include "staircase.h"
 #include "tileformat.h"
 
 #include "navsdk/tidedatabase.h"
@@ -265,7 +266,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const std::vector<CoastRing> rings = assembleRings(data.segments);
+    std::vector<CoastRing> rings = assembleRings(data.segments);
+    for (CoastRing &ring : rings)
+        ring.points = smoothStaircase(ring.points);
 
     std::vector<ObjectRecord> objects;
     if (!readObjects(parser.value("stations"), parser.value("objects"), west, south, east, north,
