@@ -21,6 +21,7 @@ namespace {
 
 constexpr double kWorldSize = 2 * kMercatorHalfWorld;
 constexpr double kSmallWaterPixels = 12.0;
+constexpr double kNarrowWaterPixels = 2.5;
 using ChartObjects = std::vector<std::shared_ptr<const ChartObject>>;
 
 // The tile's pixel grid: Mercator metres to pixels.
@@ -223,14 +224,26 @@ private:
                 || f.bounds.height() >= minSize);
     }
 
-    // A lake or pond this small is filled smooth and left without a shore
-    // line: filled by whole pixels and outlined, it would show as a squiggle
-    // of shore colour rather than as water.
+    // A lake or pond this small, or this narrow (a river's lake, on
+    // average under kNarrowWaterPixels wide: twice its area over its
+    // perimeter), is filled smooth and left without a shore line: filled by
+    // whole pixels and outlined, it would show as a squiggle of shore colour
+    // rather than as water, or as two lines of shore with no water between.
     bool smallWater(const Feature &f) const
     {
+        if (f.kind != eKindLake && f.kind != eKindPond)
+            return false;
         const double most = kSmallWaterPixels * m_frame.resolution;
-        return (f.kind == eKindLake || f.kind == eKindPond) && f.bounds.width() < most
-            && f.bounds.height() < most;
+        if (f.bounds.width() < most && f.bounds.height() < most)
+            return true;
+        double twiceArea = 0, perimeter = 0;
+        const QPointF origin = f.points.front();
+        for (size_t i = 0, n = f.points.size(); i < n; ++i) {
+            const QPointF a = f.points[i] - origin, b = f.points[(i + 1) % n] - origin;
+            twiceArea += a.x() * b.y() - b.x() * a.y();
+            perimeter += std::hypot(b.x() - a.x(), b.y() - a.y());
+        }
+        return std::abs(twiceArea) < kNarrowWaterPixels * m_frame.resolution * perimeter;
     }
 
     void fillKind(const std::vector<Feature> &features, uint8_t kind, const QColor &color)
@@ -240,10 +253,14 @@ private:
             if (f.kind != kind || !visible(f))
                 continue;
             toPolygon(f, m_frame, m_polygon);
+            // Small water smooth, and traced in its own colour so that a
+            // river's lake narrower than a pixel still shows as a line of water.
             const bool smooth = smallWater(f);
             m_painter.setRenderHint(QPainter::Antialiasing, smooth);
+            m_painter.setPen(smooth ? QPen(color, 1.0) : QPen(Qt::NoPen));
             m_painter.drawPolygon(m_polygon);
         }
+        m_painter.setPen(Qt::NoPen);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
     }
 

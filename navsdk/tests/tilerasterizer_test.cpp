@@ -236,8 +236,9 @@ TEST(ObjectSymbols, SymbolSetAndEasyViewChangeWhatTheChartShows)
     EXPECT_EQ(soundingInk(tile), 0) << "no soundings";
 }
 
-// A narrow lake of about 2 by 9 pixels at zoom 8 shows as water, not as a
-// squiggle of shore; a large one keeps its shore line.
+// A small lake of about 2 by 9 pixels at zoom 8 shows as water, not as a
+// squiggle of shore, and so does a river's lake 0.6 pixels wide and 70
+// long; a large one keeps its shore line.
 TEST(SmallLakes, FilledAsWaterWithoutAShoreLine)
 {
     QTemporaryDir root;
@@ -245,7 +246,7 @@ TEST(SmallLakes, FilledAsWaterWithoutAShoreLine)
     const double w = 0.011, h = 0.05; // degrees: ~2 x 9 pixels at zoom 8
     writeCartridge(root.filePath("land"), QStringLiteral("land"),
                    { box(eKindLand, -10, -10, 10, 10), box(eKindLake, 0.5, 0.5, 0.5 + w, 0.5 + h),
-                     box(eKindLake, 0.7, 0.7, 1.2, 1.2) },
+                     box(eKindLake, 0.7, 0.7, 1.2, 1.2), box(eKindLake, 0.3, 0.3, 0.3035, 0.7) },
                    -180, -90, 180, 90, eLodWorldLow);
     ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
     ASSERT_EQ(manager.AddCartridge(QStringLiteral("land"), eLocationWorldMap, {}), eCartridgeOk);
@@ -261,17 +262,25 @@ TEST(SmallLakes, FilledAsWaterWithoutAShoreLine)
         return QPoint(int((LongitudeToMM(lon) - key.west()) / res),
                       int((key.north() - LatitudeToMM(lat)) / res));
     };
-    // Around the small lake: water's hue (less red than land), nowhere the shore's colour.
-    const QPoint a = pixel(0.5, 0.5 + h), b = pixel(0.5 + w, 0.5);
-    int water = 0, shore = 0;
-    for (int y = a.y() - 1; y <= b.y() + 1; ++y)
-        for (int x = a.x() - 1; x <= b.x() + 1; ++x) {
-            const QColor c = tile.pixelColor(x, y);
-            water += c.red() < day.land.red() - 20;
-            shore += same(c, day.coast);
-        }
-    EXPECT_GE(water, 8);
-    EXPECT_EQ(shore, 0);
+    // Around the small lakes: water's hue (bluer than red, unlike land and
+    // shore), nowhere the shore's colour.
+    const struct
+    {
+        double west, south, east, north;
+        int water;
+    } lakes[] = { { 0.5, 0.5, 0.5 + w, 0.5 + h, 8 }, { 0.3, 0.3, 0.3035, 0.7, 60 } };
+    for (const auto &lake : lakes) {
+        const QPoint a = pixel(lake.west, lake.north), b = pixel(lake.east, lake.south);
+        int water = 0, shore = 0;
+        for (int y = a.y() - 1; y <= b.y() + 1; ++y)
+            for (int x = a.x() - 1; x <= b.x() + 1; ++x) {
+                const QColor c = tile.pixelColor(x, y);
+                water += c.blue() > c.red() + 10;
+                shore += same(c, day.coast);
+            }
+        EXPECT_GE(water, lake.water) << lake.west;
+        EXPECT_EQ(shore, 0) << lake.west;
+    }
     // The large lake's shore is drawn.
     int largeShore = 0;
     const QPoint c = pixel(0.7, 0.95);
