@@ -67,22 +67,28 @@ BENCHMARK_CAPTURE(BM_DepthLayerTile, z14_history, 14, true)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_DepthLayerTile, z16_off, 16, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DepthLayerTile, z16_history, 16, true)->Unit(benchmark::kMillisecond);
 
-// The lake's tile with shallow water and a fishing band highlighted, every
-// sounding drawn, for 10 000 and 100 000 soundings.
+// The lake's tile, shaded, contoured and labelled, every sounding drawn, for
+// 10 000 and 100 000 soundings; with shallow water and a fishing band
+// highlighted (second argument 1) and without, to compare in one run.
 void BM_DepthLayerHighlights(benchmark::State &state)
 {
     ChartData data;
     data.depth = lake(int(state.range(0)));
     ChartStyle style;
     style.depth.liveState = eLiveHistory;
-    style.depth.shallowWaterM = 4;
-    style.depth.minFishM = 6;
-    style.depth.maxFishM = 12;
+    if (state.range(1)) {
+        style.depth.shallowWaterM = 4;
+        style.depth.minFishM = 6;
+        style.depth.maxFishM = 12;
+    }
     const TileKey key = tileAt(14);
     for (auto _ : state)
         benchmark::DoNotOptimize(rasterizeTile(data, style, key));
 }
-BENCHMARK(BM_DepthLayerHighlights)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepthLayerHighlights)
+    ->ArgNames({ "soundings", "highlights" })
+    ->ArgsProduct({ { 10000, 100000 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 // One sounding recorded into a log that already holds 10 000: the row on the
 // card and the layer published to the viewers.

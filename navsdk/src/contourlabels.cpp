@@ -3,7 +3,6 @@
 #include "navsdk/converter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +23,11 @@ double length(const QPointF &d)
 }
 
 } // namespace
+
+bool ContourLabels::acrossLattice(const QPointF &along, bool vertical)
+{
+    return std::abs(vertical ? along.x() : along.y()) >= 0.5 * length(along);
+}
 
 ContourLabels::ContourLabels(QPainter &painter, EDepthUnit unit, int pixelSize,
                              const QColor &text, const QColor &halo)
@@ -85,7 +89,7 @@ void ContourLabels::labelLine(const QPolygonF &line, double depthM, const QRectF
                 const QPointF from = pointAt(s - half), to = pointAt(s + half);
                 const QPointF chord = to - from;
                 const double chordLength = length(chord);
-                if (chordLength < half)
+                if (chordLength < half || !acrossLattice(chord, vertical))
                     continue;
                 bool straight = true;
                 for (int k = 0; k < n && straight; ++k)
@@ -125,19 +129,21 @@ bool ContourLabels::place(const QPointF &at, double angleDeg, double depthM, con
             return false;
     m_placed.push_back(box);
 
-    QPainterPath path;
-    path.addText(kHalo - box.halfWidth, (m_metrics.ascent() - m_metrics.descent()) / 2, m_font,
-                 label);
+    // The halo as the text drawn around it: glyphs come from the font's
+    // cache, where outlining their paths would cost a millisecond a tile.
+    const QPointF origin(kHalo - box.halfWidth, (m_metrics.ascent() - m_metrics.descent()) / 2);
     m_painter.save();
-    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_painter.translate(at);
     m_painter.rotate(angle);
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.setPen(QPen(m_halo, 2 * kHalo, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    m_painter.drawPath(path);
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(m_text);
-    m_painter.drawPath(path);
+    m_painter.setFont(m_font);
+    m_painter.setPen(m_halo);
+    static const QPointF around[] = { { -1, -1 }, { 0, -1.4 }, { 1, -1 }, { 1.4, 0 },
+                                      { 1, 1 },   { 0, 1.4 },  { -1, 1 }, { -1.4, 0 } };
+    for (const QPointF &d : around)
+        m_painter.drawText(origin + d * (kHalo * 0.75), label);
+    m_painter.setPen(m_text);
+    m_painter.drawText(origin, label);
     m_painter.restore();
     return true;
 }

@@ -41,6 +41,10 @@ public:
     double halfLength(double depthM) const;
     // The depth in the user's unit: whole, or with one decimal when it has one.
     QString text(double depthM) const;
+    // Whether a line running along `along` crosses a lattice line (vertical:
+    // one of constant x) steeply enough to be labelled there: where a line
+    // runs nearly along the lattice it would cross it again and again.
+    static bool acrossLattice(const QPointF &along, bool vertical);
 
 private:
     // A label's box, turned: centre, unit vector along, half extents.

@@ -105,7 +105,7 @@ void labelLevel(ContourLabels &labels, const Grid &grid, float l, double originX
                 if (!(slope > 0))
                     continue;
                 const double ux = -dy * 2 / slope, uy = dx * 2 / slope;
-                bool straight = true;
+                bool straight = ContourLabels::acrossLattice(QPointF(ux, uy), vertical);
                 for (const double end : { -half, half }) {
                     const float v = grid.at(gx + ux * end, gy + uy * end);
                     straight = straight && std::abs(v - l) / slope * cellPixels <= 2.0;

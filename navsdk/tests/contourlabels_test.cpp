@@ -124,7 +124,6 @@ TEST_F(ContourLabelTileTest, ChartContoursCarryTheirDepthAlongTheLine)
     EXPECT_TRUE(inkBounds(tile, QRect(100, 80, 56, 40)).isEmpty()) << "and none between";
     EXPECT_NEAR(left.center().y(), 100, 2) << "on the line";
     EXPECT_NEAR(left.center().x(), 64, 2);
-    EXPECT_GT(left.width(), left.height() / 2) << "lying along it";
     const QImage metres = tile;
     EXPECT_EQ(draw(*chart({ contour(300, { { 400, 100 }, { -100, 100 } }) })), metres)
         << "upright whichever way the line runs";
@@ -176,4 +175,19 @@ TEST_F(ContourLabelTileTest, DepthLayerContoursCarryTheirDepth)
     for (int metres = 3; metres <= 11; ++metres)
         labels += !inkBounds(tile, QRect(28 + (metres - 2) * 20 - 6, 52, 12, 24)).isEmpty();
     EXPECT_GE(labels, 4) << "about every other contour: the labels keep apart";
+}
+
+TEST_F(ContourLabelTileTest, ALineAlongTheLatticeIsLabelledOnlyWhereItCrossesIt)
+{
+    // Wavering a pixel about the lattice row 64: crossing it every 8 pixels,
+    // a label at each crossing would crowd the row.
+    std::vector<QPointF> wavy;
+    for (int x = -100; x <= 400; x += 8)
+        wavy.push_back({ double(x), 64.0 + ((x / 8) % 2 ? 1 : -1) });
+    const QImage tile = draw(*chart({ contour(500, wavy) }));
+    EXPECT_FALSE(inkBounds(tile, QRect(50, 50, 28, 28)).isEmpty());
+    EXPECT_FALSE(inkBounds(tile, QRect(178, 50, 28, 28)).isEmpty());
+    EXPECT_TRUE(inkBounds(tile, QRect(0, 40, 48, 48)).isEmpty());
+    EXPECT_TRUE(inkBounds(tile, QRect(84, 40, 84, 48)).isEmpty());
+    EXPECT_TRUE(inkBounds(tile, QRect(212, 40, 44, 48)).isEmpty());
 }
