@@ -15,14 +15,19 @@ namespace navsdk {
 namespace {
 
 // Contours are traced on a grid of 32 cells a tile side, aligned on the
-// whole world so that neighbouring tiles meet; one more node on each side.
+// whole world so that neighbouring tiles meet; three more nodes on each
+// side, so that every node of the tile sees all its neighbours within reach.
 constexpr int kCells = 32;
-constexpr int kNodes = kCells + 3;
+constexpr int kMargin = 3;
+constexpr int kNodes = kCells + 1 + 2 * kMargin;
 // Each sounding weighs on the nodes within two cells of it, more on the
-// nearer ones (a tent), with a total weight of 1. A node takes part in
-// contours once the soundings near it weigh this much: about one sounding
-// every three cells² (a track of soundings some two cells apart).
+// nearer ones (a tent), with a total weight of 1. A node is inside the
+// survey (contoured and shaded) once the soundings near it weigh this much,
+// about one sounding every three cells² (a track of soundings some two
+// cells apart), and half as much as the heaviest node within reach: at a
+// survey's edge the weight falls to half, and no further inside.
 constexpr double kReach = 2.0;
+constexpr int kReachNodes = int(kReach);
 constexpr float kDenseEnough = 0.3f;
 constexpr int kMaxLevels = 64;
 
@@ -53,8 +58,24 @@ struct Grid
 {
     std::array<float, kNodes * kNodes> sum {};
     std::array<float, kNodes * kNodes> weight {};
+    std::array<float, kNodes * kNodes> edge {}; // the weight a node needs to be inside
     float value(int i, int j) const { return sum[j * kNodes + i] / weight[j * kNodes + i]; }
-    bool dense(int i, int j) const { return weight[j * kNodes + i] >= kDenseEnough; }
+    float weightAt(int i, int j) const { return weight[j * kNodes + i]; }
+    float edgeAt(int i, int j) const { return edge[j * kNodes + i]; }
+    bool dense(int i, int j) const { return weightAt(i, j) >= edgeAt(i, j); }
+    // Once every sounding weighs on the nodes.
+    void findEdges()
+    {
+        for (int j = 0; j < kNodes; ++j)
+            for (int i = 0; i < kNodes; ++i) {
+                float heaviest = 0;
+                for (int n = std::max(0, j - kReachNodes); n <= std::min(kNodes - 1, j + kReachNodes); ++n)
+                    for (int m = std::max(0, i - kReachNodes);
+                         m <= std::min(kNodes - 1, i + kReachNodes); ++m)
+                        heaviest = std::max(heaviest, weightAt(m, n));
+                edge[j * kNodes + i] = std::max(kDenseEnough, heaviest / 2);
+            }
+    }
     bool denseCell(int i, int j) const
     {
         return i >= 0 && j >= 0 && i + 1 < kNodes && j + 1 < kNodes && dense(i, j)
@@ -252,8 +273,8 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         return;
 
     const double cell = tileSize / kCells;
-    const double gridWest = (std::floor(west / cell + 0.5) - 1) * cell;
-    const double gridNorth = (std::floor(north / cell + 0.5) + 1) * cell;
+    const double gridWest = (std::floor(west / cell + 0.5) - kMargin) * cell;
+    const double gridNorth = (std::floor(north / cell + 0.5) + kMargin) * cell;
     const double east = west + tileSize, south = north - tileSize;
     // Soundings near the tile still weigh on its nodes.
     const double reach = kReach * cell;
@@ -329,8 +350,12 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
         }
     }
 
+    grid.findEdges();
+
     // Where the soundings are dense, a smooth depth map between them: each
     // pixel of a cell coloured by the depth interpolated from its corners.
+    // The map ends at the survey's edge in a curve rather than in steps of
+    // whole cells: where the weight, interpolated, falls below the edge's.
     const double cellPixels = cell / resolution;
     const double originX = (gridWest - west) / resolution, originY = (north - gridNorth) / resolution;
     const int side = int(std::lround(tileSize / resolution));
@@ -339,9 +364,14 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     bool shaded = false;
     for (int j = 0; j + 1 < kNodes; ++j)
         for (int i = 0; i + 1 < kNodes; ++i) {
-            if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
-                || !grid.dense(i, j + 1))
+            const float w00 = grid.weightAt(i, j), w10 = grid.weightAt(i + 1, j);
+            const float w01 = grid.weightAt(i, j + 1), w11 = grid.weightAt(i + 1, j + 1);
+            const float least = std::min({ w00, w10, w01, w11 });
+            if (!(least > 0) || std::max({ w00, w10, w01, w11 }) < kDenseEnough)
                 continue;
+            const float edge = std::max({ grid.edgeAt(i, j), grid.edgeAt(i + 1, j),
+                                          grid.edgeAt(i, j + 1), grid.edgeAt(i + 1, j + 1) });
+            const bool whole = least >= edge;
             const double left = originX + i * cellPixels, top = originY + j * cellPixels;
             const int x0 = std::max(0, int(std::ceil(left - 0.5)));
             const int x1 = std::min(side, int(std::ceil(left + cellPixels - 0.5)));
@@ -349,19 +379,22 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
             const int y1 = std::min(side, int(std::ceil(top + cellPixels - 0.5)));
             const float v00 = grid.value(i, j), v10 = grid.value(i + 1, j);
             const float v01 = grid.value(i, j + 1), v11 = grid.value(i + 1, j + 1);
+            const auto bilinear = [](float a, float b, float c, float d, float fx, float fy) {
+                return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+            };
             for (int y = y0; y < y1; ++y) {
                 auto *line = reinterpret_cast<QRgb *>(shade.scanLine(y));
                 const float fy = float((y + 0.5 - top) / cellPixels);
                 for (int x = x0; x < x1; ++x) {
                     const float fx = float((x + 0.5 - left) / cellPixels);
-                    const float value = (v00 * (1 - fx) + v10 * fx) * (1 - fy)
-                        + (v01 * (1 - fx) + v11 * fx) * fy;
-                    QColor c = colorOf(value);
+                    if (!whole && bilinear(w00, w10, w01, w11, fx, fy) < edge)
+                        continue;
+                    QColor c = colorOf(bilinear(v00, v10, v01, v11, fx, fy));
                     c.setAlpha(alpha);
                     line[x] = qPremultiply(c.rgba());
+                    shaded = true;
                 }
             }
-            shaded = true;
         }
     if (shaded)
         painter.drawImage(0, 0, shade);

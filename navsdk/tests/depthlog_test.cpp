@@ -662,5 +662,21 @@ TEST_F(DepthLayerTileTest, DenseSoundingsMakeASmoothDepthMap)
     const QColor shallow = tile.pixelColor(45, 101), deep = tile.pixelColor(210, 101);
     EXPECT_GT(shallow.red(), shallow.blue());
     EXPECT_GT(deep.blue(), deep.red());
-    EXPECT_EQ(tile.pixelColor(20, 100), water) << "nothing beyond the soundings' reach";
+    // Nothing beyond the survey (x 28 to 226, y 28 to 224) but the outermost
+    // soundings' own squares, 2 pixels past them.
+    for (int k : { 60, 100, 160 }) {
+        int west = 0, east = kTilePixels - 1, north = 0, south = kTilePixels - 1;
+        while (tile.pixelColor(west, k) == water)
+            ++west;
+        while (tile.pixelColor(east, k) == water)
+            --east;
+        while (tile.pixelColor(k, north) == water)
+            ++north;
+        while (tile.pixelColor(k, south) == water)
+            --south;
+        EXPECT_GE(west, 25) << k;
+        EXPECT_LE(east, 229) << k;
+        EXPECT_GE(north, 25) << k;
+        EXPECT_LE(south, 227) << k;
+    }
 }
