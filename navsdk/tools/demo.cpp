@@ -13,7 +13,8 @@
 // for a day (yyyy-MM-dd): stations with their predictions, sun and moon,
 // the sample port, photo and object; then quits.
 // --soundings records a generated survey (sample data, not for navigation)
-// into a depth log in DIR and starts by showing its depth layer.
+// into a depth log in DIR and starts by showing its depth layer; with
+// --measure, also the time from the depth settings to the survey drawn.
 #include "navsdk/cartridgemanager.h"
 #include "navsdk/chartviewer.h"
 #include "navsdk/depthinfocollection.h"
@@ -628,6 +629,16 @@ int main(int argc, char **argv)
                 return true;
             });
         };
+        if (parser.isSet("soundings")) {
+            // The depth layer's settings over the survey's 10 000 soundings.
+            setView(survey, 2600);
+            settle();
+            settingToFrame("fishing band 8-12 m (survey)", [&] {
+                chart.SetMinFishingRange(8);
+                chart.SetMaxFishingRange(12);
+            });
+            settingToFrame("density low (survey)", [&] { chart.SetSonarChartDensity(eDensityLow); });
+        }
         setView(milleLacs, 5.0e4);
         settle();
         settingToFrame("range rings on", [&] {
