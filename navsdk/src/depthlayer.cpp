@@ -54,6 +54,14 @@ const std::array<QColor, 64> &depthRamp()
     return ramp;
 }
 
+// A value within a cell from its four corners' values.
+float bilinear(float topLeft, float topRight, float bottomLeft, float bottomRight, float fx,
+               float fy)
+{
+    return (topLeft * (1 - fx) + topRight * fx) * (1 - fy)
+        + (bottomLeft * (1 - fx) + bottomRight * fx) * fy;
+}
+
 struct Grid
 {
     std::array<float, kNodes * kNodes> sum {};
@@ -88,9 +96,8 @@ struct Grid
         const int i = int(std::floor(gx)), j = int(std::floor(gy));
         if (!denseCell(i, j))
             return NAN;
-        const float fx = float(gx - i), fy = float(gy - j);
-        return (value(i, j) * (1 - fx) + value(i + 1, j) * fx) * (1 - fy)
-            + (value(i, j + 1) * (1 - fx) + value(i + 1, j + 1) * fx) * fy;
+        return bilinear(value(i, j), value(i + 1, j), value(i, j + 1), value(i + 1, j + 1),
+                        float(gx - i), float(gy - j));
     }
 };
 
@@ -150,8 +157,7 @@ void traceLevel(QPainter &painter, const Grid &grid, float l, double originX, do
 {
     for (int j = 0; j + 1 < kNodes; ++j)
         for (int i = 0; i + 1 < kNodes; ++i) {
-            if (!grid.dense(i, j) || !grid.dense(i + 1, j) || !grid.dense(i + 1, j + 1)
-                || !grid.dense(i, j + 1))
+            if (!grid.denseCell(i, j))
                 continue;
             // Corners clockwise from the top left; edges top, right, bottom, left.
             const float v[4] = { grid.value(i, j), grid.value(i + 1, j), grid.value(i + 1, j + 1),
@@ -379,9 +385,6 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
             const int y1 = std::min(side, int(std::ceil(top + cellPixels - 0.5)));
             const float v00 = grid.value(i, j), v10 = grid.value(i + 1, j);
             const float v01 = grid.value(i, j + 1), v11 = grid.value(i + 1, j + 1);
-            const auto bilinear = [](float a, float b, float c, float d, float fx, float fy) {
-                return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
-            };
             for (int y = y0; y < y1; ++y) {
                 auto *line = reinterpret_cast<QRgb *>(shade.scanLine(y));
                 const float fy = float((y + 0.5 - top) / cellPixels);
