@@ -117,9 +117,9 @@ struct LabelRequest
 {
     QRectF anchor; // the mark's box
     const QString *text = nullptr;
-    double rank = 0; // lower first: the program's, then by kind
+    double rank = 0; // lower first: the range rings', the program's, then by kind
     double order = 0; // lower first within a rank
-    bool rightFirst = false;
+    enum Place { Centred, BelowFirst, RightFirst } place = BelowFirst;
 };
 
 struct TileResult
@@ -261,7 +261,6 @@ public:
     void drawVessel(const MapContext &view);
     void drawDepthLegend();
     void drawLines(const QColor &color, float width, GLenum mode);
-    void drawLabelAt(const QString &text, const QPointF &centre);
     void drawQuad(const QPointF corners[4], const QRectF &uv);
     void useGround(bool ground);
     void evictTiles();
@@ -588,10 +587,10 @@ void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlay
     }
     drawChartSymbols(view);
     drawBillboards(view, refreshOverlays);
+    drawVessel(view);
+    drawDepthLegend();
     drawLabels(view);
     labelsInView = !labelRequests.empty();
-    drawDepthLegend();
-    drawVessel(view);
     gl->glDisable(GL_BLEND);
     program->disableAttributeArray(locPos);
     program->disableAttributeArray(locUv);
@@ -1038,7 +1037,8 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
         }
         // The program's own marks before the chart's; higher priorities first.
         if (!b.label.isEmpty())
-            labelRequests.push_back({ box, &b.label, 0, -double(b.priority), false });
+            labelRequests.push_back(
+                { box, &b.label, 0, -double(b.priority), LabelRequest::BelowFirst });
     }
 }
 
@@ -1073,7 +1073,7 @@ void ChartViewer::Private::drawChartSymbols(const MapContext &view)
                                                                               : 3;
             labelRequests.push_back({ box, &symbol.label, 1 + weight,
                                       std::hypot(x - viewWidth / 2.0, y - viewHeight / 2.0),
-                                      true });
+                                      LabelRequest::RightFirst });
         }
     }
 }
@@ -1114,9 +1114,11 @@ void ChartViewer::Private::drawLabels(const MapContext &view)
         const QPointF right(anchor.right() + 2, c.y() - std::floor(h / 2));
         const QPointF left(anchor.left() - 2 - w, c.y() - std::floor(h / 2));
         const QPointF above(c.x() - std::floor(w / 2), anchor.top() - h);
-        const QPointF placesRightFirst[4] = { right, left, below, above };
-        const QPointF placesBelowFirst[4] = { below, right, left, above };
-        for (const QPointF &place : request.rightFirst ? placesRightFirst : placesBelowFirst) {
+        const QPointF centred(c.x() - std::floor(w / 2), c.y() - std::floor(h / 2));
+        const QPointF places[3][4] = { { centred, centred, centred, centred },
+                                       { below, right, left, above },
+                                       { right, left, below, above } };
+        for (const QPointF &place : places[request.place]) {
             const QRectF box(std::clamp(place.x(), 0.0, std::max(0.0, viewWidth - w)),
                              std::clamp(place.y(), top, std::max(top, viewHeight - h)), w, h);
             if (!screen.contains(box)
@@ -1182,21 +1184,9 @@ void ChartViewer::Private::drawLines(const QColor &color, float width, GLenum mo
     gl->glDrawArrays(mode, 0, GLsizei(lineVertices.size() / 2));
 }
 
-void ChartViewer::Private::drawLabelAt(const QString &text, const QPointF &centre)
-{
-    const Texture *t = labelTexture(text);
-    const double left = std::round(centre.x() - t->width / 2.0);
-    const double top = std::round(centre.y() - t->height / 2.0);
-    const QPointF corners[4] = { { left, top },
-                                 { left + t->width, top },
-                                 { left, top + t->height },
-                                 { left + t->width, top + t->height } };
-    gl->glBindTexture(GL_TEXTURE_2D, t->id);
-    drawQuad(corners, QRectF(0, 0, 1, 1));
-}
-
 // Range rings, the course line (GPS course) and the heading line (compass)
-// around the boat, over everything else of the chart.
+// around the boat, over the chart, its symbols and the program's icons; the
+// rings' distances are the first labels placed.
 void ChartViewer::Private::drawVessel(const MapContext &view)
 {
     const bool rings = settings.IsRangeRingShown();
@@ -1278,8 +1268,8 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
                 ringLabels[k - 1]
                     = QString::number(value, 'g', 4) + QLatin1Char(' ') + QLatin1String(step.unit);
             }
-            if (y >= view.GetGroundTop())
-                drawLabelAt(ringLabels[k - 1], QPointF(x, y));
+            labelRequests.push_back({ QRectF(std::round(x), std::round(y), 0, 0),
+                                      &ringLabels[k - 1], -1, double(k), LabelRequest::Centred });
         }
         ringLabelMetres = step.metres;
     }
@@ -1336,6 +1326,7 @@ void ChartViewer::Private::drawDepthLegend()
                                  { left + legend.width, top + legend.height } };
     gl->glBindTexture(GL_TEXTURE_2D, legend.id);
     drawQuad(corners, QRectF(0, 0, 1, 1));
+    labelObstacles.push_back(QRectF(left, top, legend.width, legend.height));
 }
 
 // ---------------------------------------------------------------- public calls
