@@ -251,6 +251,7 @@ public:
     void drawFrame(const MapContext &view, bool overlaysDirty);
     void updateTiles(const MapContext &view);
     void collectTiles(const MapContext &view);
+    void collectTiles(const MapContext &view, int coarser);
     void drawSky(const MapContext &view);
     void drawTiles(const MapContext &view);
     void drawOverlays(const MapContext &view, bool refresh);
@@ -604,6 +605,12 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
     const ChartStyle newStyle = ChartStyle::from(settings, manager->GetGlobalSettings());
     auto newData = manager->GetChartData();
     if (newStyle != style || newData->generation != dataGeneration) {
+        // The symbol set and the dynamic icons' steps change the symbols, not
+        // the tiles.
+        ChartStyle sameTiles = newStyle;
+        sameTiles.dynamicTimeMs = style.dynamicTimeMs;
+        sameTiles.symbol = style.symbol;
+        const bool tilesStay = sameTiles == style && newData->generation == dataGeneration;
         style = newStyle;
         data = newData;
         if (newData->generation != dataGeneration)
@@ -612,14 +619,16 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         for (auto &entry : symbolSprites)
             gl->glDeleteTextures(1, &entry.second.id);
         symbolSprites.clear();
-        ++epoch;
-        for (auto &entry : tiles)
-            gl->glDeleteTextures(1, &entry.second.texture);
-        tiles.clear();
-        // Labels are drawn in the palette's colours.
-        for (auto &entry : labels)
-            gl->glDeleteTextures(1, &entry.second.id);
-        labels.clear();
+        if (!tilesStay) {
+            ++epoch;
+            for (auto &entry : tiles)
+                gl->glDeleteTextures(1, &entry.second.texture);
+            tiles.clear();
+            // Labels are drawn in the palette's colours.
+            for (auto &entry : labels)
+                gl->glDeleteTextures(1, &entry.second.id);
+            labels.clear();
+        }
     } else if (newData->depthGeneration != depthGeneration) {
         // New soundings: the tiles stay on screen until their redraws come.
         data = newData;
@@ -671,9 +680,19 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
 
 // The tiles of the ground in view: flat, those of the zoom nearest to the
 // view's scale; tilted, finer toward the bottom and coarser toward the far
-// edge, each as fine as its nearest point shows it. Nearest to the centre
-// of the screen first.
+// edge, each as fine as its nearest point shows it, or coarser beyond the
+// centre when that would take more than the cache holds. Nearest to the
+// centre of the screen first.
 void ChartViewer::Private::collectTiles(const MapContext &view)
+{
+    for (int coarser = 0; coarser < 4; ++coarser) {
+        collectTiles(view, coarser);
+        if (visible.size() <= tileLimit * 3 / 4)
+            break;
+    }
+}
+
+void ChartViewer::Private::collectTiles(const MapContext &view, int coarser)
 {
     const double w = view.GetWidth(), h = view.GetHeight(), top = view.GetGroundTop();
     QPointF ground[4];
@@ -720,7 +739,10 @@ void ChartViewer::Private::collectTiles(const MapContext &view)
         for (double mx : { west, west + side })
             for (double my : { north, north - side })
                 depth = std::min(depth, depthAt(mx, my));
-        if (key.z < kMaxTileZoom && key.z < tileZoomFor(res * std::max(depth, nearest))) {
+        depth = std::max(depth, nearest);
+        if (depth > 1)
+            depth *= 1 << coarser;
+        if (key.z < kMaxTileZoom && key.z < tileZoomFor(res * depth)) {
             for (int i = 0; i < 4; ++i)
                 pendingTiles.push_back({ key.z + 1, 2 * key.x + (i & 1), 2 * key.y + (i >> 1) });
             continue;

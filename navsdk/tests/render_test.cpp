@@ -536,4 +536,10 @@ TEST_F(RenderTest, ChartSymbolsKeepTheirSizeAndTheirLabelsTheirRoom)
     viewer.GetChartSettings()->Show2DChart(false);
     viewer.SetPosition(alpha, 800.0, 0, 330);
     EXPECT_NEAR(disc(frame(), alpha), size, 6);
+    EXPECT_NEAR(disc(frame(), bravo), size, 6);
+    // What is under a pixel follows the projection.
+    std::vector<MapObject> found;
+    at = pixelOf(bravo);
+    ASSERT_TRUE(viewer.QuickInfo(at.x(), at.y(), 4, found));
+    EXPECT_EQ(found.front().name, QStringLiteral("Bravo"));
 }
