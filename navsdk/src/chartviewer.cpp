@@ -1071,10 +1071,11 @@ void ChartViewer::Private::drawChartSymbols(const MapContext &view)
 {
     if (!style.objects)
         return;
+    const double top = view.GetGroundTop() > 0 ? view.GetGroundTop() : -32.0;
     for (const ChartSymbol &symbol : chartSymbols) {
         double x, y;
         view.ConvertMMToPixel(symbol.mmX, symbol.mmY, x, y);
-        if (x < -32 || y < view.GetGroundTop() || x > viewWidth + 32 || y > viewHeight + 32)
+        if (x < -32 || y < top || x > viewWidth + 32 || y > viewHeight + 32)
             continue;
         const QPointF ground = groundOf(view, symbol.mmX, symbol.mmY);
         if (tileZoomFor(view.GetResolution() * view.DepthOf(ground.x(), ground.y())) < kDetailZoom)
@@ -1107,6 +1108,11 @@ const Texture *ChartViewer::Private::symbolTexture(const ChartSymbol &symbol)
     auto it = symbolSprites.find(key);
     if (it != symbolSprites.end())
         return &it->second;
+    if (symbolSprites.size() >= kMaxIconTextures) {
+        for (auto &entry : symbolSprites)
+            gl->glDeleteTextures(1, &entry.second.id);
+        symbolSprites.clear();
+    }
     return &(symbolSprites[key] = uploadImage(paintObjectSymbol(symbol.type, style, key.second)));
 }
 
