@@ -1040,7 +1040,7 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
             [](const OemBillboard &a, const OemBillboard &b) { return a.priority < b.priority; });
     }
     // Nothing past the ground's far edge: it would stand in the sky.
-    const double top = view.GetGroundTop() > 0 ? view.GetGroundTop() : -64.0;
+    const double top = std::max(view.GetFarEdge(), -64.0);
     for (const OemBillboard &b : billboards) {
         double x, y;
         view.ConvertMMToPixel(b.position.GetMMX(), b.position.GetMMY(), x, y);
@@ -1071,7 +1071,7 @@ void ChartViewer::Private::drawChartSymbols(const MapContext &view)
 {
     if (!style.objects)
         return;
-    const double top = view.GetGroundTop() > 0 ? view.GetGroundTop() : -32.0;
+    const double top = std::max(view.GetFarEdge(), -32.0);
     for (const ChartSymbol &symbol : chartSymbols) {
         double x, y;
         view.ConvertMMToPixel(symbol.mmX, symbol.mmY, x, y);
@@ -1126,7 +1126,7 @@ void ChartViewer::Private::drawLabels(const MapContext &view)
               [](const LabelRequest &a, const LabelRequest &b) {
                   return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
               });
-    const double top = std::max(0.0, view.GetGroundTop());
+    const double top = view.GetGroundTop();
     const QRectF screen(0, top, viewWidth, viewHeight - top);
     for (const LabelRequest &request : labelRequests) {
         if (!screen.contains(request.anchor.center()))
@@ -1510,7 +1510,7 @@ bool ChartViewer::ConvertPixelToMM(double x, double y, double &mmX, double &mmY)
     // A pixel of the sky of a tilted view shows no place of the chart.
     const MapContext view = GetMapContext();
     view.ConvertPixelToMM(x, y, mmX, mmY);
-    return std::isfinite(mmX) && std::isfinite(mmY) && y >= view.GetGroundTop();
+    return std::isfinite(mmX) && std::isfinite(mmY) && y >= view.GetFarEdge();
 }
 
 bool ChartViewer::ConvertMMToPixel(double mmX, double mmY, double &x, double &y) const
@@ -1559,7 +1559,7 @@ bool ChartViewer::QuickInfo(double x, double y, int radius, std::vector<MapObjec
     const MapContext view = GetMapContext();
     const auto data = d->manager->GetChartData();
     const double reach = std::max(radius, 0);
-    if (y + reach < view.GetGroundTop())
+    if (y + reach < view.GetFarEdge())
         return false;
     // The chart under the square around the pixel: in perspective, larger
     // toward the horizon.

@@ -28,8 +28,7 @@ MapContext::MapContext(double centerX, double centerY, double resolution, double
     , m_focal(m_height / 2.0 / kHalfFovTan)
 {
     if (m_tilt > 0)
-        m_groundTop = std::max(
-            0.0, m_height / 2.0 - m_focal * m_tiltCos / m_tiltSin * (1.0 - 1.0 / kFarDepth));
+        m_farEdge = m_height / 2.0 - m_focal * m_tiltCos / m_tiltSin * (1.0 - 1.0 / kFarDepth);
 }
 
 double MapContext::GetHorizon() const
@@ -68,7 +67,7 @@ void MapContext::screenToGround(double x, double y, double &gx, double &gy) cons
         gy = y - m_height / 2.0;
         return;
     }
-    const double sy = std::max(y, m_groundTop) - m_height / 2.0;
+    const double sy = std::max(y, m_farEdge) - m_height / 2.0;
     gy = sy * m_focal / (m_focal * m_tiltCos + sy * m_tiltSin);
     gx = sx * (m_focal - gy * m_tiltSin) / m_focal;
 }

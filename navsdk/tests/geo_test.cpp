@@ -140,8 +140,15 @@ TEST(Projection, TiltedViewInPerspective)
     EXPECT_DOUBLE_EQ(mx1, mx2);
     EXPECT_DOUBLE_EQ(my1, my2);
     EXPECT_TRUE(steep.GetGeographicExtents().Contains(steep.ConvertPixelToLatLon(0, 0)));
-    // Mildly tilted, the ground fills the view; flat, nothing changes.
-    EXPECT_EQ(MapContext(0, 0, 2.0, 0.0, 800, 480, 50).GetGroundTop(), 0.0);
+    // Mildly tilted, the ground fills the view and goes on above it; flat,
+    // nothing changes.
+    const MapContext mild(centre.GetMMX(), centre.GetMMY(), 2.0, 0.0, 800, 480, 50);
+    EXPECT_EQ(mild.GetGroundTop(), 0.0);
+    EXPECT_LT(mild.GetFarEdge(), -100);
+    const GeographicPosition above = mild.ConvertPixelToLatLon(400, -50);
+    double x, y;
+    mild.ConvertLatLonToPixel(above, x, y);
+    EXPECT_NEAR(y, -50, 1e-6);
     EXPECT_EQ(MapContext(0, 0, 2.0, 0.0, 800, 480).GetTilt(), 0.0);
     EXPECT_EQ(MapContext(0, 0, 2.0, 0.0, 800, 480, 120).GetTilt(), MapContext::kMaxTilt);
 }

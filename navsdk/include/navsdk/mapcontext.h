@@ -2,6 +2,9 @@
 
 #include "navsdk/geo.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace navsdk {
 
 // One view of the chart as the viewer draws it: the centre, the scale in
@@ -31,7 +34,7 @@ public:
     void ConvertLatLonToPixel(double latDeg, double lonDeg, double &x, double &y) const;
     void ConvertLatLonToPixel(const GeographicPosition &pos, double &x, double &y) const;
     void ConvertMMToPixel(double mmX, double mmY, double &x, double &y) const;
-    // A pixel above the ground's far edge (GetGroundTop) gives the point of
+    // A pixel above the ground's far edge (GetFarEdge) gives the point of
     // the far edge in its column.
     void ConvertPixelToMM(double x, double y, double &mmX, double &mmY) const;
     GeographicPosition ConvertPixelToLatLon(double x, double y) const;
@@ -46,9 +49,11 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     double GetTilt() const { return m_tilt; }
-    // The row where the drawn ground ends (0 when it fills the view) and the
-    // horizon's row (negative when above the view).
-    double GetGroundTop() const { return m_groundTop; }
+    // The row where the drawn ground ends (negative when above the view,
+    // minus infinity untilted), the same within the view (0 when the ground
+    // fills it) and the horizon's row (negative when above the view).
+    double GetFarEdge() const { return m_farEdge; }
+    double GetGroundTop() const { return std::max(0.0, m_farEdge); }
     double GetHorizon() const;
     // The focal length in pixels: the camera's distance to the centre.
     double GetFocalLength() const { return m_focal; }
@@ -75,7 +80,7 @@ private:
     double m_tiltCos = 1.0;
     double m_tiltSin = 0.0;
     double m_focal = 1.0;
-    double m_groundTop = 0.0;
+    double m_farEdge = -std::numeric_limits<double>::infinity();
 };
 
 } // namespace navsdk
