@@ -63,8 +63,9 @@ BENCHMARK_CAPTURE(BM_RasterizeTile, millelacs_z11, 46.24, -93.65, 11)
 BENCHMARK_CAPTURE(BM_RasterizeTile, biscayne_z12, 25.7, -80.2, 12)->Unit(benchmark::kMillisecond);
 
 // A frame of 800 x 480 from cached tiles, with an overlay: the cost of one
-// frame while panning, from the change to the frame's end.
-void BM_Frame(benchmark::State &state, double lat, double lon, double altitude)
+// frame while panning, from the change to the frame's end. A pitch above 270
+// draws it in 3D, leaning pitch - 270 degrees.
+void BM_Frame(benchmark::State &state, double lat, double lon, double altitude, double pitch = 0)
 {
     testing::OffscreenContext context(800, 480, false);
     if (!context.ok()) {
@@ -74,14 +75,15 @@ void BM_Frame(benchmark::State &state, double lat, double lon, double altitude)
     ChartViewer viewer(&shippedCharts());
     viewer.InitContext(&context);
     viewer.Resize(800, 480);
-    viewer.SetPosition(GeographicPosition(lat, lon), altitude, 0, 0);
+    viewer.SetPosition(GeographicPosition(lat, lon), altitude, 0, pitch);
+    viewer.GetChartSettings()->Show2DChart(pitch <= 270);
     viewer.StartViewer(32 * 800 * 480, nullptr, 0);
     viewer.WaitForIdle(60000);
     bool odd = false;
     const long allocationsBefore = benchalloc::count;
     for (auto _ : state) {
         odd = !odd;
-        viewer.SetPosition(GeographicPosition(lat, lon), altitude, odd ? 0.01 : 0.0, 0);
+        viewer.SetPosition(GeographicPosition(lat, lon), altitude, odd ? 0.01 : 0.0, pitch);
         viewer.WaitForIdle(60000);
     }
     // Every thread's allocations while the frames were drawn.
@@ -92,6 +94,15 @@ BENCHMARK_CAPTURE(BM_Frame, world, 30.0, -40.0, 2.6e7)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, biscayne, 25.68, -80.22, 3.6e4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, world_3d80, 30.0, -40.0, 2.6e7, 350.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, biscayne_3d60, 25.68, -80.22, 3.6e4, 330.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frame, biscayne_3d80, 25.68, -80.22, 3.6e4, 350.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -14,7 +14,7 @@ double wrapLongitude(double lon)
     return lon - 360.0 * std::floor((lon + 180.0) / 360.0);
 }
 
-double wrapHeading(double deg)
+double wrapDegrees(double deg)
 {
     const double h = std::fmod(deg, 360.0);
     return h < 0 ? h + 360.0 : h;
@@ -48,9 +48,9 @@ void Camera::setView(const GeographicPosition &pos, double altitude, double head
     if (std::isfinite(altitude))
         m_altitude = std::clamp(altitude, kMinAltitude, kMaxAltitude);
     if (std::isfinite(heading))
-        m_heading = wrapHeading(heading);
+        m_heading = wrapDegrees(heading);
     if (std::isfinite(pitch))
-        m_pitch = std::clamp(pitch, 0.0, 90.0);
+        m_pitch = wrapDegrees(pitch);
 }
 
 void Camera::setSize(int width, int height)
@@ -65,10 +65,15 @@ double Camera::resolution() const
     return ground / std::cos(m_position.GetLatitude() * kDegToRad);
 }
 
-MapContext Camera::context() const
+double Camera::tilt() const
+{
+    return m_pitch >= 270.0 ? std::min(m_pitch - 270.0, MapContext::kMaxTilt) : 0.0;
+}
+
+MapContext Camera::context(bool tilted) const
 {
     return MapContext(m_position.GetMMX(), m_position.GetMMY(), resolution(), m_heading, m_width,
-                      m_height);
+                      m_height, tilted ? tilt() : 0.0);
 }
 
 void Camera::start(Motion motion, qint64 nowMs)
@@ -91,7 +96,8 @@ bool Camera::update(qint64 nowMs)
         m_altitude = std::clamp(m_altitude * factor, kMinAltitude, kMaxAltitude);
         return m_altitude != before;
     }
-    // A screen direction, turned by the heading into Mercator metres.
+    // A screen direction, turned by the heading into Mercator metres at the
+    // centre's scale, tilted or not.
     const double pixels = panDistance(a, b);
     double sx = 0, sy = 0;
     switch (m_motion) {

@@ -7,9 +7,13 @@
 
 namespace navsdk {
 
-// The viewer's camera: where it looks, from how high, turned how far, and the
-// smooth time-based motion of the Start* calls. Not thread-safe; the viewer
-// guards it.
+// The viewer's camera: where it looks, from how high, turned and tilted how
+// far, and the smooth time-based motion of the Start* calls. Not
+// thread-safe; the viewer guards it.
+//
+// The pitch is the view's angle in the circle of degrees: 270 looks straight
+// down, 270 + t leans t degrees toward the horizon (at most
+// MapContext::kMaxTilt); any other pitch looks straight down.
 class Camera
 {
 public:
@@ -33,8 +37,10 @@ public:
     double pitch() const { return m_pitch; }
     int width() const { return m_width; }
     int height() const { return m_height; }
-    double resolution() const; // Mercator metres per pixel
-    MapContext context() const;
+    double tilt() const; // degrees from straight down
+    double resolution() const; // Mercator metres per pixel at the centre
+    // The view, in perspective with the pitch's tilt when tilted is true.
+    MapContext context(bool tilted = false) const;
 
     void start(Motion motion, qint64 nowMs);
     // Advances the motion to nowMs; true when the view changed.

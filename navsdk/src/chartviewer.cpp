@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "chartdata.h"
+#include "objectsymbol.h"
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
+#include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
@@ -38,15 +40,17 @@ namespace navsdk {
 
 namespace {
 
+// Positions are screen pixels, or on the ground (pixels of the centre's
+// scale east and north of it) seen through the camera.
 const char kVertexShader[] = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
-uniform vec2 u_size;
+uniform mat4 u_matrix;
 varying vec2 v_uv;
 void main()
 {
     v_uv = a_uv;
-    gl_Position = vec4(a_pos.x * 2.0 / u_size.x - 1.0, 1.0 - a_pos.y * 2.0 / u_size.y, 0.0, 1.0);
+    gl_Position = u_matrix * vec4(a_pos, 0.0, 1.0);
 }
 )";
 
@@ -98,12 +102,97 @@ struct TileRequest
     uint64_t epoch = 0;
 };
 
+// A chart object shown as a symbol.
+struct ChartSymbol
+{
+    double mmX = 0.0, mmY = 0.0;
+    uint8_t type = eObjectGeneric;
+    QString label; // the name up to its first comma
+    const StationObject *station = nullptr; // a tide or current station's
+};
+using SymbolKey = std::pair<uint8_t, const StationObject *>;
+
+// A label to place this frame beside its mark.
+struct LabelRequest
+{
+    QRectF anchor; // the mark's box
+    const QString *text = nullptr;
+    double rank = 0; // lower first: the range rings', the program's, then by kind
+    double order = 0; // lower first within a rank
+    enum Place { Centred, BelowFirst, RightFirst } place = BelowFirst;
+};
+
 struct TileResult
 {
     TileKey key;
     uint64_t epoch = 0;
     QImage image;
 };
+
+// Screen pixels (x right, y down) to GL's clip space.
+QMatrix4x4 screenMatrix(int width, int height)
+{
+    QMatrix4x4 m;
+    m.setToIdentity();
+    m.translate(-1.0f, 1.0f);
+    m.scale(2.0f / width, -2.0f / height);
+    return m;
+}
+
+// The ground (pixels of the centre's scale east and north of it) through
+// the camera of view: the same projection as MapContext's, with the far
+// edge of the ground as the far plane.
+QMatrix4x4 groundMatrix(const MapContext &view)
+{
+    const double f = view.GetFocalLength();
+    const double t = view.GetTilt() * M_PI / 180.0, h = view.GetHeading() * M_PI / 180.0;
+    const double tc = std::cos(t), ts = std::sin(t), hc = std::cos(h), hs = std::sin(h);
+    const double w = view.GetWidth(), ht = view.GetHeight();
+    const double nearPlane = 0.01 * f, farPlane = MapContext::kFarDepth * f;
+    const double a = (farPlane + nearPlane) / (farPlane - nearPlane);
+    const double b = -2.0 * farPlane * nearPlane / (farPlane - nearPlane);
+    // Screen offsets: gx = e cos h - n sin h, gy = -e sin h - n cos h;
+    // depth = f - gy sin t.
+    const double depthE = ts * hs, depthN = ts * hc;
+    return QMatrix4x4(float(2 * f / w * hc), float(-2 * f / w * hs), 0, 0,
+                      float(2 * f * tc / ht * hs), float(2 * f * tc / ht * hc), 0, 0,
+                      float(a * depthE), float(a * depthN), 0, float(a * f + b),
+                      float(depthE), float(depthN), 0, float(f));
+}
+
+QPointF groundOf(const MapContext &view, double mmX, double mmY)
+{
+    return { (mmX - view.GetCenterMMX()) / view.GetResolution(),
+             (mmY - view.GetCenterMMY()) / view.GetResolution() };
+}
+
+// Whether a Mercator box meets a convex quadrilateral (separating axes).
+bool boxMeetsQuad(const QRectF &box, const QPointF quad[4])
+{
+    double minX = quad[0].x(), maxX = minX, minY = quad[0].y(), maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, quad[i].x());
+        maxX = std::max(maxX, quad[i].x());
+        minY = std::min(minY, quad[i].y());
+        maxY = std::max(maxY, quad[i].y());
+    }
+    if (box.left() > maxX || box.right() < minX || box.top() > maxY || box.bottom() < minY)
+        return false;
+    const QPointF centre = (quad[0] + quad[1] + quad[2] + quad[3]) / 4.0;
+    const QPointF corners[4] = { box.topLeft(), box.topRight(), box.bottomLeft(),
+                                 box.bottomRight() };
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = quad[i], edge = quad[(i + 1) % 4] - a;
+        const auto side = [&](const QPointF &p) {
+            return edge.x() * (p.y() - a.y()) - edge.y() * (p.x() - a.x());
+        };
+        const double inside = side(centre);
+        if (std::all_of(std::begin(corners), std::end(corners),
+                        [&](const QPointF &c) { return side(c) * inside < 0; }))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -134,14 +223,18 @@ public:
     void OnSystemStateChanged(ESystemState state) override
     {
         // New soundings change nothing on screen while the depth layer is off,
-        // nor the boat moving with none of its lines shown.
+        // nor the boat moving with none of its lines shown and no label in
+        // view to keep off it.
         if (state == eStateDepthLayerChanged && settings.GetSonarChartLiveState() == eLiveOff)
             return;
         if (state == eStateVesselChanged && !settings.IsRangeRingShown()
-            && !settings.IsCourseLineShown() && !settings.IsVesselOnMapShown())
+            && !settings.IsCourseLineShown() && !settings.IsVesselOnMapShown() && !labelsInView)
             return;
         wake();
     }
+
+    // The camera's view, tilted in 3D; under mutex.
+    MapContext viewContext() const { return camera.context(!settings.Is2DChart()); }
 
     void wake()
     {
@@ -157,19 +250,26 @@ public:
     void releaseGL(bool keepCache);
     void drawFrame(const MapContext &view, bool overlaysDirty);
     void updateTiles(const MapContext &view);
+    void collectTiles(const MapContext &view);
+    void collectTiles(const MapContext &view, int coarser);
+    void drawSky(const MapContext &view);
     void drawTiles(const MapContext &view);
     void drawOverlays(const MapContext &view, bool refresh);
     void drawBillboards(const MapContext &view, bool refresh);
+    void drawChartSymbols(const MapContext &view);
+    void drawLabels(const MapContext &view);
     void drawDrawingObjects(const MapContext &view, bool refresh);
     void drawVessel(const MapContext &view);
     void drawDepthLegend();
     void drawLines(const QColor &color, float width, GLenum mode);
-    void drawLabelAt(const QString &text, const QPointF &centre);
     void drawQuad(const QPointF corners[4], const QRectF &uv);
+    void useGround(bool ground);
     void evictTiles();
     Texture uploadImage(const QImage &image);
     const Texture *iconTexture(const OemBillboardKey &key);
     const Texture *labelTexture(const QString &label);
+    const Texture *symbolTexture(const ChartSymbol &symbol);
+    void collectChartSymbols();
 
     ChartViewer *q;
     CartridgeManager *manager;
@@ -195,6 +295,7 @@ public:
     ChartStyle workerStyle;
 
     std::atomic<bool> running { false };
+    std::atomic<bool> labelsInView { false }; // the last frame asked for labels
     std::atomic<unsigned long> frames { 0 };
     std::atomic<size_t> cachedTiles { 0 };
     size_t tileLimit = kMinCachedTiles;
@@ -212,6 +313,13 @@ public:
     std::map<TileKey, CachedTile> tiles;
     std::vector<TileKey> visible;
     std::vector<TileKey> missing;
+    std::vector<TileKey> pendingTiles; // collectTiles' work list
+    std::vector<std::pair<double, TileKey>> tileOrder;
+    QMatrix4x4 screenToClip;
+    QMatrix4x4 groundToClip;
+    Texture sky; // sky to horizon haze, then the haze fading out
+    Texture haze;
+    EChartPalette skyPalette = ePaletteDay;
     uint64_t frameNumber = 0;
     uint64_t epoch = 1;
     ChartStyle style;
@@ -224,9 +332,14 @@ public:
     uint16_t *overlayPixels = nullptr;
     Texture overlay;
     bool overlayShown = false;
+    double lastTilt = 0.0;
     Texture white;
     std::vector<OemBillboard> billboards;
-    std::vector<QRectF> labelBoxes;
+    std::vector<ChartSymbol> chartSymbols; // of data
+    std::map<SymbolKey, Texture> symbolSprites; // in style
+    std::vector<QRectF> labelObstacles; // this frame's
+    std::vector<LabelRequest> labelRequests;
+    QRectF boatBox;
     std::map<OemBillboardKey, Texture> icons;
     std::map<QString, Texture> labels;
     std::vector<DrawingObject> drawingObjects;
@@ -239,6 +352,7 @@ public:
     double ringLabelMetres = 0.0; // the spacing ringLabels are of
     VesselState vessel; // read once a frame
     QPointF vesselPixel;
+    QPointF vesselGround;
     int locPos = -1, locUv = -1;
 };
 
@@ -275,10 +389,12 @@ void ChartViewer::Private::renderLoop()
                 break;
             const bool moved = camera.update(clock());
             moving = camera.moving();
-            refreshOverlays = overlaysDirty || moved;
+            view = viewContext();
+            // "2D / 3D" changes the view's geometry as a camera move does.
+            refreshOverlays = overlaysDirty || moved || view.GetTilt() != lastTilt;
+            lastTilt = view.GetTilt();
             overlaysDirty = false;
             dirty = false;
-            view = camera.context();
         }
         QElapsedTimer frameTime;
         frameTime.start();
@@ -378,9 +494,14 @@ void ChartViewer::Private::releaseGL(bool keep)
     for (auto &entry : labels)
         drop(entry.second);
     labels.clear();
+    for (auto &entry : symbolSprites)
+        drop(entry.second);
+    symbolSprites.clear();
     drop(overlay);
     drop(white);
     drop(legend);
+    drop(sky);
+    drop(haze);
     viewWidth = viewHeight = 0;
     delete program;
     program = nullptr;
@@ -434,7 +555,9 @@ void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlay
     gl->glClear(GL_COLOR_BUFFER_BIT);
     gl->glDisable(GL_DEPTH_TEST);
     program->bind();
-    program->setUniformValue("u_size", QVector2D(viewWidth, viewHeight));
+    screenToClip = screenMatrix(viewWidth, viewHeight);
+    groundToClip = groundMatrix(view);
+    program->setUniformValue("u_matrix", screenToClip);
     program->setUniformValue("u_tex", 0);
     program->setUniformValue("u_color", QVector4D(1, 1, 1, 1));
     program->setUniformValue("u_keyed", 0.0f);
@@ -446,6 +569,7 @@ void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlay
     drawTiles(view);
     gl->glEnable(GL_BLEND);
     gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawSky(view);
     drawOverlays(view, refreshOverlays);
     drawDrawingObjects(view, refreshOverlays);
     vessel = manager->GetVesselState();
@@ -453,10 +577,21 @@ void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlay
         double x, y;
         view.ConvertMMToPixel(vessel.position.GetMMX(), vessel.position.GetMMY(), x, y);
         vesselPixel = QPointF(x, y);
+        vesselGround = groundOf(view, vessel.position.GetMMX(), vessel.position.GetMMY());
     }
+    labelObstacles.clear();
+    labelRequests.clear();
+    if (vessel.known) {
+        boatBox = QRectF(vesselPixel - QPointF(kBoatHalf, kBoatHalf),
+                         QSizeF(2 * kBoatHalf, 2 * kBoatHalf));
+        labelObstacles.push_back(boatBox);
+    }
+    drawChartSymbols(view);
     drawBillboards(view, refreshOverlays);
-    drawDepthLegend();
     drawVessel(view);
+    drawDepthLegend();
+    drawLabels(view);
+    labelsInView = !labelRequests.empty();
     gl->glDisable(GL_BLEND);
     program->disableAttributeArray(locPos);
     program->disableAttributeArray(locUv);
@@ -470,17 +605,30 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
     const ChartStyle newStyle = ChartStyle::from(settings, manager->GetGlobalSettings());
     auto newData = manager->GetChartData();
     if (newStyle != style || newData->generation != dataGeneration) {
+        // The symbol set and the dynamic icons' steps change the symbols, not
+        // the tiles.
+        ChartStyle sameTiles = newStyle;
+        sameTiles.dynamicTimeMs = style.dynamicTimeMs;
+        sameTiles.symbol = style.symbol;
+        const bool tilesStay = sameTiles == style && newData->generation == dataGeneration;
         style = newStyle;
         data = newData;
+        if (newData->generation != dataGeneration)
+            collectChartSymbols();
         dataGeneration = newData->generation;
-        ++epoch;
-        for (auto &entry : tiles)
-            gl->glDeleteTextures(1, &entry.second.texture);
-        tiles.clear();
-        // Labels are drawn in the palette's colours.
-        for (auto &entry : labels)
+        for (auto &entry : symbolSprites)
             gl->glDeleteTextures(1, &entry.second.id);
-        labels.clear();
+        symbolSprites.clear();
+        if (!tilesStay) {
+            ++epoch;
+            for (auto &entry : tiles)
+                gl->glDeleteTextures(1, &entry.second.texture);
+            tiles.clear();
+            // Labels are drawn in the palette's colours.
+            for (auto &entry : labels)
+                gl->glDeleteTextures(1, &entry.second.id);
+            labels.clear();
+        }
     } else if (newData->depthGeneration != depthGeneration) {
         // New soundings: the tiles stay on screen until their redraws come.
         data = newData;
@@ -506,34 +654,7 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
     }
 
     ++frameNumber;
-    const int z = tileZoomFor(view.GetResolution());
-    const TileKey origin { z, 0, 0 };
-    const double size = origin.size();
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (double px : { 0.0, double(view.GetWidth()) })
-        for (double py : { 0.0, double(view.GetHeight()) }) {
-            double mx, my;
-            view.ConvertPixelToMM(px, py, mx, my);
-            minX = std::min(minX, mx);
-            maxX = std::max(maxX, mx);
-            minY = std::min(minY, my);
-            maxY = std::max(maxY, my);
-        }
-    const int n = 1 << z;
-    const int x0 = int(std::floor((minX + kMercatorHalfWorld) / size));
-    const int x1 = int(std::floor((maxX + kMercatorHalfWorld) / size));
-    const int y0 = std::max(0, int(std::floor((kMercatorHalfWorld - maxY) / size)));
-    const int y1 = std::min(n - 1, int(std::floor((kMercatorHalfWorld - minY) / size)));
-    visible.clear();
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1 && x - x0 < 4 * n; ++x)
-            visible.push_back({ z, x, y });
-    const double cx = (view.GetCenterMMX() + kMercatorHalfWorld) / size;
-    const double cy = (kMercatorHalfWorld - view.GetCenterMMY()) / size;
-    std::sort(visible.begin(), visible.end(), [cx, cy](const TileKey &a, const TileKey &b) {
-        return std::hypot(a.x + 0.5 - cx, a.y + 0.5 - cy)
-            < std::hypot(b.x + 0.5 - cx, b.y + 0.5 - cy);
-    });
+    collectTiles(view);
 
     missing.clear();
     for (const TileKey &key : visible) {
@@ -555,6 +676,106 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
             workerCv.notify_one();
     }
     evictTiles();
+}
+
+// The tiles of the ground in view: flat, those of the zoom nearest to the
+// view's scale; tilted, finer toward the bottom and coarser toward the far
+// edge, each as fine as its nearest point shows it, or coarser beyond the
+// centre when that would take more than the cache holds. Nearest to the
+// centre of the screen first.
+void ChartViewer::Private::collectTiles(const MapContext &view)
+{
+    for (int coarser = 0; coarser < 4; ++coarser) {
+        collectTiles(view, coarser);
+        if (visible.size() <= tileLimit * 3 / 4)
+            break;
+    }
+}
+
+void ChartViewer::Private::collectTiles(const MapContext &view, int coarser)
+{
+    const double w = view.GetWidth(), h = view.GetHeight(), top = view.GetGroundTop();
+    QPointF ground[4];
+    const double corners[4][2] = { { 0, h }, { w, h }, { w, top }, { 0, top } };
+    for (int i = 0; i < 4; ++i) {
+        double mx, my;
+        view.ConvertPixelToMM(corners[i][0], corners[i][1], mx, my);
+        ground[i] = { mx, my };
+    }
+    const double res = view.GetResolution();
+    const auto depthAt = [&](double mx, double my) {
+        const QPointF g = groundOf(view, mx, my);
+        return view.DepthOf(g.x(), g.y());
+    };
+    const double nearest = depthAt((ground[0].x() + ground[1].x()) / 2,
+                                   (ground[0].y() + ground[1].y()) / 2);
+    const double farthest = view.GetTilt() > 0 ? MapContext::kFarDepth : 1.0;
+    const int coarsest = tileZoomFor(res * farthest);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const QPointF &p : ground) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    const double size = TileKey { coarsest, 0, 0 }.size();
+    const int n = 1 << coarsest;
+    const int x0 = int(std::floor((minX + kMercatorHalfWorld) / size));
+    const int x1 = int(std::floor((maxX + kMercatorHalfWorld) / size));
+    const int y0 = std::max(0, int(std::floor((kMercatorHalfWorld - maxY) / size)));
+    const int y1 = std::min(n - 1, int(std::floor((kMercatorHalfWorld - minY) / size)));
+    pendingTiles.clear();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1 && x - x0 < 4 * n; ++x)
+            pendingTiles.push_back({ coarsest, x, y });
+    tileOrder.clear();
+    while (!pendingTiles.empty()) {
+        const TileKey key = pendingTiles.back();
+        pendingTiles.pop_back();
+        const double west = key.west(), north = key.north(), side = key.size();
+        if (!boxMeetsQuad(QRectF(west, north - side, side, side), ground))
+            continue;
+        double depth = farthest;
+        for (double mx : { west, west + side })
+            for (double my : { north, north - side })
+                depth = std::min(depth, depthAt(mx, my));
+        depth = std::max(depth, nearest);
+        if (depth > 1)
+            depth *= 1 << coarser;
+        if (key.z < kMaxTileZoom && key.z < tileZoomFor(res * depth)) {
+            for (int i = 0; i < 4; ++i)
+                pendingTiles.push_back({ key.z + 1, 2 * key.x + (i & 1), 2 * key.y + (i >> 1) });
+            continue;
+        }
+        double px, py;
+        view.ConvertMMToPixel(west + side / 2, north - side / 2, px, py);
+        tileOrder.push_back({ std::hypot(px - w / 2, py - h / 2), key });
+    }
+    std::sort(tileOrder.begin(), tileOrder.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    visible.clear();
+    for (const auto &entry : tileOrder)
+        visible.push_back(entry.second);
+}
+
+void ChartViewer::Private::collectChartSymbols()
+{
+    chartSymbols.clear();
+    for (const auto &cartridge : data->cartridges)
+        for (const ChartTile &tile : cartridge->tiles)
+            for (const Feature &f : tile.features) {
+                if (f.kind != eKindObject || f.points.empty())
+                    continue;
+                ChartSymbol symbol;
+                symbol.mmX = f.points.front().x();
+                symbol.mmY = f.points.front().y();
+                symbol.type = f.objectType;
+                // "Government Cut, Miami Harbor entrance, Florida": the first part.
+                symbol.label = f.name.section(QLatin1Char(','), 0, 0).trimmed();
+                if (f.value > 0 && size_t(f.value) <= cartridge->objects.size())
+                    symbol.station = &cartridge->objects[size_t(f.value) - 1]->GetStationObject();
+                chartSymbols.push_back(symbol);
+            }
 }
 
 // Least recently used tiles go first; the tiles of this frame stay.
@@ -591,6 +812,7 @@ void ChartViewer::Private::drawQuad(const QPointF corners[4], const QRectF &uv)
 
 void ChartViewer::Private::drawTiles(const MapContext &view)
 {
+    useGround(true);
     for (const TileKey &key : visible) {
         // The tile itself, or a part of a coarser one while it is drawn.
         GLuint texture = 0;
@@ -612,17 +834,69 @@ void ChartViewer::Private::drawTiles(const MapContext &view)
         if (!texture)
             continue;
         const double west = key.west(), north = key.north(), size = key.size();
-        QPointF corners[4];
-        const double xs[4] = { west, west + size, west, west + size };
-        const double ys[4] = { north, north, north - size, north - size };
-        for (int i = 0; i < 4; ++i) {
-            double px, py;
-            view.ConvertMMToPixel(xs[i], ys[i], px, py);
-            corners[i] = { px, py };
-        }
+        const QPointF corners[4] = { groundOf(view, west, north), groundOf(view, west + size, north),
+                                     groundOf(view, west, north - size),
+                                     groundOf(view, west + size, north - size) };
         gl->glBindTexture(GL_TEXTURE_2D, texture);
         drawQuad(corners, uv);
     }
+    useGround(false);
+}
+
+void ChartViewer::Private::useGround(bool ground)
+{
+    program->setUniformValue("u_matrix", ground ? groundToClip : screenToClip);
+}
+
+// Tilted toward the horizon: a sky above it, and a haze from the horizon
+// down over the far edge of the ground, so that the chart fades into the
+// distance instead of stopping at a line.
+void ChartViewer::Private::drawSky(const MapContext &view)
+{
+    if (view.GetGroundTop() <= 0)
+        return;
+    if (!sky.id || skyPalette != style.palette) {
+        skyPalette = style.palette;
+        QColor top, horizon;
+        switch (style.palette) {
+        case ePaletteNight:
+            top = QColor(0x02, 0x05, 0x0a);
+            horizon = QColor(0x14, 0x20, 0x2c);
+            break;
+        case ePaletteBright:
+            top = QColor(0x3c, 0x96, 0xf0);
+            horizon = QColor(0xe8, 0xf4, 0xff);
+            break;
+        default:
+            top = QColor(0x6e, 0xa8, 0xdc);
+            horizon = QColor(0xe2, 0xee, 0xf6);
+        }
+        QColor clear = horizon;
+        clear.setAlpha(0);
+        for (Texture *t : { &sky, &haze })
+            if (t->id)
+                gl->glDeleteTextures(1, &t->id);
+        // Two texels: sampled between their centres, a smooth ramp.
+        QImage ramp(1, 2, QImage::Format_ARGB32);
+        ramp.setPixelColor(0, 0, top);
+        ramp.setPixelColor(0, 1, horizon);
+        sky = uploadImage(ramp);
+        ramp.setPixelColor(0, 0, horizon);
+        ramp.setPixelColor(0, 1, clear);
+        haze = uploadImage(ramp);
+    }
+    const double w = viewWidth, groundTop = view.GetGroundTop();
+    const double horizon = std::max(0.0, view.GetHorizon());
+    const double fade = groundTop + 0.15 * (viewHeight - groundTop);
+    const QRectF ramp(0, 0.25, 1, 0.5);
+    const QPointF skyQuad[4] = { { 0, 0 }, { w, 0 }, { 0, horizon }, { w, horizon } };
+    gl->glBindTexture(GL_TEXTURE_2D, sky.id);
+    drawQuad(skyQuad, ramp);
+    const QPointF solid[4] = { { 0, horizon }, { w, horizon }, { 0, groundTop }, { w, groundTop } };
+    drawQuad(solid, QRectF(0, 0.75, 1, 0));
+    const QPointF fading[4] = { { 0, groundTop }, { w, groundTop }, { 0, fade }, { w, fade } };
+    gl->glBindTexture(GL_TEXTURE_2D, haze.id);
+    drawQuad(fading, ramp);
 }
 
 // The radar picture and the program's overlay groups share one image.
@@ -657,13 +931,16 @@ void ChartViewer::Private::drawOverlays(const MapContext &view, bool refresh)
     }
     if (!overlayShown || !overlay.id)
         return;
-    const QPointF corners[4] = { { 0, 0 },
-                                 { double(viewWidth), 0 },
+    // Only over the ground: what the program drew toward points past its far
+    // edge would stand in the sky.
+    const double top = view.GetGroundTop();
+    const QPointF corners[4] = { { 0, top },
+                                 { double(viewWidth), top },
                                  { 0, double(viewHeight) },
                                  { double(viewWidth), double(viewHeight) } };
     gl->glBindTexture(GL_TEXTURE_2D, overlay.id);
     program->setUniformValue("u_keyed", 1.0f);
-    drawQuad(corners, QRectF(0, 0, 1, 1));
+    drawQuad(corners, QRectF(0, top / viewHeight, 1, 1 - top / viewHeight));
     program->setUniformValue("u_keyed", 0.0f);
 }
 
@@ -678,15 +955,15 @@ void ChartViewer::Private::drawDrawingObjects(const MapContext &view, bool refre
     gl->glBindTexture(GL_TEXTURE_2D, white.id);
     program->disableAttributeArray(locUv);
     program->setAttributeValue(locUv, 0.5f, 0.5f);
+    useGround(true);
     for (const DrawingObject &object : drawingObjects) {
         if (object.points.size() < 2)
             continue;
         lineVertices.clear();
         for (const GeographicPosition &p : object.points) {
-            double x, y;
-            view.ConvertMMToPixel(p.GetMMX(), p.GetMMY(), x, y);
-            lineVertices.push_back(float(x));
-            lineVertices.push_back(float(y));
+            const QPointF g = groundOf(view, p.GetMMX(), p.GetMMY());
+            lineVertices.push_back(float(g.x()));
+            lineVertices.push_back(float(g.y()));
         }
         const QColor c = QColor::fromRgba(object.color);
         program->setUniformValue("u_color", QVector4D(c.redF(), c.greenF(), c.blueF(), c.alphaF()));
@@ -694,6 +971,7 @@ void ChartViewer::Private::drawDrawingObjects(const MapContext &view, bool refre
         gl->glVertexAttribPointer(GLuint(locPos), 2, GL_FLOAT, GL_FALSE, 0, lineVertices.data());
         gl->glDrawArrays(GL_LINE_STRIP, 0, GLsizei(object.points.size()));
     }
+    useGround(false);
     gl->glLineWidth(1.0f);
     program->setUniformValue("u_color", QVector4D(1, 1, 1, 1));
     program->enableAttributeArray(locUv);
@@ -761,55 +1039,127 @@ void ChartViewer::Private::drawBillboards(const MapContext &view, bool refresh)
             billboards.begin(), billboards.end(),
             [](const OemBillboard &a, const OemBillboard &b) { return a.priority < b.priority; });
     }
-    // Icons always; a label only where it covers neither an earlier one nor
-    // the boat (the program draws its own-ship arrow there).
-    labelBoxes.clear();
-    if (vessel.known)
-        labelBoxes.push_back(QRectF(vesselPixel - QPointF(kBoatHalf, kBoatHalf),
-                                    QSizeF(2 * kBoatHalf, 2 * kBoatHalf)));
+    // Nothing past the ground's far edge: it would stand in the sky.
+    const double top = std::max(view.GetFarEdge(), -64.0);
     for (const OemBillboard &b : billboards) {
         double x, y;
         view.ConvertMMToPixel(b.position.GetMMX(), b.position.GetMMY(), x, y);
-        if (x < -64 || y < -64 || x > viewWidth + 64 || y > viewHeight + 64)
+        if (x < -64 || y < top || x > viewWidth + 64 || y > viewHeight + 64)
             continue;
-        x = std::round(x);
-        y = std::round(y);
-        double below = 0;
+        const QPointF at(std::round(x), std::round(y));
+        QRectF box(at, QSizeF(0, 0));
         if (const Texture *icon = iconTexture({ b.layerType, b.iconKey })) {
-            const double left = x - icon->width / 2, top = y - icon->height / 2;
-            const QPointF corners[4] = { { left, top },
-                                         { left + icon->width, top },
-                                         { left, top + icon->height },
-                                         { left + icon->width, top + icon->height } };
+            box = QRectF(at.x() - icon->width / 2, at.y() - icon->height / 2, icon->width,
+                         icon->height);
+            const QPointF corners[4] = { box.topLeft(), box.topRight(), box.bottomLeft(),
+                                         box.bottomRight() };
             gl->glBindTexture(GL_TEXTURE_2D, icon->id);
             drawQuad(corners, QRectF(0, 0, 1, 1));
-            below = icon->height / 2;
+            labelObstacles.push_back(box);
         }
-        if (b.label.isEmpty())
+        // The program's own marks before the chart's; higher priorities first.
+        if (!b.label.isEmpty())
+            labelRequests.push_back(
+                { box, &b.label, 0, -double(b.priority), LabelRequest::BelowFirst });
+    }
+}
+
+// The chart objects' symbols at a fixed size on screen, where the chart is
+// fine enough to hold them (the zoom of the cartridges' detail), with their
+// names asked for in the order of the kinds' weight, nearest the centre first.
+void ChartViewer::Private::drawChartSymbols(const MapContext &view)
+{
+    if (!style.objects)
+        return;
+    const double top = std::max(view.GetFarEdge(), -32.0);
+    for (const ChartSymbol &symbol : chartSymbols) {
+        double x, y;
+        view.ConvertMMToPixel(symbol.mmX, symbol.mmY, x, y);
+        if (x < -32 || y < top || x > viewWidth + 32 || y > viewHeight + 32)
             continue;
-        const Texture *text = labelTexture(b.label);
-        // Slid along its row to stay whole on screen; dropped at the top or bottom.
-        const double left = std::clamp(x - std::floor(text->width / 2.0), 0.0,
-                                       std::max(0.0, double(viewWidth - text->width)));
-        double top = y + below;
-        // A label that would cover the boat goes just below it: a waypoint
-        // taken at the boat still shows its name.
-        if (vessel.known
-            && QRectF(left, top, text->width, text->height).intersects(labelBoxes.front()))
-            top = labelBoxes.front().bottom();
-        if (top < 0 || top + text->height > viewHeight)
+        const QPointF ground = groundOf(view, symbol.mmX, symbol.mmY);
+        if (tileZoomFor(view.GetResolution() * view.DepthOf(ground.x(), ground.y())) < kDetailZoom)
             continue;
-        const QRectF box(left, top, text->width, text->height);
-        if (std::any_of(labelBoxes.begin(), labelBoxes.end(),
-                        [&box](const QRectF &other) { return other.intersects(box); }))
-            continue;
-        labelBoxes.push_back(box);
-        const QPointF corners[4] = { { left, top },
-                                     { left + text->width, top },
-                                     { left, top + text->height },
-                                     { left + text->width, top + text->height } };
-        gl->glBindTexture(GL_TEXTURE_2D, text->id);
+        const Texture *sprite = symbolTexture(symbol);
+        const QPointF at(std::round(x), std::round(y));
+        const QRectF box(at.x() - sprite->width / 2, at.y() - sprite->height / 2, sprite->width,
+                         sprite->height);
+        const QPointF corners[4] = { box.topLeft(), box.topRight(), box.bottomLeft(),
+                                     box.bottomRight() };
+        gl->glBindTexture(GL_TEXTURE_2D, sprite->id);
         drawQuad(corners, QRectF(0, 0, 1, 1));
+        labelObstacles.push_back(box);
+        if (!symbol.label.isEmpty()) {
+            const double weight = symbol.type == eObjectPort                                 ? 0
+                : symbol.type == eObjectTide || symbol.type == eObjectCurrent ? 1
+                : symbol.type == eObjectPhoto                                 ? 2
+                                                                              : 3;
+            labelRequests.push_back({ box, &symbol.label, 1 + weight,
+                                      std::hypot(x - viewWidth / 2.0, y - viewHeight / 2.0),
+                                      LabelRequest::RightFirst });
+        }
+    }
+}
+
+const Texture *ChartViewer::Private::symbolTexture(const ChartSymbol &symbol)
+{
+    // Stations with dynamic icons each show their own state.
+    const SymbolKey key { symbol.type, style.dynamicTimeMs ? symbol.station : nullptr };
+    auto it = symbolSprites.find(key);
+    if (it != symbolSprites.end())
+        return &it->second;
+    if (symbolSprites.size() >= kMaxIconTextures) {
+        for (auto &entry : symbolSprites)
+            gl->glDeleteTextures(1, &entry.second.id);
+        symbolSprites.clear();
+    }
+    return &(symbolSprites[key] = uploadImage(paintObjectSymbol(symbol.type, style, key.second)));
+}
+
+// Every label asked for this frame, in order, where it covers neither the
+// boat, a symbol or icon, nor a label placed before it: beside its mark
+// (names of chart objects to the right first, the program's below), slid
+// inside the screen; dropped when no place is free.
+void ChartViewer::Private::drawLabels(const MapContext &view)
+{
+    std::sort(labelRequests.begin(), labelRequests.end(),
+              [](const LabelRequest &a, const LabelRequest &b) {
+                  return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+              });
+    const double top = view.GetGroundTop();
+    const QRectF screen(0, top, viewWidth, viewHeight - top);
+    for (const LabelRequest &request : labelRequests) {
+        if (!screen.contains(request.anchor.center()))
+            continue;
+        const Texture *text = labelTexture(*request.text);
+        const double w = text->width, h = text->height;
+        // A mark at the boat: its label goes around the boat.
+        QRectF anchor = request.anchor;
+        if (vessel.known && anchor.intersects(boatBox))
+            anchor |= boatBox;
+        const QPointF c = anchor.center();
+        const QPointF below(c.x() - std::floor(w / 2), anchor.bottom());
+        const QPointF right(anchor.right() + 2, c.y() - std::floor(h / 2));
+        const QPointF left(anchor.left() - 2 - w, c.y() - std::floor(h / 2));
+        const QPointF above(c.x() - std::floor(w / 2), anchor.top() - h);
+        const QPointF centred(c.x() - std::floor(w / 2), c.y() - std::floor(h / 2));
+        const QPointF places[3][4] = { { centred, centred, centred, centred },
+                                       { below, right, left, above },
+                                       { right, left, below, above } };
+        for (const QPointF &place : places[request.place]) {
+            const QRectF box(std::clamp(place.x(), 0.0, std::max(0.0, viewWidth - w)),
+                             std::clamp(place.y(), top, std::max(top, viewHeight - h)), w, h);
+            if (!screen.contains(box)
+                || std::any_of(labelObstacles.begin(), labelObstacles.end(),
+                               [&box](const QRectF &other) { return other.intersects(box); }))
+                continue;
+            labelObstacles.push_back(box);
+            const QPointF corners[4] = { box.topLeft(), box.topRight(), box.bottomLeft(),
+                                         box.bottomRight() };
+            gl->glBindTexture(GL_TEXTURE_2D, text->id);
+            drawQuad(corners, QRectF(0, 0, 1, 1));
+            break;
+        }
     }
 }
 
@@ -862,21 +1212,9 @@ void ChartViewer::Private::drawLines(const QColor &color, float width, GLenum mo
     gl->glDrawArrays(mode, 0, GLsizei(lineVertices.size() / 2));
 }
 
-void ChartViewer::Private::drawLabelAt(const QString &text, const QPointF &centre)
-{
-    const Texture *t = labelTexture(text);
-    const double left = std::round(centre.x() - t->width / 2.0);
-    const double top = std::round(centre.y() - t->height / 2.0);
-    const QPointF corners[4] = { { left, top },
-                                 { left + t->width, top },
-                                 { left, top + t->height },
-                                 { left + t->width, top + t->height } };
-    gl->glBindTexture(GL_TEXTURE_2D, t->id);
-    drawQuad(corners, QRectF(0, 0, 1, 1));
-}
-
 // Range rings, the course line (GPS course) and the heading line (compass)
-// around the boat, over everything else of the chart.
+// around the boat, over the chart, its symbols and the program's icons; the
+// rings' distances are the first labels placed.
 void ChartViewer::Private::drawVessel(const MapContext &view)
 {
     const bool rings = settings.IsRangeRingShown();
@@ -888,20 +1226,20 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
     gl->glBindTexture(GL_TEXTURE_2D, white.id);
     program->disableAttributeArray(locUv);
     program->setAttributeValue(locUv, 0.5f, 0.5f);
-    const double reach = 2.0 * std::max(viewWidth, viewHeight); // pixels: past any edge
-    // The pixel a bearing and a distance (pixels) away from the boat.
+    // Drawn on the ground, in pixels of the centre's scale: past any edge,
+    // the far one of a tilted view too.
+    const double reach = 2.0 * std::max(viewWidth, viewHeight)
+        * (view.GetTilt() > 0 ? MapContext::kFarDepth : 1.0);
+    // The ground point a bearing and a distance away from the boat.
     const auto along = [&](double bearingDeg, double pixels) {
         const double b = bearingDeg * M_PI / 180.0;
-        const double metres = pixels * view.GetResolution();
-        double x, y;
-        view.ConvertMMToPixel(vessel.position.GetMMX() + std::sin(b) * metres,
-                              vessel.position.GetMMY() + std::cos(b) * metres, x, y);
-        return QPointF(x, y);
+        return vesselGround + QPointF(std::sin(b), std::cos(b)) * pixels;
     };
+    useGround(true);
     if (course) {
         const QPointF end = along(vessel.courseDeg, reach);
         lineVertices.assign(
-            { float(vesselPixel.x()), float(vesselPixel.y()), float(end.x()), float(end.y()) });
+            { float(vesselGround.x()), float(vesselGround.y()), float(end.x()), float(end.y()) });
         drawLines(colors.vessel, 2.0f, GL_LINES);
     }
     if (heading) {
@@ -927,29 +1265,39 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
                 lineVertices.clear();
                 for (int i = 0; i < kRingSegments; ++i) {
                     const double a = 2 * M_PI * i / kRingSegments;
-                    lineVertices.push_back(float(vesselPixel.x() + r * std::cos(a)));
-                    lineVertices.push_back(float(vesselPixel.y() + r * std::sin(a)));
+                    lineVertices.push_back(float(vesselGround.x() + r * std::cos(a)));
+                    lineVertices.push_back(float(vesselGround.y() + r * std::sin(a)));
                 }
                 drawLines(colors.text, 1.0f, GL_LINE_LOOP);
             }
         }
     }
+    useGround(false);
     gl->glLineWidth(1.0f);
     program->setUniformValue("u_color", QVector4D(1, 1, 1, 1));
     program->enableAttributeArray(locUv);
     if (rings && step.metres > 0) {
         const double groundPerPixel
             = view.GetResolution() * std::cos(vessel.position.GetLatitude() * M_PI / 180.0);
-        // Each ring's distance on it, up and to the right of the boat.
+        // Each ring's distance on it, up and to the right of the boat on the
+        // screen: that direction turned back by the heading onto the ground.
+        const double h = view.GetHeading() * M_PI / 180.0;
+        const QPointF upRight(M_SQRT1_2 * (std::cos(h) + std::sin(h)),
+                              M_SQRT1_2 * (std::cos(h) - std::sin(h)));
         for (int k = 1; k <= kRangeRings; ++k) {
             const double r = k * step.metres / groundPerPixel;
+            const QPointF onRing = vesselGround + upRight * r;
+            double x, y;
+            view.ConvertMMToPixel(view.GetCenterMMX() + onRing.x() * view.GetResolution(),
+                                  view.GetCenterMMY() + onRing.y() * view.GetResolution(), x, y);
             // The texts are made again only when the spacing changes: none per frame.
             if (step.metres != ringLabelMetres) {
                 const double value = k * step.metres / step.unitMetres;
                 ringLabels[k - 1]
                     = QString::number(value, 'g', 4) + QLatin1Char(' ') + QLatin1String(step.unit);
             }
-            drawLabelAt(ringLabels[k - 1], vesselPixel + QPointF(r * M_SQRT1_2, -r * M_SQRT1_2));
+            labelRequests.push_back({ QRectF(std::round(x), std::round(y), 0, 0),
+                                      &ringLabels[k - 1], -1, double(k), LabelRequest::Centred });
         }
         ringLabelMetres = step.metres;
     }
@@ -1006,6 +1354,7 @@ void ChartViewer::Private::drawDepthLegend()
                                  { left + legend.width, top + legend.height } };
     gl->glBindTexture(GL_TEXTURE_2D, legend.id);
     drawQuad(corners, QRectF(0, 0, 1, 1));
+    labelObstacles.push_back(QRectF(left, top, legend.width, legend.height));
 }
 
 // ---------------------------------------------------------------- public calls
@@ -1148,7 +1497,7 @@ double ChartViewer::GetResolution() const
 MapContext ChartViewer::GetMapContext() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->camera.context();
+    return d->viewContext();
 }
 
 void ChartViewer::GetCurrentExtent(GeographicRect &extent) const
@@ -1158,8 +1507,10 @@ void ChartViewer::GetCurrentExtent(GeographicRect &extent) const
 
 bool ChartViewer::ConvertPixelToMM(double x, double y, double &mmX, double &mmY) const
 {
-    GetMapContext().ConvertPixelToMM(x, y, mmX, mmY);
-    return std::isfinite(mmX) && std::isfinite(mmY);
+    // A pixel of the sky of a tilted view shows no place of the chart.
+    const MapContext view = GetMapContext();
+    view.ConvertPixelToMM(x, y, mmX, mmY);
+    return std::isfinite(mmX) && std::isfinite(mmY) && y >= view.GetFarEdge();
 }
 
 bool ChartViewer::ConvertMMToPixel(double mmX, double mmY, double &x, double &y) const
@@ -1208,10 +1559,21 @@ bool ChartViewer::QuickInfo(double x, double y, int radius, std::vector<MapObjec
     const MapContext view = GetMapContext();
     const auto data = d->manager->GetChartData();
     const double reach = std::max(radius, 0);
-    const double reachMM = reach * view.GetResolution();
-    double mx, my;
-    view.ConvertPixelToMM(x, y, mx, my);
-    const QRectF around(mx - reachMM, my - reachMM, 2 * reachMM, 2 * reachMM);
+    if (y + reach < view.GetFarEdge())
+        return false;
+    // The chart under the square around the pixel: in perspective, larger
+    // toward the horizon.
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (double px : { x - reach, x + reach })
+        for (double py : { y - reach, y + reach }) {
+            double mx, my;
+            view.ConvertPixelToMM(px, py, mx, my);
+            minX = std::min(minX, mx);
+            maxX = std::max(maxX, mx);
+            minY = std::min(minY, my);
+            maxY = std::max(maxY, my);
+        }
+    const QRectF around(minX, minY, maxX - minX, maxY - minY);
     for (const auto &cartridge : data->cartridges)
         for (const ChartTile &tile : cartridge->tiles) {
             if (!tile.bounds.intersects(around) && !tile.bounds.contains(around.center()))
@@ -1249,7 +1611,7 @@ bool ChartViewer::QuickInfo(double x, double y, int radius, std::vector<MapObjec
 void ChartViewer::RefreshExternalLayerGroup(EExtLayerGroup, const GeographicRect &extent)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    if (!extent.IsEmpty() && !extent.Intersects(d->camera.context().GetGeographicExtents()))
+    if (!extent.IsEmpty() && !extent.Intersects(d->viewContext().GetGeographicExtents()))
         return;
     d->overlaysDirty = true;
     d->dirty = true;

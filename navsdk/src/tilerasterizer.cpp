@@ -3,7 +3,6 @@
 #include "contourlabels.h"
 
 #include "navsdk/cartridgemanager.h"
-#include "navsdk/chartobject.h"
 #include "navsdk/chartsettings.h"
 #include "navsdk/converter.h"
 #include "navsdk/tidedatabase.h"
@@ -22,7 +21,6 @@ namespace {
 constexpr double kWorldSize = 2 * kMercatorHalfWorld;
 constexpr double kSmallWaterPixels = 12.0;
 constexpr double kNarrowWaterPixels = 2.5;
-using ChartObjects = std::vector<std::shared_ptr<const ChartObject>>;
 
 // The tile's pixel grid: Mercator metres to pixels.
 struct TileFrame
@@ -124,8 +122,7 @@ public:
     // Draws a set of features clipped to clipBox (Mercator). Areas are filled
     // without antialiasing, so that pieces of one area on neighbouring tiles
     // meet without a seam; the antialiased outlines smooth the coast.
-    void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater,
-              const ChartObjects *objects = nullptr)
+    void draw(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater)
     {
         if (!clipBox.intersects(m_frame.rect))
             return;
@@ -155,8 +152,6 @@ public:
             labelContours(features);
         if (m_style.soundings && !m_style.easyView)
             drawSoundings(features);
-        if (m_style.objects)
-            drawObjects(features, objects);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.restore();
         if (m_style.grid)
@@ -370,148 +365,6 @@ private:
         }
     }
 
-    void drawObjects(const std::vector<Feature> &features, const ChartObjects *objects)
-    {
-        QFont font = m_painter.font();
-        font.setPixelSize(m_style.easyView ? 15 : 11);
-        m_painter.setFont(font);
-        const double scale = m_style.easyView ? 1.6 : 1.0;
-        for (const Feature &f : features) {
-            if (f.kind != eKindObject || !visible(f))
-                continue;
-            const QPointF at = m_frame.toPixel(f.points.front());
-            const StationObject *station = nullptr;
-            if (m_style.dynamicTimeMs && objects && f.value > 0 && size_t(f.value) <= objects->size())
-                station = &(*objects)[size_t(f.value) - 1]->GetStationObject();
-            if (!(station && station->IsValid() && drawStationState(at, *station, scale)))
-                drawObjectSymbol(at, f.objectType, scale);
-            // The name up to its first comma ("Government Cut, Miami Harbor
-            // entrance, Florida"), and only where it fits in the tile and in
-            // the chart's own tile: either edge would cut it.
-            const QString label = f.name.section(',', 0, 0).trimmed();
-            const QPointF labelAt = at + QPointF(7, 4) * scale;
-            const QRectF box = m_painter.fontMetrics().boundingRect(label).translated(
-                labelAt.toPoint());
-            QRectF room(0, 0, kTilePixels, kTilePixels);
-            if (m_painter.hasClipping())
-                room &= m_painter.clipBoundingRect();
-            if (!label.isEmpty() && room.contains(box))
-                drawLabel(labelAt, label);
-        }
-        m_painter.setPen(Qt::NoPen);
-    }
-
-    // A shape per object type, so that each kind can be told at a glance; the
-    // symbol set chooses the shapes. USA: port disc, tide and current
-    // diamonds, photo square. International: port ring, tide triangle,
-    // current arrow head, photo disc.
-    void drawObjectSymbol(const QPointF &at, uint8_t type, double scale)
-    {
-        const bool usa = m_style.symbol == eSymbolUSA;
-        m_painter.setPen(QPen(m_colors.halo, 1.5));
-        const auto poly = [&](std::initializer_list<QPointF> points) {
-            QPolygonF shape;
-            for (const QPointF &p : points)
-                shape << at + p * scale;
-            m_painter.drawPolygon(shape);
-        };
-        switch (type) {
-        case eObjectPort: {
-            const QColor port(200, 30, 140);
-            if (usa) {
-                m_painter.setBrush(port);
-                m_painter.drawEllipse(at, 5.0 * scale, 5.0 * scale);
-            } else {
-                m_painter.setBrush(Qt::NoBrush);
-                m_painter.setPen(QPen(port, 2.5 * scale));
-                m_painter.drawEllipse(at, 4.5 * scale, 4.5 * scale);
-            }
-            break;
-        }
-        case eObjectTide:
-        case eObjectCurrent:
-            m_painter.setBrush(type == eObjectTide ? QColor(30, 90, 200) : QColor(20, 150, 90));
-            if (usa)
-                poly({ { 0, -5.5 }, { 4.5, 0 }, { 0, 5.5 }, { -4.5, 0 } });
-            else if (type == eObjectTide)
-                poly({ { 0, -5.5 }, { 5.5, 5 }, { -5.5, 5 } });
-            else
-                poly({ { -5, -5 }, { 6, 0 }, { -5, 5 }, { -2, 0 } });
-            break;
-        case eObjectPhoto:
-            m_painter.setBrush(QColor(230, 120, 20));
-            if (usa)
-                m_painter.drawRect(QRectF(at - QPointF(4, 3.5) * scale, QSizeF(8, 7) * scale));
-            else
-                m_painter.drawEllipse(at, 4.5 * scale, 4.5 * scale);
-            break;
-        default:
-            m_painter.setBrush(m_colors.coast);
-            m_painter.drawEllipse(at, 3.5 * scale, 3.5 * scale);
-        }
-    }
-
-    // A tide station as a gauge filled to the present height between the
-    // day's lowest and highest water; a current station as an arrow along
-    // the flood or the ebb, as long as the present speed makes it (a ring
-    // at slack water). False when the station has no prediction for now.
-    bool drawStationState(const QPointF &at, const StationObject &station, double scale)
-    {
-        const TideStation *s = station.GetStation();
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_style.dynamicTimeMs, Qt::UTC);
-        double value;
-        if (!station.GetSinglePrediction(now, value))
-            return false;
-        m_painter.setPen(QPen(m_colors.halo, 1.5));
-        if (station.GetType() == eObjectTide) {
-            QVector<QPointF> day;
-            if (!station.GetDailyPrediction(now.toTimeZone(s->timeZone()).date(), day)
-                || day.isEmpty())
-                return false;
-            double low = day.front().y(), high = low;
-            for (const QPointF &p : day) {
-                low = std::min(low, p.y());
-                high = std::max(high, p.y());
-            }
-            const double level = high > low ? std::clamp((value - low) / (high - low), 0.0, 1.0) : 0.5;
-            const QRectF gauge(at.x() - 4 * scale, at.y() - 9 * scale, 8 * scale, 18 * scale);
-            m_painter.setBrush(m_colors.halo);
-            m_painter.drawRect(gauge);
-            m_painter.setPen(Qt::NoPen);
-            m_painter.setBrush(QColor(30, 90, 200));
-            const double filled = (gauge.height() - 2) * level;
-            m_painter.drawRect(QRectF(gauge.left() + 1, gauge.bottom() - 1 - filled,
-                                      gauge.width() - 2, filled));
-            m_painter.setPen(QPen(QColor(30, 90, 200), 1.0));
-            m_painter.setBrush(Qt::NoBrush);
-            m_painter.drawRect(gauge.adjusted(0.5, 0.5, -0.5, -0.5));
-            return true;
-        }
-        const QColor current(20, 150, 90);
-        const int direction = value >= 0 ? s->floodDirection() : s->ebbDirection();
-        const double speed = std::abs(value);
-        if (speed < 0.1 || direction < 0) {
-            m_painter.setBrush(Qt::NoBrush);
-            m_painter.setPen(QPen(current, 2.0));
-            m_painter.drawEllipse(at, 4 * scale, 4 * scale);
-            return true;
-        }
-        // The arrow points where the water goes; 14 pixels and 6 more a knot, up to 34.
-        const double length = std::clamp(14 + 6 * speed, 14.0, 34.0) * scale;
-        const double tip = -length / 2, barb = tip + 8 * scale, half = 1.5 * scale;
-        m_painter.save();
-        m_painter.translate(at);
-        m_painter.rotate(direction);
-        m_painter.setPen(Qt::NoPen); // a halo would eat the thin head
-        m_painter.setBrush(current);
-        m_painter.drawPolygon(QPolygonF({ QPointF(-half, length / 2), QPointF(half, length / 2),
-                                          QPointF(half, barb), QPointF(6.5 * scale, barb),
-                                          QPointF(0, tip), QPointF(-6.5 * scale, barb),
-                                          QPointF(-half, barb) }));
-        m_painter.restore();
-        return true;
-    }
-
     void collectLandMask(const std::vector<Feature> &features)
     {
         m_landMask.setFillRule(Qt::OddEvenFill);
@@ -711,7 +564,7 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
         for (const auto &c : data.cartridges)
             for (const ChartTile &t : c->tiles)
                 if (t.lod == eLodDetail)
-                    painter.draw(t.features, t.bounds, true, &c->objects);
+                    painter.draw(t.features, t.bounds, true);
     if (data.depth && key.z >= kDetailZoom)
         painter.drawDepthLayer(*data.depth, key,
                                style.tideCorrection ? nearestTide(data, key) : TideHeight());

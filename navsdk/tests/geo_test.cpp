@@ -89,6 +89,70 @@ TEST(Projection, ExtentsHoldTheTurnedView)
             EXPECT_TRUE(b.Contains(turned.ConvertPixelToLatLon(px, py)));
 }
 
+TEST(Projection, TiltedViewInPerspective)
+{
+    const GeographicPosition centre(46.24, -93.65);
+    const double f = 240 / std::tan(22.5 * M_PI / 180); // the focal length, pixels
+    for (double tilt : { 30.0, 60.0, 80.0 })
+        for (double heading : { 0.0, 37.0, 271.5 }) {
+            const MapContext view(centre.GetMMX(), centre.GetMMY(), 2.0, heading, 800, 480, tilt);
+            const std::string what = "tilt " + std::to_string(tilt) + " heading "
+                + std::to_string(heading);
+            // The centre stays put, at the centre's scale across the screen.
+            double x, y;
+            view.ConvertLatLonToPixel(centre, x, y);
+            EXPECT_NEAR(x, 400, 1e-6) << what;
+            EXPECT_NEAR(y, 240, 1e-6) << what;
+            // Every pixel of the ground goes to the chart and back.
+            for (auto [px, py] : { std::pair { 0.0, 479.0 }, { 799.0, 300.0 }, { 400.0, 240.0 },
+                                   { 123.0, view.GetGroundTop() + 1 } }) {
+                const GeographicPosition at = view.ConvertPixelToLatLon(px, py);
+                view.ConvertLatLonToPixel(at, x, y);
+                EXPECT_NEAR(x, px, 1e-6) << what;
+                EXPECT_NEAR(y, py, 1e-6) << what;
+            }
+            // Equal steps along the view's up direction shrink toward the
+            // horizon; the horizon is where the ground would end at infinity.
+            const double h = heading * M_PI / 180;
+            double previous = NAN, gap = 1e9;
+            for (int k = -2; k <= 6; ++k) {
+                const double metres = k * 400.0;
+                view.ConvertMMToPixel(centre.GetMMX() + metres * std::sin(h),
+                                      centre.GetMMY() + metres * std::cos(h), x, y);
+                EXPECT_NEAR(x, 400, 1e-6) << what;
+                EXPECT_GT(y, view.GetHorizon()) << what;
+                if (k > -2) {
+                    EXPECT_LT(previous - y, gap) << what << " step " << k;
+                    gap = previous - y;
+                }
+                previous = y;
+            }
+            EXPECT_NEAR(view.GetHorizon(), 240 - f / std::tan(tilt * M_PI / 180), 1e-6) << what;
+        }
+    // Tilted far enough, the ground ends below the horizon; above that row,
+    // pixels give the far edge's point of their column.
+    const MapContext steep(centre.GetMMX(), centre.GetMMY(), 2.0, 0.0, 800, 480, 80);
+    EXPECT_GT(steep.GetGroundTop(), steep.GetHorizon());
+    EXPECT_GT(steep.GetHorizon(), 0);
+    double mx1, my1, mx2, my2;
+    steep.ConvertPixelToMM(200, 0, mx1, my1);
+    steep.ConvertPixelToMM(200, steep.GetGroundTop(), mx2, my2);
+    EXPECT_DOUBLE_EQ(mx1, mx2);
+    EXPECT_DOUBLE_EQ(my1, my2);
+    EXPECT_TRUE(steep.GetGeographicExtents().Contains(steep.ConvertPixelToLatLon(0, 0)));
+    // Mildly tilted, the ground fills the view and goes on above it; flat,
+    // nothing changes.
+    const MapContext mild(centre.GetMMX(), centre.GetMMY(), 2.0, 0.0, 800, 480, 50);
+    EXPECT_EQ(mild.GetGroundTop(), 0.0);
+    EXPECT_LT(mild.GetFarEdge(), -100);
+    const GeographicPosition above = mild.ConvertPixelToLatLon(400, -50);
+    double x, y;
+    mild.ConvertLatLonToPixel(above, x, y);
+    EXPECT_NEAR(y, -50, 1e-6);
+    EXPECT_EQ(MapContext(0, 0, 2.0, 0.0, 800, 480).GetTilt(), 0.0);
+    EXPECT_EQ(MapContext(0, 0, 2.0, 0.0, 800, 480, 120).GetTilt(), MapContext::kMaxTilt);
+}
+
 TEST(Projection, RectsAcrossTheAntimeridian)
 {
     const GeographicRect pacific(GeographicPosition(-25, 170), GeographicPosition(10, -170));
@@ -121,13 +185,13 @@ TEST(Camera, AltitudeSetsTheScaleAndIsClamped)
     CartridgeManager manager;
     ChartViewer viewer(&manager);
     viewer.Resize(800, 480);
-    viewer.SetPosition(GeographicPosition(0, 0), 1000.0, -30.0, 120.0);
+    viewer.SetPosition(GeographicPosition(0, 0), 1000.0, -30.0, -10.0);
     // 2 * 1000 m * tan(22.5 deg) over 480 pixels, at the equator.
     EXPECT_NEAR(viewer.GetResolution(), 1.72593, 1e-4);
     double heading, pitch;
     viewer.GetRotation(heading, pitch);
     EXPECT_DOUBLE_EQ(heading, 330.0);
-    EXPECT_DOUBLE_EQ(pitch, 90.0);
+    EXPECT_DOUBLE_EQ(pitch, 350.0);
     EXPECT_DOUBLE_EQ(viewer.GetDistanceToTargetProjection(), 1000.0);
     // At 60 degrees the same altitude shows twice the Mercator metres per pixel.
     viewer.SetPosition(GeographicPosition(60, 0), 1000.0, 0.0, 0.0);
@@ -197,4 +261,29 @@ TEST(Camera, MotionFollowsTheHeading)
     // Looking east, "up" moves east.
     EXPECT_GT(camera.position().GetLongitude(), 0.0);
     EXPECT_NEAR(camera.position().GetLatitude(), 0.0, 1e-9);
+}
+
+TEST(Camera, PitchTiltsTheViewIn3DOnly)
+{
+    CartridgeManager manager;
+    ChartViewer viewer(&manager);
+    viewer.Resize(800, 480);
+    struct Case
+    {
+        double pitch, tilt;
+    };
+    // 270 looks straight down; 270 + t leans t toward the horizon, at most 80.
+    const Case cases[] = { { 270, 0 }, { 320, 50 }, { 350, 80 }, { 359, 80 }, { 50, 0 }, { 0, 0 } };
+    for (const Case &c : cases) {
+        viewer.SetPosition(GeographicPosition(10, 10), 5000.0, 0.0, c.pitch);
+        viewer.GetChartSettings()->Show2DChart(true);
+        EXPECT_EQ(viewer.GetMapContext().GetTilt(), 0.0) << c.pitch;
+        viewer.GetChartSettings()->Show2DChart(false);
+        EXPECT_DOUBLE_EQ(viewer.GetMapContext().GetTilt(), c.tilt) << c.pitch;
+    }
+    // A pixel of the sky is no place on the chart.
+    viewer.SetPosition(GeographicPosition(10, 10), 5000.0, 0.0, 350);
+    double mx, my;
+    EXPECT_FALSE(viewer.ConvertPixelToMM(400, 5, mx, my));
+    EXPECT_TRUE(viewer.ConvertPixelToMM(400, 400, mx, my));
 }

@@ -1,6 +1,6 @@
 #include "fixtures.h"
 #include "objectfile.h"
-#include "tilerasterizer.h"
+#include "objectsymbol.h"
 
 #include "navsdk/cartridgemanager.h"
 #include "navsdk/chartviewer.h"
@@ -384,24 +384,6 @@ TEST(ShippedObjects, MiamiCartridgeHasItsStationsAndTheSamplePort)
 }
 
 namespace {
-// The zoom-15 tile around a point object and the object's pixel in it.
-struct ObjectTile
-{
-    TileKey key;
-    QPointF pixel;
-    static ObjectTile around(const QPointF &mercator)
-    {
-        const int z = 15, n = 1 << z;
-        const double size = 2 * kMercatorHalfWorld / n;
-        ObjectTile t;
-        t.key = { z, int(std::floor((mercator.x() + kMercatorHalfWorld) / size)),
-                  int(std::floor((kMercatorHalfWorld - mercator.y()) / size)) };
-        const double res = size / kTilePixels;
-        t.pixel = QPointF((mercator.x() - t.key.west()) / res, (t.key.north() - mercator.y()) / res);
-        return t;
-    }
-};
-
 // The first station object of a kind on the shipped chartlets that passes the test.
 template<typename Accept>
 const Feature *findStation(const ChartData &data, EObjectType type, const StationObject *&station,
@@ -426,17 +408,22 @@ TEST(DynamicIcons, TideGaugeAndCurrentArrowShowThePresentState)
     ASSERT_EQ(manager.AddCartridge(kResources + "/Chartlets", eLocationChartlets, {}), eCartridgeOk);
     const auto data = manager.GetChartData();
     ChartSettings settings;
-    const auto draw = [&](const TileKey &key, const QDateTime &at) {
-        return rasterizeTile(*data, ChartStyle::from(settings, manager.GetGlobalSettings(), at), key);
+    // The station's symbol, centred on its position.
+    const auto draw = [&](const StationObject *station, const QDateTime &at) {
+        return paintObjectSymbol(uint8_t(station->GetType()),
+                                 ChartStyle::from(settings, manager.GetGlobalSettings(), at), station);
     };
-    const auto count = [](const QImage &tile, const QPointF &centre, int reach, const QColor &color,
-                          auto where) {
+    const auto count = [](const QImage &symbol, int reach, const QColor &color, auto where) {
+        const int cx = symbol.width() / 2, cy = symbol.height() / 2;
         int n = 0;
-        for (int y = int(centre.y()) - reach; y <= int(centre.y()) + reach; ++y)
-            for (int x = int(centre.x()) - reach; x <= int(centre.x()) + reach; ++x) {
-                const QColor c = tile.pixelColor(x, y);
+        for (int y = cy - reach; y <= cy + reach; ++y)
+            for (int x = cx - reach; x <= cx + reach; ++x) {
+                if (!symbol.valid(x, y))
+                    continue;
+                const QColor c = symbol.pixelColor(x, y);
                 if (std::abs(c.red() - color.red()) <= 8 && std::abs(c.green() - color.green()) <= 4
-                    && std::abs(c.blue() - color.blue()) <= 8 && where(x - centre.x(), y - centre.y()))
+                    && std::abs(c.blue() - color.blue()) <= 8 && c.alpha() > 200
+                    && where(x - cx, y - cy))
                     ++n;
             }
         return n;
@@ -449,16 +436,15 @@ TEST(DynamicIcons, TideGaugeAndCurrentArrowShowThePresentState)
         return s.GetName().startsWith(QStringLiteral("Government Cut"));
     });
     ASSERT_NE(cut, nullptr);
-    const ObjectTile tideTile = ObjectTile::around(cut->points.front());
     const QDateTime low(QDate(2024, 3, 1), QTime(10, 31), Qt::UTC);
     const QDateTime high(QDate(2024, 3, 1), QTime(16, 54), Qt::UTC);
     const QColor water(30, 90, 200);
-    const QImage still = draw(tideTile.key, low);
+    const QImage still = draw(tide, low);
     settings.SetDynamicIcons(true);
-    const int lowFill = count(draw(tideTile.key, low), tideTile.pixel, 10, water, anywhere);
-    const int highFill = count(draw(tideTile.key, high), tideTile.pixel, 10, water, anywhere);
+    const int lowFill = count(draw(tide, low), 10, water, anywhere);
+    const int highFill = count(draw(tide, high), 10, water, anywhere);
     EXPECT_GT(highFill, lowFill + 40) << "the gauge fills with the tide";
-    EXPECT_NE(draw(tideTile.key, low), still) << "a gauge, not the plain symbol";
+    EXPECT_NE(draw(tide, low), still) << "a gauge, not the plain symbol";
 
     // A current station with known directions, at its strongest flood and ebb
     // of a day and at slack water.
@@ -481,26 +467,24 @@ TEST(DynamicIcons, TideGaugeAndCurrentArrowShowThePresentState)
             slack = t;
     }
     ASSERT_TRUE(flood.isValid() && ebb.isValid() && slack.isValid());
-    const ObjectTile currentTile = ObjectTile::around(f->points.front());
     const QColor green(20, 150, 90);
     // The arrow's head is its only part wider than 3 pixels: pixels 3 to 5
     // off the axis, on the side the water goes.
-    const auto headToward = [&](const QImage &tile, int bearing) {
+    const auto headToward = [&](const QImage &symbol, int bearing) {
         const double a = bearing * M_PI / 180.0;
         const double ux = std::sin(a), uy = -std::cos(a);
-        return count(tile, currentTile.pixel, 20, green, [&](double dx, double dy) {
+        return count(symbol, 20, green, [&](double dx, double dy) {
             const double along = dx * ux + dy * uy, across = std::abs(dx * uy - dy * ux);
             return along > 0 && across >= 3 && across <= 5;
         });
     };
     const int floodTo = current->GetStation()->floodDirection();
     const int ebbTo = current->GetStation()->ebbDirection();
-    const QImage atFlood = draw(currentTile.key, flood), atEbb = draw(currentTile.key, ebb);
+    const QImage atFlood = draw(current, flood), atEbb = draw(current, ebb);
     EXPECT_GT(headToward(atFlood, floodTo), 3);
     EXPECT_EQ(headToward(atFlood, ebbTo), 0);
     EXPECT_GT(headToward(atEbb, ebbTo), 3);
     EXPECT_EQ(headToward(atEbb, floodTo), 0);
-    EXPECT_GT(count(atFlood, currentTile.pixel, 20, green, anywhere),
-              count(draw(currentTile.key, slack), currentTile.pixel, 20, green, anywhere))
+    EXPECT_GT(count(atFlood, 20, green, anywhere), count(draw(current, slack), 20, green, anywhere))
         << "longer at strength than at slack";
 }

@@ -372,3 +372,174 @@ TEST_F(RenderTest, DepthLegendWhileTheDepthLayerShows)
     EXPECT_GT(shallow.red(), shallow.blue() + 80) << "warm at the surface";
     EXPECT_GT(deep.blue(), deep.red() + 40) << "cold at depth";
 }
+
+TEST_F(RenderTest, ThreeDTiltsTheChartUnderASky)
+{
+    const ChartColors colors = ChartColors::of(ePaletteDay);
+    viewer.SetPosition(GeographicPosition(0, 0), 3.0e6, 0, 350); // 80 degrees from straight down
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    const QImage flat = context.lastFrame();
+
+    // Leaning 60 degrees: land, lake and sea where the projection puts
+    // them, the lake's north shore squeezed toward the top, its south shore
+    // spread below.
+    viewer.GetChartSettings()->Show2DChart(false);
+    viewer.SetPosition(GeographicPosition(0, 0), 6.0e6, 0, 330);
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    QImage frame = context.lastFrame();
+    MapContext view = viewer.GetMapContext();
+    ASSERT_DOUBLE_EQ(view.GetTilt(), 60.0);
+    struct Place
+    {
+        double lat, lon;
+        QColor color;
+        const char *what;
+    };
+    const Place places[] = { { 0, 0, colors.water, "lake" },
+                             { -3, 3, colors.water, "lake, near" },
+                             { 3.5, 0, colors.water, "lake, far" },
+                             { -10, 0, colors.land, "land, near" },
+                             { 10, 0, colors.land, "land, far" },
+                             { 0, -12, colors.land, "land, west" },
+                             { 0, 25, colors.water, "sea" },
+                             { 25, 0, colors.water, "sea, far" } };
+    for (const Place &p : places) {
+        double x, y;
+        view.ConvertLatLonToPixel(p.lat, p.lon, x, y);
+        ASSERT_TRUE(frame.valid(int(x), int(y))) << p.what;
+        EXPECT_TRUE(near(frame.pixelColor(int(x), int(y)), p.color)) << p.what;
+    }
+    double north5, south5, x;
+    view.ConvertLatLonToPixel(5, 0, x, north5);
+    view.ConvertLatLonToPixel(-5, 0, x, south5);
+    EXPECT_LT(240 - north5, south5 - 240) << "the far shore looks nearer the centre";
+    // The program's billboard and line stay on their places of the ground.
+    EXPECT_TRUE(near(at(frame, 0, 12), kIconColor)) << "billboard";
+    EXPECT_TRUE(near(at(frame, 5, -15), QColor(0, 0, 255))) << "line";
+
+    // Leaning 80 degrees, the horizon shows.
+    viewer.SetPosition(GeographicPosition(0, 0), 3.0e6, 0, 350);
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    frame = context.lastFrame();
+    view = viewer.GetMapContext();
+    const int horizon = int(view.GetHorizon()), groundTop = int(view.GetGroundTop());
+    ASSERT_GT(horizon, 10);
+    ASSERT_GT(groundTop, horizon);
+
+    // The sky: darker at the top, hazy down to the ground's far edge; the
+    // overlay row up there stays sky, as the program drew no ground there.
+    const QColor top = frame.pixelColor(400, 2), low = frame.pixelColor(400, horizon - 2);
+    EXPECT_FALSE(near(top, colors.water) || near(top, colors.land));
+    EXPECT_GT(low.lightness(), top.lightness() + 30);
+    EXPECT_FALSE(near(frame.pixelColor(400, kOverlayRow), kOverlayColor));
+    const QColor haze = frame.pixelColor(400, (horizon + groundTop) / 2);
+    EXPECT_GT(haze.lightness(), top.lightness() + 30);
+
+    // In the night palette the sky is dark too.
+    manager.GetGlobalSettings().SetChartPalette(ePaletteNight);
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    EXPECT_LT(context.lastFrame().pixelColor(400, 2).lightness(), 40);
+    manager.GetGlobalSettings().SetChartPalette(ePaletteDay);
+
+    // Back to 2D, the pitch changes nothing: the very same picture.
+    viewer.GetChartSettings()->Show2DChart(true);
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    EXPECT_EQ(context.lastFrame(), flat);
+}
+
+namespace {
+// Pixels of a colour in a box of the frame.
+int countIn(const QImage &frame, const QRect &box, const QColor &color)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += frame.valid(x, y) && near(frame.pixelColor(x, y), color);
+    return n;
+}
+} // namespace
+
+TEST_F(RenderTest, ChartSymbolsKeepTheirSizeAndTheirLabelsTheirRoom)
+{
+    // Two ports some 33 m apart and a third one to place near the screen's
+    // edge, on open water east of the continent.
+    const GeographicPosition alpha(0.005, 30.005), bravo(0.005, 30.0053);
+    GeographicPosition charlie(0.002, 30.0);
+    const auto bay = [&] {
+        return writeCartridge(
+            root.filePath("bay"), QStringLiteral("bay"),
+            { point(eKindObject, alpha.GetLongitude(), alpha.GetLatitude(), QStringLiteral("Alpha"),
+                    0, eObjectPort),
+              point(eKindObject, bravo.GetLongitude(), bravo.GetLatitude(), QStringLiteral("Bravo"),
+                    0, eObjectPort),
+              point(eKindObject, charlie.GetLongitude(), charlie.GetLatitude(),
+                    QStringLiteral("Charlie, the harbour's far end"), 0, eObjectPort) },
+            29.9, -0.1, 30.1, 0.1);
+    };
+    ASSERT_EQ(manager.AddCartridge(bay(), eLocationChartlets, {}), eCartridgeOk);
+    const QColor port(200, 30, 140), text = ChartColors::of(ePaletteDay).text;
+    const auto frame = [&] {
+        EXPECT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+        return context.lastFrame();
+    };
+    const auto pixelOf = [&](const GeographicPosition &p) {
+        double x, y;
+        viewer.GetMapContext().ConvertLatLonToPixel(p, x, y);
+        return QPoint(int(std::round(x)), int(std::round(y)));
+    };
+    const auto disc = [&](const QImage &f, const GeographicPosition &p) {
+        return countIn(f, QRect(pixelOf(p) - QPoint(10, 10), QSize(21, 21)), port);
+    };
+
+    // The same size on screen from a harbour's zoom to the closest one, past
+    // the finest tiles.
+    int size = -1;
+    for (double altitude : { 800.0, 200.0, 30.0 }) {
+        viewer.SetPosition(alpha, altitude, 0, 0);
+        const int shown = disc(frame(), alpha);
+        EXPECT_GT(shown, 30) << altitude;
+        if (size >= 0) {
+            EXPECT_NEAR(shown, size, 6) << altitude;
+        }
+        size = shown;
+    }
+
+    // Alpha's name would cover Bravo's symbol on the right: it goes left;
+    // Bravo's to the right.
+    viewer.SetPosition(alpha, 800.0, 0, 0);
+    QImage f = frame();
+    QPoint at = pixelOf(alpha);
+    EXPECT_GT(countIn(f, QRect(at + QPoint(-55, -8), QSize(47, 16)), text), 10) << "Alpha left";
+    EXPECT_EQ(countIn(f, QRect(at + QPoint(7, -8), QSize(15, 16)), text), 0) << "nothing between";
+    EXPECT_GT(countIn(f, QRect(pixelOf(bravo) + QPoint(8, -8), QSize(47, 16)), text), 10)
+        << "Bravo right";
+
+    // Near the right edge, Charlie's name goes left of it, whole.
+    double mx, my;
+    viewer.GetMapContext().ConvertPixelToMM(kWidth - 12, kHeight / 2.0 + 60, mx, my);
+    charlie.SetMM(mx, my);
+    manager.RemovedCartridge(root.filePath("bay"));
+    ASSERT_EQ(manager.AddCartridge(bay(), eLocationChartlets, {}), eCartridgeOk);
+    f = frame();
+    EXPECT_GT(disc(f, charlie), 30);
+    at = pixelOf(charlie);
+    EXPECT_GT(countIn(f, QRect(at + QPoint(-60, -8), QSize(50, 16)), text), 30) << "to the left";
+
+    // The boat at Alpha: no name over it; Alpha's goes beside the boat.
+    manager.SetGPSPositionAndTime(alpha, QDateTime::currentDateTimeUtc(), 0, 0);
+    f = frame();
+    at = pixelOf(alpha);
+    EXPECT_EQ(countIn(f, QRect(at - QPoint(17, 17), QSize(35, 35)), text), 0);
+    EXPECT_GT(countIn(f, QRect(at + QPoint(-70, -8), QSize(50, 16)), text), 10);
+
+    // Tilted, the symbols stand on their places at the same size.
+    viewer.GetChartSettings()->Show2DChart(false);
+    viewer.SetPosition(alpha, 800.0, 0, 330);
+    EXPECT_NEAR(disc(frame(), alpha), size, 6);
+    EXPECT_NEAR(disc(frame(), bravo), size, 6);
+    // What is under a pixel follows the projection.
+    std::vector<MapObject> found;
+    at = pixelOf(bravo);
+    ASSERT_TRUE(viewer.QuickInfo(at.x(), at.y(), 4, found));
+    EXPECT_EQ(found.front().name, QStringLiteral("Bravo"));
+}

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "objectsymbol.h"
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
@@ -178,15 +179,14 @@ TEST_F(TileRasterTest, ShallowWaterAndFishingRangesOnTheChartsDepths)
     EXPECT_FALSE(contourIn(draw(settings), 0.02, fishing));
 }
 
-// A port, a tide station and a sounding on open water, far enough apart to
-// look at each alone, in the zoom-14 tile holding them.
+// A sounding on open water, in the zoom-14 tile holding it, and the chart
+// objects' symbols, drawn apart at a fixed size on screen.
 TEST(ObjectSymbols, SymbolSetAndEasyViewChangeWhatTheChartShows)
 {
     QTemporaryDir root;
     CartridgeManager manager;
     writeCartridge(root.filePath("bay"), QStringLiteral("bay"),
                    { point(eKindObject, 0.005, 0.005, QStringLiteral("Port"), 0, eObjectPort),
-                     point(eKindObject, 0.012, 0.005, QStringLiteral("Tide"), 0, eObjectTide),
                      point(eKindSounding, 0.005, 0.012, QString(), 730) },
                    0.0, 0.0, 0.02, 0.02);
     ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
@@ -202,38 +202,51 @@ TEST(ObjectSymbols, SymbolSetAndEasyViewChangeWhatTheChartShows)
     };
     ChartSettings settings;
     settings.SetChartDetailsType(eDetailsAll);
-    const auto draw = [&] {
-        return rasterizeTile(*data, ChartStyle::from(settings, manager.GetGlobalSettings()), key);
-    };
+    const auto style = [&] { return ChartStyle::from(settings, manager.GetGlobalSettings()); };
+    const auto draw = [&] { return rasterizeTile(*data, style(), key); };
     const QColor water = ChartColors::of(ePaletteDay).water, port(200, 30, 140), tide(30, 90, 200);
-    const QPoint portAt = pixel(0.005, 0.005), tideAt = pixel(0.012, 0.005);
-    const QPoint soundingAt = pixel(0.005, 0.012);
-    const auto soundingInk = [&](const QImage &tile) {
-        int ink = 0;
-        for (int y = soundingAt.y() - 8; y <= soundingAt.y() + 6; ++y)
-            for (int x = soundingAt.x() - 8; x <= soundingAt.x() + 12; ++x)
-                ink += !same(tile.pixelColor(x, y), water);
-        return ink;
+    const QPoint portAt = pixel(0.005, 0.005), soundingAt = pixel(0.005, 0.012);
+    const auto ink = [&](const QImage &tile, const QPoint &at) {
+        int n = 0;
+        for (int y = at.y() - 8; y <= at.y() + 6; ++y)
+            for (int x = at.x() - 8; x <= at.x() + 12; ++x)
+                n += !same(tile.pixelColor(x, y), water);
+        return n;
+    };
+    // A symbol's pixel, from its centre.
+    const auto symbol = [&](EObjectType type, int dx, int dy) {
+        const QImage image = paintObjectSymbol(uint8_t(type), style());
+        const QPoint at(image.width() / 2 + dx, image.height() / 2 + dy);
+        return image.valid(at) ? image.pixelColor(at) : QColor(Qt::transparent);
+    };
+    // Pixels of the tide colour below the centre, less those above it.
+    const auto bottomHeavy = [&] {
+        const QImage image = paintObjectSymbol(uint8_t(eObjectTide), style());
+        const int middle = image.height() / 2;
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += same(image.pixelColor(x, y), tide) * (y > middle ? 1 : y < middle ? -1 : 0);
+        return n;
     };
 
     settings.SetPresentationMode(eSymbolUSA);
     QImage tile = draw();
-    EXPECT_TRUE(same(tile.pixelColor(portAt), port)) << "a filled disc";
-    EXPECT_FALSE(same(tile.pixelColor(tideAt + QPoint(-2, 4)), tide)) << "a diamond";
-    EXPECT_GT(soundingInk(tile), 10);
-    EXPECT_FALSE(same(tile.pixelColor(portAt + QPoint(6, 0)), port));
+    EXPECT_GT(ink(tile, soundingAt), 10);
+    EXPECT_EQ(ink(tile, portAt), 0) << "symbols are no part of the tiles";
+    EXPECT_TRUE(same(symbol(eObjectPort, 0, 0), port)) << "a filled disc";
+    EXPECT_LE(std::abs(bottomHeavy()), 3) << "a diamond";
+    EXPECT_FALSE(same(symbol(eObjectPort, 6, 0), port));
 
     settings.SetPresentationMode(eSymbolInternational);
-    tile = draw();
-    EXPECT_FALSE(same(tile.pixelColor(portAt), port)) << "a ring";
-    EXPECT_TRUE(same(tile.pixelColor(portAt + QPoint(4, 0)), port));
-    EXPECT_TRUE(same(tile.pixelColor(tideAt + QPoint(-2, 4)), tide)) << "a triangle";
+    EXPECT_FALSE(same(symbol(eObjectPort, 0, 0), port)) << "a ring";
+    EXPECT_TRUE(same(symbol(eObjectPort, 4, 0), port));
+    EXPECT_GT(bottomHeavy(), 10) << "a triangle";
 
     settings.SetPresentationMode(eSymbolUSA);
     settings.SetEasyViewMode(MapContext(), true);
-    tile = draw();
-    EXPECT_TRUE(same(tile.pixelColor(portAt + QPoint(6, 0)), port)) << "a larger symbol";
-    EXPECT_EQ(soundingInk(tile), 0) << "no soundings";
+    EXPECT_TRUE(same(symbol(eObjectPort, 6, 0), port)) << "a larger symbol";
+    EXPECT_EQ(ink(draw(), soundingAt), 0) << "no soundings";
 }
 
 // A small lake of about 2 by 9 pixels at zoom 8 shows as water, not as a

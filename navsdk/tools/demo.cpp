@@ -402,9 +402,10 @@ int main(int argc, char **argv)
 
     const GeographicPosition milleLacs(46.24, -93.65), biscayne(25.66, -80.22);
     Script script;
-    auto setView = [&](GeographicPosition pos, double altitude, double heading = 0) {
-        script.add([&viewer, pos, altitude, heading] {
-            viewer.SetPosition(pos, altitude, heading, 0);
+    auto setView = [&](GeographicPosition pos, double altitude, double heading = 0,
+                       double pitch = 0) {
+        script.add([&viewer, pos, altitude, heading, pitch] {
+            viewer.SetPosition(pos, altitude, heading, pitch);
             return true;
         });
     };
@@ -573,6 +574,27 @@ int main(int argc, char **argv)
         shot(
             dir, QStringLiteral("setting-dynamic-icons"), [&chart] { chart.SetDynamicIcons(true); },
             [&chart] { chart.SetDynamicIcons(false); });
+        // "3D": Miami harbour leaning 60 degrees (pitch 270 + 60) with the
+        // boat's rings, and Biscayne Bay leaning 80 under the sky.
+        const auto threeD = [&](const char *name, GeographicPosition pos, double altitude,
+                                double pitch) {
+            setView(pos, altitude, 0, pitch);
+            shot(
+                dir, QString::fromLatin1(name),
+                [&chart, &manager, pos] {
+                    manager.SetGPSPositionAndTime(pos, QDateTime::currentDateTimeUtc(), 20, 0);
+                    chart.ShowRangeRing(true);
+                    chart.ShowCourseLine(true);
+                    chart.Show2DChart(false);
+                },
+                [&chart] {
+                    chart.ShowRangeRing(false);
+                    chart.ShowCourseLine(false);
+                    chart.Show2DChart(true);
+                });
+        };
+        threeD("setting-3d-harbour", GeographicPosition(25.76, -80.155), 3.5e3, 330);
+        threeD("setting-3d-horizon", GeographicPosition(25.60, -80.25), 2.0e4, 350);
     } else if (parser.isSet("measure")) {
         auto fps = [&](const char *what, int ms, std::function<void()> begin,
                        std::function<void()> end) {
@@ -609,6 +631,29 @@ int main(int argc, char **argv)
         fps(
             "zooming into Biscayne Bay", 3000, [&] { viewer.StartZoomingIn(); },
             [&] { viewer.StopAnyCameraMovement(); });
+        // The same in 3D, leaning 60 and 80 degrees from straight down.
+        for (double pitch : { 330.0, 350.0 }) {
+            script.add([&chart] {
+                chart.Show2DChart(false);
+                return true;
+            });
+            const bool steep = pitch > 340;
+            setView(GeographicPosition(30, -40), 2.6e7, 0, pitch);
+            settle();
+            pan(steep ? "3D 80 deg, world view, panning" : "3D 60 deg, world view, panning");
+            setView(GeographicPosition(25.68, -80.22), 3.6e4, 0, pitch);
+            settle();
+            pan(steep ? "3D 80 deg, Miami, panning" : "3D 60 deg, Miami, panning");
+            setView(GeographicPosition(25.68, -80.22), 2.0e6, 0, pitch);
+            settle();
+            fps(
+                steep ? "3D 80 deg, zooming into Biscayne" : "3D 60 deg, zooming into Biscayne",
+                3000, [&] { viewer.StartZoomingIn(); }, [&] { viewer.StopAnyCameraMovement(); });
+            script.add([&chart] {
+                chart.Show2DChart(true);
+                return true;
+            });
+        }
         // From a setting's change to the first frame that shows it: range
         // rings (drawn in the frame) and shallow water (every tile redrawn).
         auto settingToFrame = [&](const char *what, std::function<void()> apply) {

@@ -330,3 +330,24 @@ TEST_F(MapCursorTest, F12ListsTheObjectsUnderTheCursorAndNothingOverOpenWater)
     view->closeDialog(Cancelled);
     EXPECT_FALSE(cursor.isDialogOpen());
 }
+
+TEST_F(MapCursorTest, InThreeDTheCursorNamesThePlaceUnderItInPerspective)
+{
+    startViewer();
+    viewer.GetChartSettings()->Show2DChart(false);
+    viewer.SetPosition(openLake, altitude, 0.0, 270.0 + 60.0);
+    cursor.show();
+    // Equal moves of the cross cover more water toward the horizon.
+    const auto place = [&](MapCursor::PixelDirection direction, int pixels) {
+        cursor.moveCursor(direction, pixels, true);
+        const QPointF under = pixelOf(cursor.geoCursorPosition());
+        const QPoint at = cursor.getCursorPixelPosition();
+        EXPECT_NEAR(under.x(), at.x(), 1e-6);
+        EXPECT_NEAR(under.y(), at.y(), 1e-6);
+        return cursor.geoCursorPosition();
+    };
+    const navsdk::GeographicPosition centre = place(MapCursor::Up, 0);
+    const double up = place(MapCursor::Up, 150).GetLatitude() - centre.GetLatitude();
+    const double down = centre.GetLatitude() - place(MapCursor::Down, 300).GetLatitude();
+    EXPECT_GT(up, 1.5 * down);
+}

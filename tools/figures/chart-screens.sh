@@ -89,3 +89,10 @@ chart_settings='[TextureSettings]\nShowRangeRing=true\nShowCourseLine=true\n[Cam
 start rings show_map_only=true
 shot screen-rings-course 14
 stop
+
+# "3D" leaning 60 degrees: the chart in perspective around the boat, its
+# rings and course line on the water.
+chart_settings='[TextureSettings]\nShowRangeRing=true\nShowCourseLine=true\n[CameraSettings]\nAltitude=3000\nPitch=60\n[ChartSettings]\nMode2D=false'
+start threed show_map_only=true
+shot screen-3d 14
+stop

@@ -88,11 +88,12 @@ private:
     std::function<void()> m_changed;
 };
 
-// The view switches. The chart is drawn in 2D only: Show2DChart is stored
-// and returned. Around the boat (CartridgeManager::SetGPSPositionAndTime)
-// the viewer draws, over everything else, three range rings a round distance
-// apart labelled in the depth unit's system (m and km, or ft and mi), the
-// course line and, while the boat has a heading
+// The view switches. Show2DChart off draws the chart in perspective, leaning
+// by the camera's pitch (ChartViewer). Around the boat
+// (CartridgeManager::SetGPSPositionAndTime) the viewer draws, over the chart,
+// three range rings a round distance apart labelled in the depth unit's
+// system (m and km, or ft and mi), the course line and, while the boat has a
+// heading
 // (CartridgeManager::SetVesselHeading), the dashed heading line
 // (ShowVesselOnMap). 2D shading darkens deeper depth areas.
 class ChartSettings3D

@@ -77,9 +77,12 @@ struct MapObject
 //
 // Camera: a position, an altitude (the distance to the target projection,
 // metres), a heading (degrees clockwise from north; the chart turns the other
-// way) and a pitch (degrees; the chart is drawn in 2D, the pitch is stored
-// and reported). The altitude sets the scale: the view's height covers
-// 2 * altitude * tan(22.5 deg) metres of ground.
+// way) and a pitch (degrees: 270 looks straight down, 270 + t leans t toward
+// the horizon, at most 80; other pitches look straight down). The altitude
+// sets the scale: the view's height covers 2 * altitude * tan(22.5 deg)
+// metres of ground at the centre. Unless ChartSettings3D::Show2DChart is on,
+// the chart is drawn in perspective with the pitch's lean (MapContext), and
+// the conversions follow it.
 class ChartViewer
 {
 public:
@@ -108,6 +111,7 @@ public:
     double GetDistanceToTargetProjection() const;
     double GetResolution() const; // Mercator metres per pixel at the centre
     void GetCurrentExtent(GeographicRect &extent) const;
+    // False for a pixel of the sky of a tilted view.
     bool ConvertPixelToMM(double x, double y, double &mmX, double &mmY) const;
     bool ConvertMMToPixel(double mmX, double mmY, double &x, double &y) const;
     MapContext GetMapContext() const;
