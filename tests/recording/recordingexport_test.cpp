@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -230,9 +231,21 @@ TEST_F(RecordingExportTest, WritesThatCannotBeDoneSaySo)
     EXPECT_EQ(RecordingExport::writeGpx(card, track), RecordingExport::WriteFailed);
     EXPECT_FALSE(QFile::exists(sandbox.root() + QLatin1Char('/') + name + QStringLiteral(".gpx")));
 
-    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0")));
+    // A card that fills up while the log is written keeps no half log.
     int soundings = 0;
     navsdk::DepthInfoCollectionWidget::LogHistory::Log written;
+    navsdk::DepthInfoCollectionWidget::SetLogSyncForTesting([](int) {
+        errno = ENOSPC;
+        return -1;
+    });
+    EXPECT_EQ(RecordingExport::addToDepthLogs(card, QString(), track, {}, soundings, written),
+              RecordingExport::CardFull);
+    navsdk::DepthInfoCollectionWidget::SetLogSyncForTesting(nullptr);
+    EXPECT_EQ(soundings, 0);
+    EXPECT_TRUE(written.path.isEmpty());
+    EXPECT_TRUE(QDir(file(QStringLiteral("DepthLogs"))).entryList(QDir::Files).isEmpty());
+
+    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0")));
     EXPECT_EQ(RecordingExport::writeGpx(card, track), RecordingExport::NoCard);
     EXPECT_EQ(RecordingExport::writeCsv(card, track), RecordingExport::NoCard);
     EXPECT_EQ(RecordingExport::addToDepthLogs(card, QString(), track, {}, soundings, written),
