@@ -276,8 +276,10 @@
         <translation>Carte occupée.</translation>
     </message>
     <message>
-        <source>Choose a recording in the replay list first.</source>
-        <translation>Choisissez d’abord un enregistrement dans la liste de relecture.</translation>
+        <source>Choose a recording
+in the replay list first.</source>
+        <translation>Choisissez d’abord un enregistrement
+dans la liste de relecture.</translation>
     </message>
     <message>
         <source>No SD Card</source>
@@ -288,8 +290,10 @@
         <translation>L’enregistrement est illisible.</translation>
     </message>
     <message>
-        <source>The recording holds no GPS position: nothing exported.</source>
-        <translation>L’enregistrement ne contient aucune position GPS : rien n’a été exporté.</translation>
+        <source>The recording holds no GPS position:
+nothing exported.</source>
+        <translation>L’enregistrement ne contient aucune position GPS :
+rien n’a été exporté.</translation>
     </message>
     <message>
         <source>SD Card Full: Export Not Finished</source>
@@ -308,16 +312,26 @@
         <translation>Exportation…</translation>
     </message>
     <message>
-        <source>Track exported, %1 points: GPX/%2.gpx and Recordings/%2.csv</source>
-        <translation>Trace exportée, %1 points : GPX/%2.gpx et Recordings/%2.csv</translation>
+        <source>Track exported, %1 points:
+GPX/%2.gpx
+Recordings/%2.csv</source>
+        <translation>Trace exportée, %1 points :
+GPX/%2.gpx
+Recordings/%2.csv</translation>
+    </message>
+    <message>
+        <source>Too long: the last %1 points were left out.</source>
+        <translation>Trop long : les %1 derniers points ont été laissés de côté.</translation>
     </message>
     <message>
         <source>Written: GPX/%1.gpx</source>
         <translation>Écrit : GPX/%1.gpx</translation>
     </message>
     <message>
-        <source>The recording is damaged: exported up to the damage.</source>
-        <translation>L’enregistrement est endommagé : exporté jusqu’au dommage.</translation>
+        <source>The recording is damaged:
+exported up to the damage.</source>
+        <translation>L’enregistrement est endommagé :
+exporté jusqu’au dommage.</translation>
     </message>
     <message>
         <source>Adding…</source>
@@ -328,12 +342,16 @@
         <translation>Sondages ajoutés aux journaux de profondeur : %1.</translation>
     </message>
     <message>
-        <source>The recording holds no sounding with a GPS position: nothing added.</source>
-        <translation>L’enregistrement ne contient aucun sondage avec une position GPS : rien n’a été ajouté.</translation>
+        <source>The recording holds no sounding with a GPS position:
+nothing added.</source>
+        <translation>L’enregistrement ne contient aucun sondage avec une position GPS :
+rien n’a été ajouté.</translation>
     </message>
     <message>
-        <source>The recording is damaged: added up to the damage.</source>
-        <translation>L’enregistrement est endommagé : ajouté jusqu’au dommage.</translation>
+        <source>The recording is damaged:
+added up to the damage.</source>
+        <translation>L’enregistrement est endommagé :
+ajouté jusqu’au dommage.</translation>
     </message>
     <message>
         <location filename="../src/forms/sonarmenuform.ui" line="8"/>
@@ -1844,8 +1862,10 @@ Veuillez attendre la position.</translation>
 <context>
     <name>ScreenshotKey</name>
     <message>
-        <source>Screenshot saved: %1</source>
-        <translation>Capture d’écran enregistrée : %1</translation>
+        <source>Screenshot saved:
+%1</source>
+        <translation>Capture d’écran enregistrée :
+%1</translation>
     </message>
     <message>
         <source>No SD Card: Screenshot Not Saved</source>

@@ -99,12 +99,13 @@ void removeLog(const QString &path)
 {
     const QFileInfo log(path);
     const QFileInfo directory(log.path());
-    const int folderFd = BeneathFile::open(directory.path(), directory.fileName(),
-                                           O_RDONLY | O_DIRECTORY);
+    const int folderFd
+        = BeneathFile::open(directory.path(), directory.fileName(), O_RDONLY | O_DIRECTORY);
     if (folderFd < 0)
         return;
     ::unlinkat(folderFd, QFile::encodeName(log.fileName()).constData(), 0);
-    ::unlinkat(folderFd, QFile::encodeName(log.completeBaseName() + QStringLiteral(".json")).constData(), 0);
+    ::unlinkat(folderFd,
+               QFile::encodeName(log.completeBaseName() + QStringLiteral(".json")).constData(), 0);
     ::fsync(folderFd);
     ::close(folderFd);
 }
@@ -286,8 +287,8 @@ int DepthInfoCollectionWidget::WriteLog(const QString &dir, const std::vector<So
     }
     if (count == 0)
         return 0;
-    const int fd = createLog(dir, QDateTime::fromMSecsSinceEpoch(firstUtcMs, Qt::UTC),
-                             information, written.path);
+    const int fd = createLog(dir, QDateTime::fromMSecsSinceEpoch(firstUtcMs, Qt::UTC), information,
+                             written.path);
     if (fd < 0)
         return fd;
     int result = BeneathFile::writeAll(fd, rows.constData(), rows.size());

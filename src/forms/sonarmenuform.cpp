@@ -7,11 +7,11 @@
 #include "display/autorange.h"
 #include "display/autozoom.h"
 #include "forms/infobox.h"
+#include "hardware/sdcard.h"
+#include "platform/systempaths.h"
 #include "recording/recordingexport.h"
 #include "recording/replaycontrol.h"
 #include "recording/sonarrecorder.h"
-#include "hardware/sdcard.h"
-#include "platform/systempaths.h"
 #include "settings/units.h"
 #include "settings/usersettings.h"
 #include "ui_sonarmenuform.h"
@@ -39,7 +39,7 @@ void setSlider(QSlider *slider, int minimum, int maximum, int tick, int value)
 
 void showMessage(const QString &message)
 {
-    InfoBox::showMessage(message, QPoint(200, 200), 3000);
+    InfoBox::showMessage(message, QPoint(150, 160), 3000);
 }
 
 QString cardRoot()
@@ -301,7 +301,7 @@ QString SonarMenuForm::recordingToExport()
     }
     const int index = ui->comboBoxReplay->currentIndex();
     if (index <= 0) {
-        showMessage(tr("Choose a recording in the replay list first."));
+        showMessage(tr("Choose a recording\nin the replay list first."));
         return QString();
     }
     return QLatin1String(SonarRecorder::folder) + QLatin1Char('/')
@@ -316,7 +316,7 @@ QString SonarMenuForm::failureMessage(int result)
     case RecordingExport::Unreadable:
         return tr("The recording cannot be read.");
     case RecordingExport::NoTrack:
-        return tr("The recording holds no GPS position: nothing exported.");
+        return tr("The recording holds no GPS position:\nnothing exported.");
     case RecordingExport::CardFull:
         return tr("SD Card Full: Export Not Finished");
     case RecordingExport::CardRemoved:
@@ -360,14 +360,19 @@ void SonarMenuForm::on_pushButtonExportTrack_clicked()
         [this](const Export &done) {
             const QString name = GpxFile::cardFileName(done.track.name);
             QString message = done.result == RecordingExport::Done
-                ? tr("Track exported, %1 points: GPX/%2.gpx and Recordings/%2.csv")
+                ? tr("Track exported, %1 points:\nGPX/%2.gpx\nRecordings/%2.csv")
                       .arg(done.track.points.size())
                       .arg(name)
                 : failureMessage(done.result);
             if (done.result != RecordingExport::Done && done.gpxWritten)
                 message += QLatin1Char('\n') + tr("Written: GPX/%1.gpx").arg(name);
+            if (done.track.pointsLeftOut > 0)
+                message += QLatin1Char('\n')
+                    + tr("Too long: the last %1 points were left out.")
+                          .arg(done.track.pointsLeftOut);
             if (done.track.damaged && !done.track.points.empty())
-                message += QLatin1Char('\n') + tr("The recording is damaged: exported up to the damage.");
+                message += QLatin1Char('\n')
+                    + tr("The recording is damaged:\nexported up to the damage.");
             exportDone(ui->pushButtonExportTrack, message);
         });
 }
@@ -402,9 +407,8 @@ void SonarMenuForm::on_pushButtonAddToDepthLogs_clicked()
             done.result = RecordingExport::read(root, path, track);
             done.damaged = track.damaged;
             if (done.result == RecordingExport::Done)
-                done.result = RecordingExport::addToDepthLogs(root, logDirectory, track,
-                                                              information, done.soundings,
-                                                              done.log);
+                done.result = RecordingExport::addToDepthLogs(
+                    root, logDirectory, track, information, done.soundings, done.log);
             return done;
         },
         [this, collection, logDirectory](const Added &done) {
@@ -418,10 +422,11 @@ void SonarMenuForm::on_pushButtonAddToDepthLogs_clicked()
             QString message = done.result == RecordingExport::Done
                 ? tr("Soundings added to the depth logs: %1.").arg(done.soundings)
                 : done.result == RecordingExport::NoTrack
-                ? tr("The recording holds no sounding with a GPS position: nothing added.")
+                ? tr("The recording holds no sounding with a GPS position:\nnothing added.")
                 : failureMessage(done.result);
             if (done.damaged && done.result == RecordingExport::Done)
-                message += QLatin1Char('\n') + tr("The recording is damaged: added up to the damage.");
+                message
+                    += QLatin1Char('\n') + tr("The recording is damaged:\nadded up to the damage.");
             exportDone(ui->pushButtonAddToDepthLogs, message);
         });
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <string>
 
 #include <sys/statvfs.h>
 
@@ -67,7 +68,8 @@ bool fixPoint(const std::string &sentence, RecordingExport::Point &point)
     const double lat = Nmea::minmea_tocoord(&rmc.latitude);
     const double lon = Nmea::minmea_tocoord(&rmc.longitude);
     timespec utc {};
-    if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0 || !Nmea::toDateTime(rmc.date, rmc.time, utc))
+    if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0
+        || !Nmea::toDateTime(rmc.date, rmc.time, utc))
         return false;
     point.lat = int32_t(std::lround(lat * 1e7));
     point.lon = int32_t(std::lround(lon * 1e7));
@@ -93,27 +95,42 @@ int RecordingExport::read(const QString &root, const QString &relativePath, Trac
     InstantClock clock;
     SonarProcess sonar(&clock);
     sonar.setMode(SonarProcess::SimulatorOff);
-    replay.setSettingsListener(
-        [&sonar](const SonarPathSettings &settings) { applySettings(sonar, settings); });
-    sonar.setReplaySource(&replay);
-    sonar.beginAcquisition();
     RecordFormat::SupplyReading supply;
-    while (!replay.finished()) {
-        // The sentences read for a ping came before it: they take the depth
-        // of the ping before.
-        const float depth = sonar.measuredWaterDepth();
-        sonar.acquire();
-        sonar.waitForNextPing();
-        replay.takeSupply(supply);
-        for (const std::string &sentence : replay.takeSentences()) {
-            Point point;
-            if (!fixPoint(sentence, point))
-                continue;
-            point.depthM = depth;
+    // Called as the records come, before the ping of the frame after them:
+    // a fix takes the depth the unit showed then.
+    replay.setRecordListener([&](const RecordFormat::Record &record) {
+        SonarPathSettings settings;
+        Point point;
+        switch (record.type) {
+        case RecordFormat::Settings:
+            if (RecordFormat::loadSettings(settings, record.data, record.size))
+                applySettings(sonar, settings);
+            break;
+        case RecordFormat::Supply:
+            supply.load(record.data, record.size);
+            break;
+        case RecordFormat::NmeaSentence:
+            if (!fixPoint(std::string(reinterpret_cast<const char *>(record.data), record.size),
+                          point))
+                break;
+            if (track.points.size() == maxPoints) {
+                ++track.pointsLeftOut;
+                break;
+            }
+            point.depthM = sonar.measuredWaterDepth();
             point.waterValid = supply.waterValid;
             point.waterCelsius = supply.waterValid ? supply.waterCelsius : 0.0f;
             track.points.push_back(point);
+            break;
+        default:
+            break;
         }
+    });
+    sonar.setReplaySource(&replay);
+    sonar.beginAcquisition();
+    while (!replay.finished()) {
+        sonar.acquire();
+        sonar.waitForNextPing();
     }
     track.damaged = replay.damaged();
     return track.points.empty() ? NoTrack : Done;
@@ -123,7 +140,9 @@ int RecordingExport::writeFailure(const QString &root, int64_t bytesNeeded)
 {
     if (!SDCard::IsInserted() || !QFileInfo(root).isDir())
         return CardRemoved;
-    struct statvfs card {};
+    struct statvfs card
+    {
+    };
     if (::statvfs(QFile::encodeName(root).constData(), &card) == 0
         && int64_t(card.f_bavail) * int64_t(card.f_frsize) < bytesNeeded)
         return CardFull;
@@ -150,9 +169,9 @@ int RecordingExport::writeGpx(const QString &root, const Track &track)
         trackPoint.time = QDateTime::fromMSecsSinceEpoch(point.utcMs, Qt::UTC);
         gpx.segments.last().append(trackPoint);
     }
-    const int result = GpxFile::exportTrack(gpx, root + QLatin1Char('/') + QLatin1String(gpxFolder),
-                                            GpxFile::cardFileName(track.name)
-                                                + QStringLiteral(".gpx"));
+    const int result
+        = GpxFile::exportTrack(gpx, root + QLatin1Char('/') + QLatin1String(gpxFolder),
+                               GpxFile::cardFileName(track.name) + QStringLiteral(".gpx"));
     return result == GpxFile::Done ? Done : writeFailure(root, int64_t(track.points.size()) * 300);
 }
 
@@ -164,7 +183,7 @@ QByteArray RecordingExport::csv(const Track &track)
         text += isoTime(point.utcMs).toLatin1() + ',' + QByteArray::number(point.lat / 1e7, 'f', 7)
             + ',' + QByteArray::number(point.lon / 1e7, 'f', 7) + ','
             + (SonarProcess::isDepthKnown(point.depthM) ? QByteArray::number(point.depthM, 'f', 2)
-                                                         : QByteArray())
+                                                        : QByteArray())
             + ','
             + (point.waterValid ? QByteArray::number(point.waterCelsius, 'f', 1) : QByteArray())
             + '\n';
@@ -180,8 +199,8 @@ int RecordingExport::writeCsv(const QString &root, const Track &track)
     const QString folder = QLatin1String(SonarRecorder::folder);
     if (BeneathFile::makeDirectories(root, folder) < 0)
         return writeFailure(root, text.size());
-    const QString path = folder + QLatin1Char('/') + GpxFile::cardFileName(track.name)
-        + QStringLiteral(".csv");
+    const QString path
+        = folder + QLatin1Char('/') + GpxFile::cardFileName(track.name) + QStringLiteral(".csv");
     return FileWriter::replace(root, path, text) == FileWriter::Written
         ? Done
         : writeFailure(root, text.size());

@@ -30,6 +30,9 @@ public:
 
     static constexpr const char *gpxFolder = "GPX";
     static constexpr const char *depthLogFolder = "DepthLogs";
+    // About 28 hours of fixes, a GPX file of about 25 MB: the rest of a
+    // longer recording is left out (and counted).
+    static constexpr size_t maxPoints = 100000;
     // A longer gap between fixes starts a new track segment.
     static constexpr int64_t segmentGapMs = 10000;
 
@@ -48,6 +51,7 @@ public:
         QString name; // the recording's file name without its extension
         std::vector<Point> points;
         bool damaged = false; // read up to damage in the file
+        int pointsLeftOut = 0; // beyond maxPoints
     };
 
     // Reads the recording at relativePath below the card's root: Done,

@@ -1,11 +1,11 @@
 #include "replaycontrol.h"
 
-#include "replayfrontend.h"
 #include "gps/gpsprocessor.h"
 #include "hardware/adc.h"
 #include "platform/beneathfile.h"
-#include "sonarrecorder.h"
+#include "replayfrontend.h"
 #include "sonar/sonarprocess.h"
+#include "sonarrecorder.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -94,8 +94,11 @@ QStringList ReplayControl::recordings(const QString &root)
     }
     while (const dirent *entry = ::readdir(folder)) {
         const QString name = QFile::decodeName(entry->d_name);
-        struct stat info {};
-        if (!name.endsWith(QLatin1String(SonarRecorder::extension)) || name.startsWith(QLatin1Char('.'))
+        struct stat info
+        {
+        };
+        if (!name.endsWith(QLatin1String(SonarRecorder::extension))
+            || name.startsWith(QLatin1Char('.'))
             || ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISREG(info.st_mode))
             continue;

@@ -70,6 +70,10 @@ bool ReplayFrontEnd::readFrame()
                 return false;
             continue;
         }
+        if (record.type != SonarFrame && m_recordListener) {
+            m_recordListener(record);
+            continue;
+        }
         if (record.type == NmeaSentence) {
             const std::lock_guard<std::mutex> lock(m_sentencesMutex);
             if (m_sentences.size() < maxPendingSentences)
@@ -83,12 +87,6 @@ bool ReplayFrontEnd::readFrame()
                 m_supply = reading;
                 m_supplyPlayed = true;
             }
-            continue;
-        }
-        if (record.type == Settings) {
-            SonarPathSettings settings;
-            if (m_settingsListener && loadSettings(settings, record.data, record.size))
-                m_settingsListener(settings);
             continue;
         }
         if (record.type != SonarFrame || record.size < frameHeaderSize)

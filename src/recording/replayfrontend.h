@@ -58,13 +58,14 @@ public:
     // when none was.
     bool takeSupply(RecordFormat::SupplyReading &reading);
 
-    // Before the replay starts: called on the sonar thread with each
-    // recorded settings change as it is played (an export runs the pings
-    // with the settings they were taken with; a replay on screen keeps the
-    // unit's own).
-    void setSettingsListener(std::function<void(const SonarPathSettings &)> listener)
+    // Before the replay starts: every record other than a sonar frame goes
+    // to the listener as it is played, on the sonar thread, instead of to
+    // the queues above (an export runs the pings with the settings they were
+    // recorded with and takes each fix with the depth of that moment; a
+    // replay on screen keeps the unit's own settings).
+    void setRecordListener(std::function<void(const RecordFormat::Record &)> listener)
     {
-        m_settingsListener = std::move(listener);
+        m_recordListener = std::move(listener);
     }
 
     // Sonar thread.
@@ -107,7 +108,7 @@ private:
     std::atomic<float> m_fileFraction { 0.0f };
     std::atomic<bool> m_finished { false };
     std::atomic<bool> m_damaged { false };
-    std::function<void(const SonarPathSettings &)> m_settingsListener;
+    std::function<void(const RecordFormat::Record &)> m_recordListener;
     // Sentences and the supply reading waiting for the GUI thread, at most
     // maxPendingSentences of them.
     static constexpr size_t maxPendingSentences = 256;

@@ -104,7 +104,7 @@ QString ScreenshotKey::message(int result, const QString &relativePath)
 {
     switch (result) {
     case RecordingExport::Done:
-        return tr("Screenshot saved: %1").arg(relativePath);
+        return tr("Screenshot saved:\n%1").arg(relativePath);
     case RecordingExport::NoCard:
         return tr("No SD Card: Screenshot Not Saved");
     case RecordingExport::CardFull:

@@ -157,7 +157,8 @@ TEST_F(RecordingExportTest, GpxAndCsvGoToTheCardAndReadBack)
     const QList<QByteArray> lines = csv.readAll().split('\n');
     ASSERT_EQ(lines.size(), seconds + 2); // the header, the rows, the last line end
     EXPECT_EQ(lines[0], "time,latitude,longitude,depth_m,water_temperature_c");
-    EXPECT_EQ(lines[seconds], "2021-01-18T15:00:06Z,46.2366767,-93.7572667,"
+    EXPECT_EQ(lines[seconds],
+              "2021-01-18T15:00:06Z,46.2366767,-93.7572667,"
                   + QByteArray::number(liveDepths.back(), 'f', 2) + ",2.5");
 }
 
@@ -170,10 +171,11 @@ TEST_F(RecordingExportTest, ADamagedRecordingExportsUpToTheDamage)
     };
     const Case cases[] = {
         { "cut short", [](QByteArray &b) { b.truncate(b.size() * 2 / 3); } },
-        { "bytes flipped", [](QByteArray &b) {
-             for (int i = b.size() * 2 / 3; i < b.size() * 2 / 3 + 16; ++i)
-                 b[i] = char(b[i] ^ 0x5A);
-         } },
+        { "bytes flipped",
+          [](QByteArray &b) {
+              for (int i = b.size() * 2 / 3; i < b.size() * 2 / 3 + 16; ++i)
+                  b[i] = char(b[i] ^ 0x5A);
+          } },
     };
     for (const Case &c : cases) {
         RecordingExport::Track track;

@@ -204,7 +204,8 @@ TEST_F(ReplayTest, TheListHoldsTheCardsRecordingsNewestFirstAndNoLinks)
     const QString folder = card + QStringLiteral("/Recordings/");
     sandbox.writeFile(QStringLiteral("/outside.orec"), "not on the card");
     for (const char *name : { "2021-01-18_150000.orec", "2021-01-19_080000.orec", "notes.txt" })
-        sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1/Recordings/") + QLatin1String(name), {});
+        sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1/Recordings/") + QLatin1String(name),
+                          {});
     QDir().mkpath(folder + QStringLiteral("folder.orec"));
     ASSERT_TRUE(QFile::link(sandbox.path(QStringLiteral("/outside.orec")),
                             folder + QStringLiteral("2030-01-01_000000.orec")));

@@ -62,7 +62,7 @@ TEST_F(ScreenshotKeyTest, EachPictureGetsANameOfItsOwnAndIsWrittenWhole)
     }
     EXPECT_EQ(QDir(card + QStringLiteral("/Screenshots")).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(ScreenshotKey::message(RecordingExport::Done, expected[0]),
-              QStringLiteral("Screenshot saved: Screenshots/2021-01-18_150000.png"));
+              QStringLiteral("Screenshot saved:\nScreenshots/2021-01-18_150000.png"));
 }
 
 TEST_F(ScreenshotKeyTest, NoCardOrALinkOnItSavesNothingAndSaysSo)
@@ -101,7 +101,8 @@ TEST_F(ScreenshotKeyTest, AHeldF12TakesOnePictureAndAShortPressGoesOn)
     key.waitForIdle();
     EXPECT_EQ(window.presses, 2);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0][0].toString().startsWith(QStringLiteral("Screenshot saved: Screenshots/")))
+    EXPECT_TRUE(
+        messages[0][0].toString().startsWith(QStringLiteral("Screenshot saved:\nScreenshots/")))
         << messages[0][0].toString().toStdString();
     const QStringList saved = QDir(card + QStringLiteral("/Screenshots")).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 1);
