@@ -264,6 +264,14 @@
         <translation>Pas de relecture</translation>
     </message>
     <message>
+        <source>Stop recording to play a recording.</source>
+        <translation>Arrêtez l’enregistrement pour relire un enregistrement.</translation>
+    </message>
+    <message>
+        <source>End the replay to record.</source>
+        <translation>Terminez la relecture pour enregistrer.</translation>
+    </message>
+    <message>
         <source>Export Track</source>
         <translation>Exporter la trace</translation>
     </message>

@@ -276,18 +276,27 @@ void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
         replay->end();
         return;
     }
-    const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
     const QString path = QLatin1String(SonarRecorder::folder) + QLatin1Char('/')
         + ui->comboBoxReplay->itemText(index);
-    if (replay->start(card, path) != 0) {
-        const QSignalBlocker blocker(ui->comboBoxReplay);
-        ui->comboBoxReplay->setCurrentIndex(0);
-    }
+    // A recording running would take the replayed pings in as its own.
+    const bool recording = _mainWindow()->sonarRecorder()->isRecording();
+    if (!recording && replay->start(cardRoot(), path) == 0)
+        return;
+    showMessage(recording ? tr("Stop recording to play a recording.")
+                          : tr("The recording cannot be read."));
+    // The list shows what plays.
+    const QSignalBlocker blocker(ui->comboBoxReplay);
+    const QString playing = QFileInfo(replay->relativePath()).fileName();
+    ui->comboBoxReplay->setCurrentIndex(
+        playing.isEmpty() ? 0 : std::max(0, ui->comboBoxReplay->findText(playing)));
 }
 
 void SonarMenuForm::on_checkBoxRecordSonar_toggled(bool on)
 {
-    _mainWindow()->setRecordingSonar(on);
+    if (on && _mainWindow()->replayControl()->isReplaying())
+        showMessage(tr("End the replay to record."));
+    else
+        _mainWindow()->setRecordingSonar(on);
     // Without a card nothing started: the box says what runs.
     const QSignalBlocker blocker(ui->checkBoxRecordSonar);
     ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());

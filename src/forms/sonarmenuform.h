@@ -27,6 +27,8 @@ public:
     // Fills every control from the settings with the controls' signals
     // blocked, so that it writes nothing.
     void refresh();
+    // Waits for the card worker's jobs and their messages (tests).
+    void waitForCardWork() { m_cardWork.waitForIdle(); }
 
 public slots:
     void slotAppState(AppState::RunState state);
