@@ -277,7 +277,7 @@
     </message>
     <message>
         <source>Add to Depth Logs</source>
-        <translation>Ajouter aux journaux</translation>
+        <translation>Aux journaux</translation>
     </message>
     <message>
         <source>Busy with the card.</source>
