@@ -4,6 +4,7 @@
 #include "sonar/emulatedfrontend.h"
 #include "sonar/sonarprocess.h"
 
+#include "cardtest.h"
 #include "support/manualclock.h"
 #include "support/sandbox.h"
 
@@ -40,7 +41,7 @@ std::string rmc(int second)
 // A recording of the emulated lake made by the test: a fix a second, a
 // supply reading every half second, and the depth the live unit showed at
 // each fix.
-class RecordingExportTest : public SandboxTest
+class RecordingExportTest : public CardTest
 {
 protected:
     // Within the frame ring's four seconds at 16 pings a second and the
@@ -49,11 +50,6 @@ protected:
 
     void SetUp() override
     {
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
-        card = sandbox.path(QStringLiteral("/run/media/mmcblk0p1"));
-        QDir().mkpath(card);
-
         ManualClock clock(2'000'000);
         SonarProcess live(&clock);
         live.setMode(SonarProcess::SimulatorOff);
@@ -106,7 +102,6 @@ protected:
         return copy;
     }
 
-    QString card;
     QString path;
     QString name;
     std::vector<float> liveDepths;
@@ -247,7 +242,7 @@ TEST_F(RecordingExportTest, WritesThatCannotBeDoneSaySo)
     EXPECT_TRUE(written.path.isEmpty());
     EXPECT_TRUE(QDir(file(QStringLiteral("DepthLogs"))).entryList(QDir::Files).isEmpty());
 
-    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0")));
+    pullCard();
     EXPECT_EQ(RecordingExport::writeGpx(card, track), RecordingExport::NoCard);
     EXPECT_EQ(RecordingExport::writeCsv(card, track), RecordingExport::NoCard);
     EXPECT_EQ(RecordingExport::addToDepthLogs(card, QString(), track, {}, soundings, written),

@@ -5,6 +5,7 @@
 #include "sonar/emulatedfrontend.h"
 #include "sonar/sonarprocess.h"
 
+#include "cardtest.h"
 #include "support/manualclock.h"
 #include "support/sandbox.h"
 
@@ -61,17 +62,9 @@ struct Sonar
     std::vector<Ping> pings;
 };
 
-class ReplayTest : public SandboxTest
+class ReplayTest : public CardTest
 {
 protected:
-    void SetUp() override
-    {
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
-        card = sandbox.path(QStringLiteral("/run/media/mmcblk0p1"));
-        QDir().mkpath(card);
-    }
-
     // Records the emulated lake with fish for a while; the live pings.
     std::vector<Ping> record(uint64_t us)
     {
@@ -97,7 +90,6 @@ protected:
     static constexpr const char *sentence
         = "$GPRMC,150000,A,4614.2644,N,09345.4360,W,0.0,0.0,180121,,*3A\r\n";
     EmulatedFrontEnd frontEnd;
-    QString card;
     QString path;
 };
 } // namespace

@@ -1,6 +1,7 @@
 #include "recording/recordingexport.h"
 #include "recording/screenshotkey.h"
 
+#include "cardtest.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,11 @@
 namespace {
 const QDateTime shotUtc = QDateTime(QDate(2021, 1, 18), QTime(15, 0, 0), Qt::UTC);
 
-class ScreenshotKeyTest : public SandboxTest
+class ScreenshotKeyTest : public CardTest
 {
 protected:
-    void SetUp() override
-    {
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
-        card = sandbox.path(QStringLiteral("/run/media/mmcblk0p1"));
-        QDir().mkpath(card);
-        picture.fill(Qt::darkCyan);
-    }
+    void SetUp() override { picture.fill(Qt::darkCyan); }
 
-    QString card;
     QImage picture { 80, 48, QImage::Format_RGB32 };
 };
 
@@ -73,7 +66,7 @@ TEST_F(ScreenshotKeyTest, NoCardOrALinkOnItSavesNothingAndSaysSo)
     EXPECT_TRUE(path.isEmpty());
     EXPECT_TRUE(QDir(sandbox.root()).entryList({ QStringLiteral("*.png") }).isEmpty());
 
-    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0")));
+    pullCard();
     EXPECT_EQ(ScreenshotKey::save(card, picture, shotUtc, path), RecordingExport::NoCard);
     EXPECT_EQ(ScreenshotKey::message(RecordingExport::NoCard, path),
               QStringLiteral("No SD Card: Screenshot Not Saved"));

@@ -7,6 +7,7 @@
 #include "sonar/emulatedfrontend.h"
 #include "sonar/sonarprocess.h"
 
+#include "cardtest.h"
 #include "support/manualclock.h"
 #include "support/sandbox.h"
 
@@ -23,15 +24,11 @@
 namespace {
 // The Sonar page with a card holding one recording of the emulated lake with
 // a few GPS fixes, and one file that is no recording.
-class SonarPageTest : public SandboxTest
+class SonarPageTest : public CardTest
 {
 protected:
     void SetUp() override
     {
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
-        card = sandbox.path(QStringLiteral("/run/media/mmcblk0p1"));
-        QDir().mkpath(card);
         sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1/Recordings/2020-01-01_000000.orec"),
                           "not a recording");
 
@@ -89,7 +86,6 @@ protected:
         return boxes.isEmpty() ? QString() : boxes.last()->message();
     }
 
-    QString card;
     QString recording;
     SonarMenuForm page;
 };
