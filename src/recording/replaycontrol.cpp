@@ -94,9 +94,7 @@ QStringList ReplayControl::recordings(const QString &root)
     }
     while (const dirent *entry = ::readdir(folder)) {
         const QString name = QFile::decodeName(entry->d_name);
-        struct stat info
-        {
-        };
+        struct stat info = {};
         if (!name.endsWith(QLatin1String(SonarRecorder::extension))
             || name.startsWith(QLatin1Char('.'))
             || ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
@@ -107,7 +105,7 @@ QStringList ReplayControl::recordings(const QString &root)
             break;
     }
     ::closedir(folder);
-    // Named from their start time: the newest last by name.
+    // Named from their start time: the newest first.
     std::sort(names.begin(), names.end(), std::greater<QString>());
     return names;
 }
