@@ -264,6 +264,104 @@
         <translation>Pas de relecture</translation>
     </message>
     <message>
+        <source>Stop recording to play a recording.</source>
+        <translation>Arrêtez l’enregistrement pour relire un enregistrement.</translation>
+    </message>
+    <message>
+        <source>End the replay to record.</source>
+        <translation>Terminez la relecture pour enregistrer.</translation>
+    </message>
+    <message>
+        <source>Export Track</source>
+        <translation>Exporter la trace</translation>
+    </message>
+    <message>
+        <source>Add to Depth Logs</source>
+        <translation>Aux journaux</translation>
+    </message>
+    <message>
+        <source>Busy with the card.</source>
+        <translation>Carte occupée.</translation>
+    </message>
+    <message>
+        <source>Choose a recording
+in the replay list first.</source>
+        <translation>Choisissez d’abord un enregistrement
+dans la liste de relecture.</translation>
+    </message>
+    <message>
+        <source>No SD Card</source>
+        <translation>Pas de carte SD</translation>
+    </message>
+    <message>
+        <source>The recording cannot be read.</source>
+        <translation>L’enregistrement est illisible.</translation>
+    </message>
+    <message>
+        <source>The recording holds no GPS position:
+nothing exported.</source>
+        <translation>L’enregistrement ne contient aucune position GPS :
+rien n’a été exporté.</translation>
+    </message>
+    <message>
+        <source>SD Card Full: Export Not Finished</source>
+        <translation>Carte SD pleine : exportation inachevée</translation>
+    </message>
+    <message>
+        <source>SD Card Removed: Export Not Finished</source>
+        <translation>Carte SD retirée : exportation inachevée</translation>
+    </message>
+    <message>
+        <source>Export Failed</source>
+        <translation>Échec de l’exportation</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Exportation…</translation>
+    </message>
+    <message>
+        <source>Track exported, %1 points:
+GPX/%2.gpx
+Recordings/%2.csv</source>
+        <translation>Trace exportée, %1 points :
+GPX/%2.gpx
+Recordings/%2.csv</translation>
+    </message>
+    <message>
+        <source>Too long: the last %1 points were left out.</source>
+        <translation>Trop long : les %1 derniers points ont été laissés de côté.</translation>
+    </message>
+    <message>
+        <source>Written: GPX/%1.gpx</source>
+        <translation>Écrit : GPX/%1.gpx</translation>
+    </message>
+    <message>
+        <source>The recording is damaged:
+exported up to the damage.</source>
+        <translation>L’enregistrement est endommagé :
+exporté jusqu’au dommage.</translation>
+    </message>
+    <message>
+        <source>Adding…</source>
+        <translation>Ajout…</translation>
+    </message>
+    <message>
+        <source>Soundings added to the depth logs: %1.</source>
+        <translation>Sondages ajoutés aux journaux de profondeur : %1.</translation>
+    </message>
+    <message>
+        <source>The recording holds no sounding with a GPS position:
+nothing added.</source>
+        <translation>L’enregistrement ne contient aucun sondage avec une position GPS :
+rien n’a été ajouté.</translation>
+    </message>
+    <message>
+        <source>The recording is damaged:
+added up to the damage.</source>
+        <translation>L’enregistrement est endommagé :
+ajouté jusqu’au dommage.</translation>
+    </message>
+    <message>
         <location filename="../src/forms/sonarmenuform.ui" line="8"/>
         <location filename="../src/forms/sonarmenuform.cpp" line="120"/>
         <source>Sensitivity</source>
@@ -1767,6 +1865,31 @@ Veuillez attendre la position.</translation>
     <message>
         <source>Recording Stopped</source>
         <translation>Enregistrement arrêté</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotKey</name>
+    <message>
+        <source>Screenshot saved:
+%1</source>
+        <translation>Capture d’écran enregistrée :
+%1</translation>
+    </message>
+    <message>
+        <source>No SD Card: Screenshot Not Saved</source>
+        <translation>Pas de carte SD : capture non enregistrée</translation>
+    </message>
+    <message>
+        <source>SD Card Full: Screenshot Not Saved</source>
+        <translation>Carte SD pleine : capture non enregistrée</translation>
+    </message>
+    <message>
+        <source>SD Card Removed: Screenshot Not Saved</source>
+        <translation>Carte SD retirée : capture non enregistrée</translation>
+    </message>
+    <message>
+        <source>Screenshot Failed</source>
+        <translation>Échec de la capture d’écran</translation>
     </message>
 </context>
 </TS>

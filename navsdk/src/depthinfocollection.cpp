@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace navsdk {
@@ -54,6 +55,59 @@ DepthPoint toPoint(const Sounding &s)
 {
     return { LongitudeToMM(s.longitude), LatitudeToMM(s.latitude), float(s.depthM),
              int32_t(s.utcMs / 60000) };
+}
+
+// A new log in dir named after the UTC time ("-2", "-3"… when taken), its
+// header line and the folder entry synced, its description beside it. The
+// log's descriptor, or -errno; path receives the log's path.
+int createLog(const QString &dir, const QDateTime &utc, const QJsonObject &information,
+              QString &path)
+{
+    const QFileInfo directory(dir);
+    const QString card = directory.path();
+    const QString folder = directory.fileName() + QLatin1Char('/');
+    const QString stem = utc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name;
+    int fd = -EEXIST;
+    for (int n = 1; fd == -EEXIST && n <= kMaxLogNameTries; ++n) {
+        name = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
+        fd = BeneathFile::open(card, folder + name + QStringLiteral(".csv"),
+                               O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+    }
+    if (fd < 0)
+        return fd;
+    path = QDir(dir).filePath(name + QStringLiteral(".csv"));
+    const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
+    // The new name and the header are on the card before any row.
+    const int folderFd = BeneathFile::open(card, directory.fileName(), O_RDONLY | O_DIRECTORY);
+    int result = BeneathFile::writeAll(fd, header.constData(), header.size());
+    if (result == 0 && (::fsync(fd) != 0 || folderFd < 0 || ::fsync(folderFd) != 0))
+        result = folderFd < 0 ? folderFd : -errno;
+    if (folderFd >= 0)
+        ::close(folderFd);
+    BeneathFile::replace(card, folder + name + QStringLiteral(".json"),
+                         QJsonDocument(information).toJson());
+    if (result < 0) {
+        ::close(fd);
+        return result;
+    }
+    return fd;
+}
+
+// Removes a log written here, and its description.
+void removeLog(const QString &path)
+{
+    const QFileInfo log(path);
+    const QFileInfo directory(log.path());
+    const int folderFd
+        = BeneathFile::open(directory.path(), directory.fileName(), O_RDONLY | O_DIRECTORY);
+    if (folderFd < 0)
+        return;
+    ::unlinkat(folderFd, QFile::encodeName(log.fileName()).constData(), 0);
+    ::unlinkat(folderFd,
+               QFile::encodeName(log.completeBaseName() + QStringLiteral(".json")).constData(), 0);
+    ::fsync(folderFd);
+    ::close(folderFd);
 }
 
 } // namespace
@@ -205,38 +259,53 @@ void DepthInfoCollectionWidget::EnableRecording(bool on)
 bool DepthInfoCollectionWidget::openLog(const QDateTime &utc)
 {
     closeLog();
-    const QFileInfo directory(m_directory);
-    const QString card = directory.path();
-    const QString folder = directory.fileName() + QLatin1Char('/');
-    const QString stem = utc.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name;
-    int fd = -EEXIST;
-    for (int n = 1; fd == -EEXIST && n <= kMaxLogNameTries; ++n) {
-        name = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
-        fd = BeneathFile::open(card, folder + name + QStringLiteral(".csv"),
-                               O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
-    }
+    const int fd = createLog(m_directory, utc, m_information, m_logPath);
     if (fd < 0)
         return false;
     m_log = fd;
     ++m_logSerial;
-    m_logPath = QDir(m_directory).filePath(name + QStringLiteral(".csv"));
-    const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';
-    // The new name and the header are on the card before any row.
-    const int folderFd = BeneathFile::open(card, directory.fileName(), O_RDONLY | O_DIRECTORY);
-    const bool written = BeneathFile::writeAll(m_log, header.constData(), header.size()) == 0
-        && ::fsync(m_log) == 0 && folderFd >= 0 && ::fsync(folderFd) == 0;
-    if (folderFd >= 0)
-        ::close(folderFd);
-    BeneathFile::replace(card, folder + name + QStringLiteral(".json"),
-                         QJsonDocument(m_information).toJson());
-    if (!written) {
-        closeLog();
-        return false;
-    }
-    m_logSize = header.size();
+    m_logSize = qstrlen(kSoundingLogHeader) + 1;
     m_syncedUtcMs = utc.toMSecsSinceEpoch();
     return true;
+}
+
+int DepthInfoCollectionWidget::WriteLog(const QString &dir, const std::vector<Sounding> &soundings,
+                                        const QJsonObject &information, LogHistory::Log &written)
+{
+    written = LogHistory::Log();
+    QByteArray rows;
+    std::vector<DepthPoint> points;
+    qint64 firstUtcMs = 0;
+    int count = 0;
+    for (Sounding s : soundings) {
+        if (!sanitizeSounding(s))
+            continue;
+        if (count++ == 0)
+            firstUtcMs = s.utcMs;
+        rows += formatSounding(s);
+        points.push_back(toPoint(s));
+    }
+    if (count == 0)
+        return 0;
+    const int fd = createLog(dir, QDateTime::fromMSecsSinceEpoch(firstUtcMs, Qt::UTC), information,
+                             written.path);
+    if (fd < 0)
+        return fd;
+    int result = BeneathFile::writeAll(fd, rows.constData(), rows.size());
+    if (result == 0 && logSync.load()(fd) != 0)
+        result = -errno;
+    ::close(fd);
+    if (result < 0) {
+        // No half log: the next reading of the card would take it for one.
+        removeLog(written.path);
+        written = LogHistory::Log();
+        return result;
+    }
+    for (size_t i = 0; i < points.size(); i += 16 * kBlockSize) {
+        const auto end = points.begin() + std::min(points.size(), i + 16 * kBlockSize);
+        written.blocks.push_back(DepthBlock::make({ points.begin() + i, end }));
+    }
+    return count;
 }
 
 void DepthInfoCollectionWidget::writeRow(const QByteArray &row, qint64 utcMs)

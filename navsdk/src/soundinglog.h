@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navsdk/depthinfocollection.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,19 +9,6 @@
 #include <vector>
 
 namespace navsdk {
-
-// One sounding of a depth log: where, when and how deep, with what the boat
-// knew then. Optional values are NaN (fixQuality -1) when unknown.
-struct Sounding
-{
-    qint64 utcMs = 0; // milliseconds since 1970, UTC (64-bit: the board's time_t is not)
-    double latitude = 0.0;
-    double longitude = 0.0;
-    double depthM = 0.0; // below the transducer
-    double temperatureC = NAN;
-    int fixQuality = -1; // NMEA GGA quality, 0..8
-    double speedKn = NAN;
-};
 
 // The first line of every log: the columns of crowd-sourced bathymetry
 // (longitude, latitude, depth, time) followed by ours.

@@ -9,9 +9,11 @@
 #include "hardware/hostconverter.h"
 #include "sonar/sonarprocess.h"
 #endif
+#include "forms/infobox.h"
 #include "platform/keyrepeatfilter.h"
 #include "platform/stopsignals.h"
 #include "platform/systempaths.h"
+#include "recording/screenshotkey.h"
 #include "settings/lcolors.h"
 
 #include <QApplication>
@@ -45,6 +47,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
     QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // Before the repeat filter, so that it sees a held key as delivered.
+    ScreenshotKey screenshotKey;
+    app.installEventFilter(&screenshotKey);
+    QObject::connect(&screenshotKey, &ScreenshotKey::signalMessage, [](const QString &message) {
+        InfoBox::showMessage(message, QPoint(250, 200), 2500);
+    });
     KeyRepeatFilter::installOnX11();
 #ifndef ORDO_DEVICE_BUILD
     // The desktop has no converter: a stand-in fills its attributes.

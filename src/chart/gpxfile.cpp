@@ -74,6 +74,26 @@ void writeExtension(QXmlStreamWriter &xml, const char *name, const QString &valu
                          QString::fromLatin1(name), value);
 }
 
+void writeTrackPoint(QXmlStreamWriter &xml, const RouteData &point, const QDateTime &time)
+{
+    xml.writeStartElement(QStringLiteral("trkpt"));
+    xml.writeAttribute(QStringLiteral("lat"), coordinate(point.lat));
+    xml.writeAttribute(QStringLiteral("lon"), coordinate(point.lon));
+    // A time that cannot be written (no date, a year past 9999) is left out:
+    // importing takes the point a second after the one before.
+    const QString text = time.toString(Qt::ISODate);
+    if (!text.isEmpty())
+        xml.writeTextElement(QStringLiteral("time"), text);
+    if (point.isDifferential())
+        xml.writeTextElement(QStringLiteral("fix"), QStringLiteral("dgps"));
+    xml.writeStartElement(QStringLiteral("extensions"));
+    writeExtension(xml, "speed", tenths(point.speed()));
+    writeExtension(xml, "depth", tenths(point.depth()));
+    writeExtension(xml, "waterTemperature", tenths(point.waterTemperature()));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
 int writeFile(const QString &folder, const QString &fileName, const QByteArray &contents)
 {
     if (folder.isEmpty())
@@ -335,24 +355,7 @@ int GpxFile::exportRoute(const QString &routeName, const QString &folder, int ut
         const QDateTime opened = segmentTime(*segment, utcOffsetMinutes);
         const int first = continues ? 1 : 0;
         for (int p = first; p < count; ++p) {
-            const RouteData &point = segment->points[p];
-            xml.writeStartElement(QStringLiteral("trkpt"));
-            xml.writeAttribute(QStringLiteral("lat"), coordinate(point.lat));
-            xml.writeAttribute(QStringLiteral("lon"), coordinate(point.lon));
-            // A time that cannot be written (no date, a year past 9999) is
-            // left out: importing takes the point a second after the one
-            // before.
-            const QString time = opened.addSecs(p - first).toString(Qt::ISODate);
-            if (!time.isEmpty())
-                xml.writeTextElement(QStringLiteral("time"), time);
-            if (point.isDifferential())
-                xml.writeTextElement(QStringLiteral("fix"), QStringLiteral("dgps"));
-            xml.writeStartElement(QStringLiteral("extensions"));
-            writeExtension(xml, "speed", tenths(point.speed()));
-            writeExtension(xml, "depth", tenths(point.depth()));
-            writeExtension(xml, "waterTemperature", tenths(point.waterTemperature()));
-            xml.writeEndElement();
-            xml.writeEndElement();
+            writeTrackPoint(xml, segment->points[p], opened.addSecs(p - first));
         }
         last = segment->points[count - 1];
         route.unlockSegment();
@@ -362,6 +365,23 @@ int GpxFile::exportRoute(const QString &routeName, const QString &folder, int ut
                      fileName.isEmpty() ? cardFileName(routeName) + QStringLiteral(".gpx")
                                         : fileName,
                      buffer);
+}
+
+int GpxFile::exportTrack(const Track &track, const QString &folder, const QString &fileName)
+{
+    QByteArray buffer;
+    QXmlStreamWriter xml(&buffer);
+    startGpx(xml);
+    xml.writeStartElement(QStringLiteral("trk"));
+    xml.writeTextElement(QStringLiteral("name"), track.name);
+    for (const TrackSegment &segment : track.segments) {
+        xml.writeStartElement(QStringLiteral("trkseg"));
+        for (const TrackPoint &point : segment)
+            writeTrackPoint(xml, point.data, point.time);
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return writeFile(folder, fileName, buffer);
 }
 
 int GpxFile::exportAll(WaypointSet &set, const QString &folder, int utcOffsetMinutes,

@@ -101,6 +101,9 @@ public:
     // route file is only read.
     static int exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes,
                            const QString &fileName = QString());
+    // A track (points with their time, speed, depth and water temperature)
+    // in `fileName`, each segment a <trkseg>.
+    static int exportTrack(const Track &track, const QString &folder, const QString &fileName);
     // The waypoints and every saved route. Each goes on even when another
     // failed; the summary says which did. No two files of one export share a
     // name, letters' case ignored as on a FAT card: the second of "Lake" and

@@ -93,17 +93,20 @@ void LDepthInfoCollection::update()
     if (record == m_recording)
         return;
     m_recording = record;
-    if (record) {
-        AddRecordingInformation(navsdk::eRecordingSounder, QStringLiteral("Ordo GPS sonar"));
-        AddRecordingInformation(navsdk::eRecordingSoftware,
-                                QStringLiteral("Ordo GPS ")
-                                    + QCoreApplication::applicationVersion());
-        AddRecordingInformation(navsdk::eRecordingVessel, QStringLiteral("Ordo GPS"));
-        AddRecordingInformation(navsdk::eRecordingFrequency, frequencyKHz);
-        AddRecordingInformation(navsdk::eRecordingTransducerOffset,
-                                _userSettings.transducerDepthOffsetCentimeters() / 100.0);
-        AddRecordingInformation(navsdk::eRecordingBeamAngle,
-                                SignalProcessor::ConeAngleToDegrees(_userSettings.coneAngle()));
-    }
+    if (record)
+        describeUnit();
     EnableRecording(record);
+}
+
+void LDepthInfoCollection::describeUnit()
+{
+    AddRecordingInformation(navsdk::eRecordingSounder, QStringLiteral("Ordo GPS sonar"));
+    AddRecordingInformation(navsdk::eRecordingSoftware,
+                            QStringLiteral("Ordo GPS ") + QCoreApplication::applicationVersion());
+    AddRecordingInformation(navsdk::eRecordingVessel, QStringLiteral("Ordo GPS"));
+    AddRecordingInformation(navsdk::eRecordingFrequency, frequencyKHz);
+    AddRecordingInformation(navsdk::eRecordingTransducerOffset,
+                            _userSettings.transducerDepthOffsetCentimeters() / 100.0);
+    AddRecordingInformation(navsdk::eRecordingBeamAngle,
+                            SignalProcessor::ConeAngleToDegrees(_userSettings.coneAngle()));
 }

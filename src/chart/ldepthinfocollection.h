@@ -26,6 +26,8 @@ public:
     explicit LDepthInfoCollection(LCartridgeManager *manager);
 
     bool isRecording() const { return m_recording; }
+    // Sets the description a new log gets: this unit, its sonar and settings.
+    void describeUnit();
     // Waits for the card's logs being read and adds them (tests).
     void waitForHistory() { m_historyReader.waitForIdle(); }
 

@@ -1,20 +1,25 @@
 #include "sonarmenuform.h"
 
 #include "app/mainwindow.h"
+#include "chart/gpxfile.h"
+#include "chart/ldepthinfocollection.h"
+#include "chart/mapsystem.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
-#include "recording/replaycontrol.h"
-#include "recording/sonarrecorder.h"
+#include "forms/infobox.h"
 #include "hardware/sdcard.h"
 #include "platform/systempaths.h"
+#include "recording/recordingexport.h"
+#include "recording/replaycontrol.h"
+#include "recording/sonarrecorder.h"
 #include "settings/units.h"
 #include "settings/usersettings.h"
 #include "ui_sonarmenuform.h"
 
 #include <algorithm>
 
-#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalBlocker>
 
 namespace {
@@ -30,6 +35,16 @@ void setSlider(QSlider *slider, int minimum, int maximum, int tick, int value)
     slider->setRange(minimum, maximum);
     slider->setTickInterval(tick);
     slider->setValue(value);
+}
+
+void showMessage(const QString &message)
+{
+    InfoBox::showMessage(message, QPoint(150, 160), 3000);
+}
+
+QString cardRoot()
+{
+    return SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
 }
 
 // Dynamic range is set in whole user units: 10 m or 30 ft steps on the
@@ -233,18 +248,24 @@ void SonarMenuForm::on_comboBoxMaxPingRate_currentIndexChanged(int index)
 
 void SonarMenuForm::listRecordings()
 {
+    if (!SDCard::IsInserted()) {
+        fillRecordings({});
+        return;
+    }
+    // The card may be slow: the list keeps what it shows until it is read.
+    const QString card = cardRoot();
+    m_cardWork.run([card] { return ReplayControl::recordings(card); },
+                   [this](const QStringList &names) { fillRecordings(names); });
+}
+
+void SonarMenuForm::fillRecordings(const QStringList &names)
+{
     QComboBox *box = ui->comboBoxReplay;
+    const QSignalBlocker blocker(box);
     const QString playing = QFileInfo(_mainWindow()->replayControl()->relativePath()).fileName();
     box->clear();
     box->addItem(tr("No Replay"));
-    const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
-    if (SDCard::IsInserted()) {
-        const QStringList names
-            = QDir(card + QLatin1Char('/') + QLatin1String(SonarRecorder::folder))
-                  .entryList({ QStringLiteral("*.orec") }, QDir::Files, QDir::Name | QDir::Reversed);
-        for (const QString &name : names)
-            box->addItem(name);
-    }
+    box->addItems(names);
     box->setCurrentIndex(playing.isEmpty() ? 0 : std::max(0, box->findText(playing)));
 }
 
@@ -255,19 +276,166 @@ void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
         replay->end();
         return;
     }
-    const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
     const QString path = QLatin1String(SonarRecorder::folder) + QLatin1Char('/')
         + ui->comboBoxReplay->itemText(index);
-    if (replay->start(card, path) != 0) {
-        const QSignalBlocker blocker(ui->comboBoxReplay);
-        ui->comboBoxReplay->setCurrentIndex(0);
-    }
+    // A recording running would take the replayed pings in as its own.
+    const bool recording = _mainWindow()->sonarRecorder()->isRecording();
+    if (!recording && replay->start(cardRoot(), path) == 0)
+        return;
+    showMessage(recording ? tr("Stop recording to play a recording.")
+                          : tr("The recording cannot be read."));
+    // The list shows what plays.
+    const QSignalBlocker blocker(ui->comboBoxReplay);
+    const QString playing = QFileInfo(replay->relativePath()).fileName();
+    ui->comboBoxReplay->setCurrentIndex(
+        playing.isEmpty() ? 0 : std::max(0, ui->comboBoxReplay->findText(playing)));
 }
 
 void SonarMenuForm::on_checkBoxRecordSonar_toggled(bool on)
 {
-    _mainWindow()->setRecordingSonar(on);
+    if (on && _mainWindow()->replayControl()->isReplaying())
+        showMessage(tr("End the replay to record."));
+    else
+        _mainWindow()->setRecordingSonar(on);
     // Without a card nothing started: the box says what runs.
     const QSignalBlocker blocker(ui->checkBoxRecordSonar);
     ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
+}
+
+QString SonarMenuForm::recordingToExport()
+{
+    if (m_cardWork.isBusy()) {
+        showMessage(tr("Busy with the card."));
+        return QString();
+    }
+    const int index = ui->comboBoxReplay->currentIndex();
+    if (index <= 0) {
+        showMessage(tr("Choose a recording\nin the replay list first."));
+        return QString();
+    }
+    return QLatin1String(SonarRecorder::folder) + QLatin1Char('/')
+        + ui->comboBoxReplay->itemText(index);
+}
+
+QString SonarMenuForm::failureMessage(int result)
+{
+    switch (result) {
+    case RecordingExport::NoCard:
+        return tr("No SD Card");
+    case RecordingExport::Unreadable:
+        return tr("The recording cannot be read.");
+    case RecordingExport::NoTrack:
+        return tr("The recording holds no GPS position:\nnothing exported.");
+    case RecordingExport::CardFull:
+        return tr("SD Card Full: Export Not Finished");
+    case RecordingExport::CardRemoved:
+        return tr("SD Card Removed: Export Not Finished");
+    default:
+        return tr("Export Failed");
+    }
+}
+
+void SonarMenuForm::exportDone(QAbstractButton *button, const QString &message)
+{
+    button->setText(button == ui->pushButtonExportTrack ? tr("Export Track")
+                                                        : tr("Add to Depth Logs"));
+    showMessage(message);
+}
+
+void SonarMenuForm::on_pushButtonExportTrack_clicked()
+{
+    const QString path = recordingToExport();
+    if (path.isEmpty())
+        return;
+    ui->pushButtonExportTrack->setText(tr("Exporting…"));
+    struct Export
+    {
+        int result = RecordingExport::Done;
+        bool gpxWritten = false;
+        RecordingExport::Track track;
+    };
+    const QString root = cardRoot();
+    m_cardWork.run(
+        [root, path] {
+            Export done;
+            done.result = RecordingExport::read(root, path, done.track);
+            if (done.result == RecordingExport::Done)
+                done.result = RecordingExport::writeGpx(root, done.track);
+            done.gpxWritten = done.result == RecordingExport::Done;
+            if (done.result == RecordingExport::Done)
+                done.result = RecordingExport::writeCsv(root, done.track);
+            return done;
+        },
+        [this](const Export &done) {
+            const QString name = GpxFile::cardFileName(done.track.name);
+            QString message = done.result == RecordingExport::Done
+                ? tr("Track exported, %1 points:\nGPX/%2.gpx\nRecordings/%2.csv")
+                      .arg(done.track.points.size())
+                      .arg(name)
+                : failureMessage(done.result);
+            if (done.result != RecordingExport::Done && done.gpxWritten)
+                message += QLatin1Char('\n') + tr("Written: GPX/%1.gpx").arg(name);
+            if (done.track.pointsLeftOut > 0)
+                message += QLatin1Char('\n')
+                    + tr("Too long: the last %1 points were left out.")
+                          .arg(done.track.pointsLeftOut);
+            if (done.track.damaged && !done.track.points.empty())
+                message += QLatin1Char('\n')
+                    + tr("The recording is damaged:\nexported up to the damage.");
+            exportDone(ui->pushButtonExportTrack, message);
+        });
+}
+
+void SonarMenuForm::on_pushButtonAddToDepthLogs_clicked()
+{
+    const QString path = recordingToExport();
+    if (path.isEmpty())
+        return;
+    MapSystem *map = _mainWindow()->mapSystem();
+    QPointer<LDepthInfoCollection> collection = map ? map->depthInfoCollection() : nullptr;
+    QString logDirectory;
+    QJsonObject information;
+    if (collection) {
+        collection->describeUnit();
+        information = collection->GetRecordingInformation();
+        logDirectory = collection->GetLogDirectory();
+    }
+    ui->pushButtonAddToDepthLogs->setText(tr("Adding…"));
+    struct Added
+    {
+        int result = RecordingExport::Done;
+        bool damaged = false;
+        int soundings = 0;
+        navsdk::DepthInfoCollectionWidget::LogHistory::Log log;
+    };
+    const QString root = cardRoot();
+    m_cardWork.run(
+        [root, path, logDirectory, information] {
+            Added done;
+            RecordingExport::Track track;
+            done.result = RecordingExport::read(root, path, track);
+            done.damaged = track.damaged;
+            if (done.result == RecordingExport::Done)
+                done.result = RecordingExport::addToDepthLogs(
+                    root, logDirectory, track, information, done.soundings, done.log);
+            return done;
+        },
+        [this, collection, logDirectory](const Added &done) {
+            // The chart maps the new log now, if it still reads that folder.
+            if (done.result == RecordingExport::Done && collection && !logDirectory.isEmpty()
+                && collection->GetLogDirectory() == logDirectory) {
+                navsdk::DepthInfoCollectionWidget::LogHistory history;
+                history.logs.push_back(done.log);
+                collection->AddLogHistory(history);
+            }
+            QString message = done.result == RecordingExport::Done
+                ? tr("Soundings added to the depth logs: %1.").arg(done.soundings)
+                : done.result == RecordingExport::NoTrack
+                ? tr("The recording holds no sounding with a GPS position:\nnothing added.")
+                : failureMessage(done.result);
+            if (done.damaged && done.result == RecordingExport::Done)
+                message
+                    += QLatin1Char('\n') + tr("The recording is damaged:\nadded up to the damage.");
+            exportDone(ui->pushButtonAddToDepthLogs, message);
+        });
 }

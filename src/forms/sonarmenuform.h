@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "platform/backgroundwork.h"
 #include "widgets/lkeynavwidget.h"
 
 #include <memory>
+
+class QAbstractButton;
 
 namespace Ui {
 class SonarMenuForm;
@@ -11,7 +14,9 @@ class SonarMenuForm;
 
 // The "Sonar" page: sensitivity, range, zoom, interference rejection,
 // target adjust, cone angle, gain and ping rate. Every control change calls
-// one setter of the user settings; every show re-reads them all.
+// one setter of the user settings; every show re-reads them all. Below them
+// "Record Sonar", the replay list, and the export of the recording chosen in
+// it (on a worker: the card may take seconds).
 class SonarMenuForm : public LKeyNavWidget
 {
     Q_OBJECT
@@ -22,6 +27,8 @@ public:
     // Fills every control from the settings with the controls' signals
     // blocked, so that it writes nothing.
     void refresh();
+    // Waits for the card worker's jobs and their messages (tests).
+    void waitForCardWork() { m_cardWork.waitForIdle(); }
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -47,14 +54,23 @@ private slots:
     void on_comboBoxMaxPingRate_currentIndexChanged(int index);
     void on_checkBoxRecordSonar_toggled(bool on);
     void on_comboBoxReplay_currentIndexChanged(int index);
+    void on_pushButtonExportTrack_clicked();
+    void on_pushButtonAddToDepthLogs_clicked();
 
 private:
     // Rebuilds a slider's range and value with its signals blocked.
     void buildRangeSlider();
     void buildZoomSliders();
     void showValueLabels();
-    // "No Replay" and the card's recordings, newest first.
+    // "No Replay" and the card's recordings, newest first, read on the worker.
     void listRecordings();
+    void fillRecordings(const QStringList &names);
+    // The recording chosen in the replay list, relative to the card; empty,
+    // with a message, when none is or the card is busy with an export.
+    QString recordingToExport();
+    void exportDone(QAbstractButton *button, const QString &message);
+    static QString failureMessage(int result);
 
     std::unique_ptr<Ui::SonarMenuForm> ui;
+    BackgroundWork m_cardWork; // last member: stopped before the rest goes
 };

@@ -105,17 +105,29 @@ bool Adc::getChannel(Channel channel, unsigned int &value)
 
 float Adc::getBatteryVoltage() const
 {
-    return m_batteryVoltage;
+    return m_replayed ? m_replayedVolts : m_batteryVoltage;
 }
 
 float Adc::getWaterTemperature(bool &valid) const
 {
+    if (m_replayed) {
+        valid = m_replayedWaterValid;
+        return m_replayedWaterCelsius;
+    }
     if (!liveSonar()) {
         valid = true;
         return simulatorWaterTemperature;
     }
     valid = m_waterTemperature >= minValidWaterTemperature;
     return m_waterTemperature;
+}
+
+void Adc::showReplayedReading(float volts, float waterCelsius, bool waterValid)
+{
+    m_replayed = true;
+    m_replayedVolts = volts;
+    m_replayedWaterCelsius = waterCelsius;
+    m_replayedWaterValid = waterValid;
 }
 
 bool Adc::getSonarTxSuppyVoltage(float &volts)

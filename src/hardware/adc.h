@@ -32,9 +32,14 @@ public:
     // One raw conversion; false (value untouched) for a channel above 7 or a
     // read that fails.
     bool getChannel(Channel channel, unsigned int &value);
+    // The values shown: the live ones, or a replay's recorded ones while it
+    // plays. The simulators show a fixed temperature whatever the sensor reads.
     float getBatteryVoltage() const;
-    // The simulators show a fixed temperature whatever the sensor reads.
     float getWaterTemperature(bool &valid) const;
+    // A replay's recorded reading shown in place of the live one until
+    // endReplayedReading(); the live voltage still guards the battery.
+    void showReplayedReading(float volts, float waterCelsius, bool waterValid);
+    void endReplayedReading() { m_replayed = false; }
     bool getSonarTxSuppyVoltage(float &volts);
 
     // The conversions of the raw counts.
@@ -73,6 +78,10 @@ private:
     float m_batteryVoltage = 16.0f;
     float m_waterTemperature = 20.0f;
     Channel m_lastChannel = Channel(0);
+    bool m_replayed = false;
+    float m_replayedVolts = 0.0f;
+    float m_replayedWaterCelsius = 0.0f;
+    bool m_replayedWaterValid = false;
     int m_ticks = 0;
 };
 

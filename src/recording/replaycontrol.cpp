@@ -1,12 +1,23 @@
 #include "replaycontrol.h"
 
-#include "replayfrontend.h"
 #include "gps/gpsprocessor.h"
+#include "hardware/adc.h"
+#include "platform/beneathfile.h"
+#include "replayfrontend.h"
 #include "sonar/sonarprocess.h"
+#include "sonarrecorder.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString clock(uint64_t us)
@@ -60,12 +71,43 @@ ReplayControl::ReplayControl(SonarProcess *sonar, QWidget *barParent, QObject *p
     box->setGeometry(QRect(ReplayBar::placement, ReplayBar::barSize));
     box->hide();
     m_barTimer.setInterval(barPeriodMs);
-    connect(&m_barTimer, &QTimer::timeout, this, &ReplayControl::refreshBar);
+    connect(&m_barTimer, &QTimer::timeout, this, &ReplayControl::tick);
 }
 
 ReplayControl::~ReplayControl()
 {
     m_sonar->setReplaySource(nullptr);
+}
+
+QStringList ReplayControl::recordings(const QString &root)
+{
+    QStringList names;
+    // The folder is reached below the card without a link; so is each name.
+    const int fd = BeneathFile::open(root, QLatin1String(SonarRecorder::folder),
+                                     O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    if (fd < 0)
+        return names;
+    DIR *folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        struct stat info = {};
+        if (!name.endsWith(QLatin1String(SonarRecorder::extension))
+            || name.startsWith(QLatin1Char('.'))
+            || ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(info.st_mode))
+            continue;
+        names << name;
+        if (names.size() == maxListed)
+            break;
+    }
+    ::closedir(folder);
+    // Named from their start time: the newest first.
+    std::sort(names.begin(), names.end(), std::greater<QString>());
+    return names;
 }
 
 int ReplayControl::start(const QString &root, const QString &relativePath)
@@ -93,6 +135,7 @@ void ReplayControl::end()
         return;
     m_sonar->setReplaySource(nullptr);
     _gpsProcessor.setReplaying(false);
+    _adc.endReplayedReading();
     m_relativePath.clear();
     retire(std::move(m_replay));
     m_barTimer.stop();
@@ -143,8 +186,20 @@ bool ReplayControl::handleKey(QKeyEvent *event)
     default:
         return false;
     }
-    refreshBar();
+    // The key's effect shows once the sonar thread made it.
+    if (m_replay) {
+        refreshBar();
+        m_barTimer.start();
+    }
     return true;
+}
+
+void ReplayControl::tick()
+{
+    refreshBar();
+    // Nothing moves while paused or over: no wake-ups until a key.
+    if (m_replay && (m_replay->paused() || m_replay->finished()))
+        m_barTimer.stop();
 }
 
 QString ReplayControl::barText() const
@@ -169,5 +224,8 @@ void ReplayControl::refreshBar()
         line = sentence + "\r\n";
         _gpsProcessor.replaySentence(line.c_str());
     }
+    RecordFormat::SupplyReading supply;
+    if (m_replay->takeSupply(supply))
+        _adc.showReplayedReading(supply.batteryVolts, supply.waterCelsius, supply.waterValid);
     m_bar->setText(barText(), m_replay->fileFraction());
 }

@@ -3,6 +3,7 @@
 #include "chart/overlaywindow.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -43,6 +44,11 @@ public:
     ReplayControl(SonarProcess *sonar, QWidget *barParent, QObject *parent = nullptr);
     ~ReplayControl() override;
 
+    static constexpr int maxListed = 1000;
+    // The names of the card's recordings ("Recordings/*.orec", plain files
+    // only, at most maxListed), newest first. Reads the card: on a worker.
+    static QStringList recordings(const QString &root);
+
     // Plays a recording below the card's root: 0 or a negative code.
     int start(const QString &root, const QString &relativePath);
     void end();
@@ -53,6 +59,11 @@ public:
     bool handleKey(QKeyEvent *event);
     // The bar's text now ("01:05 / 10:00  2×  ❚❚").
     QString barText() const;
+    // Every barPeriodMs while the replay plays: the played GPS sentences go
+    // to the GPS processor, the played supply reading to the gauges, and the
+    // bar follows; paused or over, the timer stops until the next key.
+    void tick();
+    bool ticking() const { return m_barTimer.isActive(); }
 
 signals:
     void signalReplaying(bool on);

@@ -33,6 +33,7 @@ int ReplayFrontEnd::load(const QString &root, const QString &relativePath)
         return result != RecordReader::Ok ? result : int(RecordReader::Damaged);
     }
     m_fd = fd;
+    m_damaged.store(m_reader.endsInDamage(), std::memory_order_relaxed);
     readChunk(0);
     m_firstTimeUs = m_reader.chunkTimeUs(0);
     // The last chunk starts at most two seconds before the end.
@@ -50,6 +51,8 @@ bool ReplayFrontEnd::readChunk(unsigned chunk)
 {
     m_chunk = chunk;
     m_chunkLoaded = chunk < m_reader.chunkCount() && m_reader.readChunk(chunk) == RecordReader::Ok;
+    if (!m_chunkLoaded && chunk < m_reader.chunkCount())
+        m_damaged.store(true, std::memory_order_relaxed);
     if (m_chunkLoaded)
         m_fileFraction.store(float(double(m_reader.chunkOffset(chunk)) / double(m_reader.fileBytes())),
                              std::memory_order_relaxed);
@@ -67,10 +70,23 @@ bool ReplayFrontEnd::readFrame()
                 return false;
             continue;
         }
+        if (record.type != SonarFrame && m_recordListener) {
+            m_recordListener(record);
+            continue;
+        }
         if (record.type == NmeaSentence) {
             const std::lock_guard<std::mutex> lock(m_sentencesMutex);
             if (m_sentences.size() < maxPendingSentences)
                 m_sentences.emplace_back(reinterpret_cast<const char *>(record.data), record.size);
+            continue;
+        }
+        if (record.type == Supply) {
+            SupplyReading reading;
+            if (reading.load(record.data, record.size)) {
+                const std::lock_guard<std::mutex> lock(m_sentencesMutex);
+                m_supply = reading;
+                m_supplyPlayed = true;
+            }
             continue;
         }
         if (record.type != SonarFrame || record.size < frameHeaderSize)
@@ -89,6 +105,16 @@ std::vector<std::string> ReplayFrontEnd::takeSentences()
     const std::lock_guard<std::mutex> lock(m_sentencesMutex);
     taken.swap(m_sentences);
     return taken;
+}
+
+bool ReplayFrontEnd::takeSupply(SupplyReading &reading)
+{
+    const std::lock_guard<std::mutex> lock(m_sentencesMutex);
+    if (!m_supplyPlayed)
+        return false;
+    reading = m_supply;
+    m_supplyPlayed = false;
+    return true;
 }
 
 bool ReplayFrontEnd::seek(uint64_t timeUs)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,8 +50,23 @@ public:
     uint64_t positionUs() const { return m_positionUs.load(std::memory_order_relaxed); }
     float fileFraction() const { return m_fileFraction.load(std::memory_order_relaxed); }
     bool finished() const { return m_finished.load(std::memory_order_relaxed); }
+    // The replay stopped at a damaged chunk, or the file ends in one.
+    bool damaged() const { return m_damaged.load(std::memory_order_relaxed); }
     // The recorded GPS sentences played since the last call, oldest first.
     std::vector<std::string> takeSentences();
+    // The newest recorded supply reading played since the last call: false
+    // when none was.
+    bool takeSupply(RecordFormat::SupplyReading &reading);
+
+    // Before the replay starts: every record other than a sonar frame goes
+    // to the listener as it is played, on the sonar thread, instead of to
+    // the queues above (an export runs the pings with the settings they were
+    // recorded with and takes each fix with the depth of that moment; a
+    // replay on screen keeps the unit's own settings).
+    void setRecordListener(std::function<void(const RecordFormat::Record &)> listener)
+    {
+        m_recordListener = std::move(listener);
+    }
 
     // Sonar thread.
     bool nextPing(unsigned *samples, uint32_t *periodUs) override;
@@ -91,8 +107,13 @@ private:
     std::atomic<uint64_t> m_positionUs { 0 };
     std::atomic<float> m_fileFraction { 0.0f };
     std::atomic<bool> m_finished { false };
-    // Sentences waiting for the GUI thread, at most maxPendingSentences.
+    std::atomic<bool> m_damaged { false };
+    std::function<void(const RecordFormat::Record &)> m_recordListener;
+    // Sentences and the supply reading waiting for the GUI thread, at most
+    // maxPendingSentences of them.
     static constexpr size_t maxPendingSentences = 256;
     std::mutex m_sentencesMutex;
     std::vector<std::string> m_sentences;
+    RecordFormat::SupplyReading m_supply;
+    bool m_supplyPlayed = false;
 };

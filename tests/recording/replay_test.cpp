@@ -1,8 +1,11 @@
+#include "hardware/adc.h"
+#include "recording/replaycontrol.h"
 #include "recording/replayfrontend.h"
 #include "recording/sonarrecorder.h"
 #include "sonar/emulatedfrontend.h"
 #include "sonar/sonarprocess.h"
 
+#include "cardtest.h"
 #include "support/manualclock.h"
 #include "support/sandbox.h"
 
@@ -11,6 +14,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <vector>
 
@@ -56,17 +62,9 @@ struct Sonar
     std::vector<Ping> pings;
 };
 
-class ReplayTest : public SandboxTest
+class ReplayTest : public CardTest
 {
 protected:
-    void SetUp() override
-    {
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
-        card = sandbox.path(QStringLiteral("/run/media/mmcblk0p1"));
-        QDir().mkpath(card);
-    }
-
     // Records the emulated lake with fish for a while; the live pings.
     std::vector<Ping> record(uint64_t us)
     {
@@ -79,16 +77,19 @@ protected:
         EXPECT_EQ(recorder.start(card, QDateTime(QDate(2021, 1, 18), QTime(15, 0), Qt::UTC)), 0);
         live.runFor(us / 2);
         recorder.slotSentence(sentence);
+        recorder.slotWaterTemperature(Temperature(recordedWaterCelsius), true);
+        recorder.slotBatteryVoltage(recordedVolts);
         live.runFor(us - us / 2);
         recorder.stop();
         path = recorder.relativePath();
         return live.pings;
     }
 
+    static constexpr float recordedVolts = 11.9f;
+    static constexpr float recordedWaterCelsius = 3.5f;
     static constexpr const char *sentence
         = "$GPRMC,150000,A,4614.2644,N,09345.4360,W,0.0,0.0,180121,,*3A\r\n";
     EmulatedFrontEnd frontEnd;
-    QString card;
     QString path;
 };
 } // namespace
@@ -154,4 +155,58 @@ TEST_F(ReplayTest, SpeedPauseAndJumpsMoveThroughTheRecording)
     replayed.runFor(200000);
     EXPECT_TRUE(replay.finished());
     EXPECT_EQ(ReplayFrontEnd().load(card, QStringLiteral("Recordings/missing.orec")), -ENOENT);
+}
+
+TEST_F(ReplayTest, TheGaugesShowTheRecordedReadingsAndThePausedBarSleeps)
+{
+    record(4000000);
+    QWidget window;
+    EmulatedFrontEnd unused;
+    Sonar replayed(&unused);
+    ReplayControl control(&replayed.sonar, &window);
+    ASSERT_EQ(control.start(card, path), 0);
+    EXPECT_TRUE(control.ticking());
+    replayed.runFor(3000000);
+    control.tick();
+    bool valid = false;
+    EXPECT_FLOAT_EQ(_adc.getBatteryVoltage(), recordedVolts);
+    EXPECT_FLOAT_EQ(_adc.getWaterTemperature(valid), recordedWaterCelsius);
+    EXPECT_TRUE(valid);
+
+    // Paused, the bar stops asking until the next key.
+    QKeyEvent select(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    EXPECT_TRUE(control.handleKey(&select));
+    replayed.runFor(100000);
+    control.tick();
+    EXPECT_FALSE(control.ticking());
+    const QString pausedText = control.barText();
+    replayed.runFor(1000000);
+    EXPECT_EQ(control.barText(), pausedText);
+    EXPECT_TRUE(control.handleKey(&select));
+    EXPECT_TRUE(control.ticking());
+
+    // Over: the live readings again.
+    control.end();
+    EXPECT_FALSE(control.ticking());
+    EXPECT_NE(_adc.getBatteryVoltage(), recordedVolts);
+}
+
+TEST_F(ReplayTest, TheListHoldsTheCardsRecordingsNewestFirstAndNoLinks)
+{
+    const QString folder = card + QStringLiteral("/Recordings/");
+    sandbox.writeFile(QStringLiteral("/outside.orec"), "not on the card");
+    for (const char *name : { "2021-01-18_150000.orec", "2021-01-19_080000.orec", "notes.txt" })
+        sandbox.writeFile(QStringLiteral("/run/media/mmcblk0p1/Recordings/") + QLatin1String(name),
+                          {});
+    QDir().mkpath(folder + QStringLiteral("folder.orec"));
+    ASSERT_TRUE(QFile::link(sandbox.path(QStringLiteral("/outside.orec")),
+                            folder + QStringLiteral("2030-01-01_000000.orec")));
+    EXPECT_EQ(ReplayControl::recordings(card),
+              QStringList({ QStringLiteral("2021-01-19_080000.orec"),
+                            QStringLiteral("2021-01-18_150000.orec") }));
+
+    // A link at the folder lists nothing.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(sandbox.root(), card + QStringLiteral("/Recordings")));
+    EXPECT_TRUE(ReplayControl::recordings(card).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "sonar/signalprocessor.h"
 #include "sonar/sonarprocess.h"
 
+#include "cardtest.h"
 #include "support/manualclock.h"
 #include "support/sandbox.h"
 
@@ -28,15 +29,11 @@ const QDateTime startUtc = QDateTime(QDate(2021, 1, 18), QTime(15, 0, 0), Qt::UT
 
 // The live sonar loop on a hand-moved clock with an emulated front-end, a
 // card in the sandbox and a recorder on the same clock.
-class SonarRecorderTest : public SandboxTest
+class SonarRecorderTest : public CardTest
 {
 protected:
     void SetUp() override
     {
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
-        sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
-        card = sandbox.path(QStringLiteral("/run/media/mmcblk0p1"));
-        QDir().mkpath(card);
         sonar.setMode(SonarProcess::SimulatorOff);
         sonar.setPingRate(2); // 16 pings a second
         sonar.setDesiredRangeMeters(12.0f);
@@ -78,7 +75,6 @@ protected:
     SonarProcess sonar { &clock };
     EmulatedFrontEnd frontEnd;
     SonarRecorder recorder { &sonar, &clock };
-    QString card;
     std::vector<float> liveDepths;
 };
 } // namespace
@@ -162,7 +158,7 @@ TEST_F(SonarRecorderTest, PullingTheCardStopsTheRecordingKeepingWhatWasWritten)
     ASSERT_EQ(recorder.start(card, startUtc), 0);
     QSignalSpy stopped(&recorder, &SonarRecorder::signalStopped);
     runFor(1000000);
-    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0")));
+    pullCard();
     runFor(1500000); // the chunk is now due
     ASSERT_TRUE(stopped.wait(5000));
     EXPECT_EQ(stopped.at(0).at(0).toInt(), int(SonarRecorder::CardRemoved));

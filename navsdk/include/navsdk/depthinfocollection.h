@@ -39,6 +39,19 @@ enum EPointField : int {
     ePointFixQuality = 9, // NMEA GGA quality 0..8
 };
 
+// One sounding of a depth log: where, when and how deep, with what the boat
+// knew then. Optional values are NaN (fixQuality -1) when unknown.
+struct Sounding
+{
+    qint64 utcMs = 0; // milliseconds since 1970, UTC (64-bit: the board's time_t is not)
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double depthM = 0.0; // below the transducer
+    double temperatureC = NAN;
+    int fixQuality = -1; // NMEA GGA quality, 0..8
+    double speedKn = NAN;
+};
+
 // Collects soundings into depth logs on the card and feeds the engine's
 // depth layer. While recording, every position the cartridge manager gets
 // (SetGPSPositionAndTime, with its depth) becomes one row of the current
@@ -80,6 +93,15 @@ public:
     // logs take long to read.
     static LogHistory ReadLogHistory(const QString &dir);
 
+    // Writes soundings taken elsewhere (a sonar recording played back) as a
+    // new log in dir, named after its first usable sounding and described by
+    // information (GetRecordingInformation), and syncs it. Touches nothing
+    // of a collection, so it may run on any thread. Returns how many
+    // soundings were written (unusable ones are left out), or -errno with no
+    // log left behind; written receives the log for AddLogHistory.
+    static int WriteLog(const QString &dir, const std::vector<Sounding> &soundings,
+                        const QJsonObject &information, LogHistory::Log &written);
+
     // Stops recording and reads the logs in dir (an empty path forgets
     // them). Returns how many logs were refused.
     int SetLogDirectory(const QString &dir);
@@ -93,6 +115,7 @@ public:
 
     void AddRecordingInformation(int field, const QString &text);
     void AddRecordingInformation(int field, double value);
+    QJsonObject GetRecordingInformation() const { return m_information; }
     // An unknown field, or a value that is no number, is ignored.
     void AddPointField(int field, double value);
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <navsdk/depthinfocollection.h>
+
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// A recording's track for other programs and the chart: its pings are played
+// once more, as fast as they go, through the unit's own filter and bottom
+// detector with the settings they were recorded with, and every recorded GPS
+// fix becomes a point with the depth and water temperature of that moment.
+// Slow (a second or two an hour of recording) and it reads and writes the
+// card: run it on a worker. Everything is written below the card's root,
+// never through a link on it.
+class RecordingExport
+{
+public:
+    enum Result : int {
+        Done = 0,
+        NoCard = -1,
+        Unreadable = -2, // not a recording, or nothing readable in it
+        NoTrack = -3, // no GPS fix in the recording
+        CardFull = -4,
+        CardRemoved = -5,
+        WriteFailed = -6,
+    };
+
+    static constexpr const char *gpxFolder = "GPX";
+    static constexpr const char *depthLogFolder = "DepthLogs";
+    // About 28 hours of fixes, a GPX file of about 25 MB: the rest of a
+    // longer recording is left out (and counted).
+    static constexpr size_t maxPoints = 100000;
+    // A longer gap between fixes starts a new track segment.
+    static constexpr int64_t segmentGapMs = 10000;
+
+    struct Point
+    {
+        int64_t utcMs = 0;
+        int32_t lat = 0; // 1e-7 degree
+        int32_t lon = 0;
+        float speedKmh = 0.0f;
+        float depthM = 0.0f; // 0: no bottom found yet
+        float waterCelsius = 0.0f;
+        bool waterValid = false;
+    };
+    struct Track
+    {
+        QString name; // the recording's file name without its extension
+        std::vector<Point> points;
+        bool damaged = false; // read up to damage in the file
+        int pointsLeftOut = 0; // beyond maxPoints
+    };
+
+    // Reads the recording at relativePath below the card's root: Done,
+    // Unreadable or NoTrack (the track then holds what was read).
+    static int read(const QString &root, const QString &relativePath, Track &track);
+
+    // The track as "GPX/<name>.gpx" (with the depth and temperature
+    // extension) and "Recordings/<name>.csv" (time, position, depth,
+    // temperature), each replaced whole.
+    static int writeGpx(const QString &root, const Track &track);
+    static int writeCsv(const QString &root, const Track &track);
+    static QByteArray csv(const Track &track);
+
+    // The track's soundings as a new depth log in "DepthLogs" (or in
+    // logDirectory when given), described by information. soundings gets
+    // how many were written, written the log for the chart.
+    static int addToDepthLogs(const QString &root, const QString &logDirectory, const Track &track,
+                              const QJsonObject &information, int &soundings,
+                              navsdk::DepthInfoCollectionWidget::LogHistory::Log &written);
+
+    // A write of that many bytes below the card's root failed: CardRemoved,
+    // CardFull or WriteFailed.
+    static int writeFailure(const QString &root, int64_t bytesNeeded);
+};
