@@ -1,8 +1,8 @@
 #include "sonarmenuform.h"
 
-#include "app/mainwindow.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
+#include "forms/menuhost.h"
 #include "recording/replaycontrol.h"
 #include "recording/sonarrecorder.h"
 #include "hardware/sdcard.h"
@@ -60,8 +60,7 @@ void SonarMenuForm::slotAppState(AppState::RunState state)
     connect(&_autoRange, &AutoRange::signalRange, this, &SonarMenuForm::slotRange);
     connect(&_autoZoom, &AutoZoom::signalZoomDepth, this, &SonarMenuForm::slotZoom);
     connect(&_autoZoom, &AutoZoom::signalZoomRange, this, &SonarMenuForm::slotZoom);
-    connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
-            &SonarMenuForm::slotLanguageChanged);
+    MenuHost::instance()->followLanguage(this, &SonarMenuForm::slotLanguageChanged);
 }
 
 void SonarMenuForm::slotLanguageChanged()
@@ -91,7 +90,7 @@ void SonarMenuForm::refresh()
     ui->comboBoxConeAngle->setCurrentIndex(s.coneAngle());
     ui->comboBoxSonarMode->setCurrentIndex(s.gainMode());
     ui->comboBoxMaxPingRate->setCurrentIndex(s.maxPingRate());
-    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
+    ui->checkBoxRecordSonar->setChecked(MenuHost::instance()->sonarRecorder()->isRecording());
     listRecordings();
     buildRangeSlider();
     buildZoomSliders();
@@ -234,7 +233,7 @@ void SonarMenuForm::on_comboBoxMaxPingRate_currentIndexChanged(int index)
 void SonarMenuForm::listRecordings()
 {
     QComboBox *box = ui->comboBoxReplay;
-    const QString playing = QFileInfo(_mainWindow()->replayControl()->relativePath()).fileName();
+    const QString playing = QFileInfo(MenuHost::instance()->replayControl()->relativePath()).fileName();
     box->clear();
     box->addItem(tr("No Replay"));
     const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
@@ -250,7 +249,7 @@ void SonarMenuForm::listRecordings()
 
 void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
 {
-    ReplayControl *replay = _mainWindow()->replayControl();
+    ReplayControl *replay = MenuHost::instance()->replayControl();
     if (index <= 0) {
         replay->end();
         return;
@@ -266,8 +265,8 @@ void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
 
 void SonarMenuForm::on_checkBoxRecordSonar_toggled(bool on)
 {
-    _mainWindow()->setRecordingSonar(on);
+    MenuHost::instance()->setRecordingSonar(on);
     // Without a card nothing started: the box says what runs.
     const QSignalBlocker blocker(ui->checkBoxRecordSonar);
-    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
+    ui->checkBoxRecordSonar->setChecked(MenuHost::instance()->sonarRecorder()->isRecording());
 }
