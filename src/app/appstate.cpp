@@ -1,17 +1,8 @@
 #include "appstate.h"
 
-#include "app/overlay.h"
-#include "forms/infobox.h"
-#include "hardware/adc.h"
-#include "hardware/lcd.h"
-#include "hardware/sdcard.h"
 #include "platform/shellrunner.h"
-#include "platform/systempaths.h"
-#include "settings/userchartsettings.h"
-#include "settings/usersettings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimerEvent>
 
 AppState::AppState()
@@ -41,8 +32,8 @@ void AppState::setAppState(const RunState &state)
 
 void AppState::connectSlots()
 {
-    connect(&_adc, &Adc::signalBatteryVoltageUpdated, this, &AppState::slotBatteryVoltageUpdated);
-    connect(&_userSettings, &UserSettings::signalBatteryCutoff, this, &AppState::slotBatteryCutoff);
+    if (s_steps.connectSlots)
+        s_steps.connectSlots(*this);
 }
 
 void AppState::startRunning()
@@ -55,11 +46,8 @@ void AppState::startRunning()
 
 void AppState::powerOff()
 {
-    QFile::remove(SystemPaths::resolve(SDCard::ipAddressFile));
-    _userSettings.save_Auto();
-    _userChartSettings.save_Auto();
-    auto *box = new InfoBox(tr("Powering Off"), 10000, 14, nullptr);
-    _Overlay()->showDialog(box, QPoint(235, 210), this);
+    if (s_steps.powerOff)
+        s_steps.powerOff(*this);
     m_powerOffTimerId = startTimer(powerOffDelayMs, Qt::CoarseTimer);
 }
 
@@ -68,7 +56,8 @@ void AppState::timerEvent(QTimerEvent *event)
     if (event->timerId() != m_powerOffTimerId)
         return;
     if (m_appState == PoweringOff) {
-        Lcd::setBacklightBrightness(0, true);
+        if (s_steps.switchOff)
+            s_steps.switchOff();
         ShellRunner::run(QStringLiteral("poweroff"));
     }
     killTimer(m_powerOffTimerId);

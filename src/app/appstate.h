@@ -26,6 +26,18 @@ public:
     static constexpr float noBatteryVoltage = 6.0f;
     static constexpr int powerOffDelayMs = 5000;
 
+    // What the run state's steps do in the layers above it: follow the supply
+    // and the cut-off setting (ConnectSlots), save and say so (PoweringOff),
+    // darken the panel just before switching off. The application sets them
+    // before main() runs; they hold for every instance.
+    struct Steps
+    {
+        void (*connectSlots)(AppState &state);
+        void (*powerOff)(AppState &state);
+        void (*switchOff)();
+    };
+    static void setSteps(const Steps &steps) { s_steps = steps; }
+
     AppState();
 
     RunState appState() const { return m_appState; }
@@ -53,6 +65,8 @@ protected:
 private:
     void startRunning();
     void powerOff();
+
+    static inline Steps s_steps {};
 
     int m_powerOffTimerId = -1;
     RunState m_appState = Booting;

@@ -2,6 +2,7 @@
 // order before main() runs (and destroyed in reverse at exit). None of their
 // constructors may need the application object: they wait for ConnectSlots.
 #include "app/appstate.h"
+#include "app/wiring.h"
 #include "chart/waypointicon.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
@@ -30,3 +31,6 @@ AutoZoom _autoZoom;
 LColors _systemColors;
 LayoutManager _layout;
 WaypointIcon _waypointIcon;
+
+// Then the seams through which the layers below reach the ones above.
+[[maybe_unused]] static const bool wired = Wiring::install();

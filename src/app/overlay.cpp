@@ -128,6 +128,16 @@ void Overlay::hideAll()
     QTimer::singleShot(100, this, &Overlay::unpauseSonar);
 }
 
+bool Overlay::systemKeyPressEvent(QKeyEvent *event)
+{
+    return _mainWindow()->systemKeyPressEvent(event);
+}
+
+bool Overlay::systemKeyReleaseEvent(QKeyEvent *event)
+{
+    return _mainWindow()->systemKeyReleaseEvent(event);
+}
+
 bool Overlay::isDialogShowing() const
 {
     return !m_dialogLayer->children().isEmpty();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ldialoghost.h"
+
 #include <QDialog>
 #include <QPoint>
 
@@ -8,7 +10,8 @@ class MainMenu;
 
 // The transparent layer above the main window that carries the main menu and
 // every dialog. It is visible exactly while the menu or a dialog is shown.
-class Overlay : public QDialog
+// It is the host of every dialog; the system keys it hands to the main window.
+class Overlay : public QDialog, public LDialogHost
 {
     Q_OBJECT
 public:
@@ -16,9 +19,11 @@ public:
 
     void showMenu();
     void hideMenu();
-    void showDialog(LDialog *dialog, QPoint pos, QObject *requestor);
-    void closeDialog(LDialog *dialog);
-    void hideAllDialogs();
+    void showDialog(LDialog *dialog, QPoint pos, QObject *requestor) override;
+    void closeDialog(LDialog *dialog) override;
+    void hideAllDialogs() override;
+    bool systemKeyPressEvent(QKeyEvent *event) override;
+    bool systemKeyReleaseEvent(QKeyEvent *event) override;
     void hideAll();
     bool isDialogShowing() const;
     void tryHideOverlay();

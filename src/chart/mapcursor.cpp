@@ -1,9 +1,9 @@
 #include "mapcursor.h"
 
-#include "app/overlay.h"
 #include "chartinfo/infoview.h"
 #include "display/layoutmanager.h"
 #include "hardware/beeper.h"
+#include "widgets/ldialoghost.h"
 #include "lchartviewcamera.h"
 #include "lchartviewer.h"
 #include "mapcursorwindow.h"
@@ -306,7 +306,7 @@ bool MapCursor::showChartObjects()
     connect(view, &LDialog::signalDialogClosed, this, &MapCursor::slotDialogClosed);
     _beeper.tap(true);
     m_dialogOpen = true;
-    _Overlay()->showDialog(view, infoViewPosition, this);
+    LDialogHost::instance()->showDialog(view, infoViewPosition, this);
     return true;
 }
 

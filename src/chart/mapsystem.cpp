@@ -1,10 +1,7 @@
 #include "mapsystem.h"
 
-#include "app/mainwindow.h"
-#include "app/overlay.h"
 #include "display/layoutmanager.h"
 #include "forms/infobox.h"
-#include "forms/waypointedit.h"
 #include "gps/gpsprocessor.h"
 #include "lcartridgemanager.h"
 #include "lchartviewcamera.h"
@@ -15,8 +12,8 @@
 #include "platform/systempaths.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "widgets/ldialoghost.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,7 +171,7 @@ void MapSystem::connectOverlays()
             &MapStatusBar::slotShowMapStatus);
     connect(m_cartridgeManager.get(), &LCartridgeManager::signalCardRefused, this,
             [](const QString &message) {
-                InfoBox::showMessage(message, WaypointEdit::messagePosition, cardRefusedMs);
+                InfoBox::showMessage(message, InfoBox::messagePosition, cardRefusedMs);
             });
     connect(&m_routeManager, &RouteManager::signalTrackNotStored, bar,
             &MapStatusBar::slotTrackNotStored);
@@ -210,7 +207,7 @@ QString MapSystem::captureName(const WaypointSet &set, const tm *localTime)
 
 void MapSystem::captureWaypoint()
 {
-    _Overlay()->hideAllDialogs();
+    LDialogHost::instance()->hideAllDialogs();
     double lat = 0.0;
     double lon = 0.0;
     if (isCursorActive()) {
@@ -219,35 +216,11 @@ void MapSystem::captureWaypoint()
     } else if (!_gpsProcessor.getPosition(lat, lon)) {
         _gpsProcessor.getLastKnownPosition(lat, lon);
     }
-    if (m_waypointSet.waypointsCount() >= WaypointSet::maxWaypoints) {
-        InfoBox::showMessage(QCoreApplication::translate("MapSystem", "Waypoint list is full."),
-                             WaypointEdit::messagePosition, WaypointEdit::messageMs);
-        return;
-    }
     tm local {};
     const bool timeKnown = _gpsProcessor.getLocalDateTime(local) && local.tm_year != 0;
     Waypoint waypoint;
     waypoint.setPosition({ int32_t(std::trunc(lat * 1e7)), int32_t(std::trunc(lon * 1e7)) });
     waypoint.setName(captureName(m_waypointSet, timeKnown ? &local : nullptr));
-
-    auto *edit = new WaypointEdit(&m_waypointSet);
-    edit->setWaypoint(waypoint);
-    connect(edit, &LDialog::signalDialogClosed, this, [this, edit](LDialog *, DialogResult result) {
-        if (result != Accepted)
-            return;
-        Waypoint record = edit->waypoint();
-        const int added = m_waypointSet.addWaypoint(record);
-        const char *message = added == WaypointSet::Done
-            ? QT_TRANSLATE_NOOP("MapSystem", "Waypoint saved")
-            : added == WaypointSet::NameUsed
-            ? QT_TRANSLATE_NOOP("MapSystem", "Waypoint name is taken.")
-            : added == WaypointSet::SetFull
-            ? QT_TRANSLATE_NOOP("MapSystem", "Waypoint list is full.")
-            : QT_TRANSLATE_NOOP("MapSystem", "Waypoint not saved.");
-        InfoBox::showMessage(QCoreApplication::translate("MapSystem", message),
-                             WaypointEdit::messagePosition, WaypointEdit::messageMs)
-            ->setRequestor(_mainWindow());
-    });
-    // Closing gives the focus back to the main window.
-    _Overlay()->showDialog(edit, WaypointEdit::editPosition, _mainWindow());
+    if (s_waypointDialog)
+        s_waypointDialog(m_waypointSet, waypoint);
 }

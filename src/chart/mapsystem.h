@@ -68,6 +68,10 @@ public:
     // it is active, shown in the edit dialog and stored when it closes with
     // OK.
     void captureWaypoint();
+    // The dialog that shows a captured waypoint and stores it on OK (the
+    // waypoint form's, set by the application before main() runs).
+    using WaypointDialog = void (*)(WaypointSet &set, const Waypoint &waypoint);
+    static void setWaypointDialog(WaypointDialog dialog) { s_waypointDialog = dialog; }
     // A captured waypoint's name: "~ yyyy-MM-dd hh:mm:ss" once the GPS knows
     // the local time (localTime), else "Waypoint " and the waypoint count;
     // made free with a number when the set already holds it.
@@ -80,6 +84,8 @@ public slots:
     void slotCursorActive(bool active) { m_cursorActive = active; }
 
 private:
+    static inline WaypointDialog s_waypointDialog = nullptr;
+
     // The cursor, the arrows and the status bar follow the GPS, the
     // settings, the layout and the viewer.
     void connectOverlays();

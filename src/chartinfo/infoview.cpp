@@ -1,6 +1,5 @@
 #include "infoview.h"
 
-#include "app/overlay.h"
 #include "chartinfo/currentview.h"
 #include "chartinfo/mapobjectview.h"
 #include "chartinfo/photoview.h"
@@ -10,6 +9,7 @@
 #include "forms/infobox.h"
 #include "gps/gpsprocessor.h"
 #include "settings/usersettings.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/llistwidget.h"
 
 #include <navsdk/cartridgemanager.h>
@@ -179,11 +179,11 @@ void InfoView::showObjectInfo(const navsdk::MapObject &object)
 
 void InfoView::showView(LDialog *view)
 {
-    _Overlay()->showDialog(view, viewPosition, this);
+    LDialogHost::instance()->showDialog(view, viewPosition, this);
 }
 
 void InfoView::showInformation(const QString &message)
 {
     auto *box = new InfoBox(message, 3000, 14);
-    _Overlay()->showDialog(box, QPoint((800 - box->width()) / 2, 200), this);
+    LDialogHost::instance()->showDialog(box, QPoint((800 - box->width()) / 2, 200), this);
 }

@@ -1,10 +1,10 @@
 #include "portview.h"
 
-#include "app/overlay.h"
 #include "chartinfo/photoview.h"
 #include "chartinfo/pilotbookview.h"
 #include "chartinfo/viewframe.h"
 #include "settings/units.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/ltreewidget.h"
 
 #include <QHeaderView>
@@ -100,5 +100,5 @@ void PortView::slotItemClicked(QTreeWidgetItem *item, int)
         break;
     }
     if (view)
-        _Overlay()->showDialog(view, QPoint(50, 20), m_tree);
+        LDialogHost::instance()->showDialog(view, QPoint(50, 20), m_tree);
 }

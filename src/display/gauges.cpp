@@ -1,6 +1,5 @@
 #include "display/gauges.h"
 
-#include "app/mainwindow.h"
 #include "display/autorange.h"
 #include "display/coneangle.h"
 #include "display/gauge.h"
@@ -43,9 +42,8 @@ Gauges::Gauges(QWindow *window, GLView *parent)
 
 void Gauges::slotAppState(AppState::RunState state)
 {
-    if (state == AppState::ConnectSlots)
-        connect(_mainWindow(), &MainWindow::signalLanguageChanged, this, &Gauges::slotLanguage,
-                Qt::UniqueConnection);
+    if (state == AppState::ConnectSlots && s_languageHookup)
+        s_languageHookup(this);
 }
 
 void Gauges::slotLanguage(int)

@@ -74,11 +74,18 @@ public:
     GaugeFrameValues currentValues() const;
     void applyValues(const GaugeFrameValues &values);
 
+    // Connects the main window's language change to slotLanguage at
+    // ConnectSlots; set by the application before main() runs.
+    using LanguageHookup = void (*)(Gauges *gauges);
+    static void setLanguageHookup(LanguageHookup hookup) { s_languageHookup = hookup; }
+
 public slots:
     void slotAppState(AppState::RunState state);
     void slotLanguage(int language);
 
 private:
+    static inline LanguageHookup s_languageHookup = nullptr;
+
     SensitivityGauge *m_sensitivity;
     IRGauge *m_ir;
     TargetGauge *m_target;

@@ -1,9 +1,9 @@
 #include "displaymenuform.h"
 
-#include "app/mainwindow.h"
-#include "app/overlay.h"
 #include "forms/infobox.h"
+#include "forms/menuhost.h"
 #include "hardware/adc.h"
+#include "widgets/ldialoghost.h"
 #include "ui_displaymenuform.h"
 
 namespace {
@@ -73,8 +73,7 @@ void DisplayMenuForm::slotAppState(AppState::RunState state)
         return;
     connect(&_userSettings, &UserSettings::signalShowMapOnly, this,
             &DisplayMenuForm::slotShowMapOnly);
-    connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
-            &DisplayMenuForm::slotLanguageChanged);
+    MenuHost::instance()->followLanguage(this, &DisplayMenuForm::slotLanguageChanged);
     connect(&_adc, &Adc::signalWaterTempUpdated, this, &DisplayMenuForm::slotWaterTempUpdated);
 }
 
@@ -177,5 +176,5 @@ void DisplayMenuForm::on_pushButtonSaveLayout_clicked()
     const int index = ui->comboBoxLayout->currentIndex();
     _userSettings.setUserLayout(index, UserDisplaySettings::Save);
     auto *box = new InfoBox(tr("Layout %1 Saved").arg(index + 1), 1800, 14);
-    _Overlay()->showDialog(box, QPoint(30, 380), nullptr);
+    LDialogHost::instance()->showDialog(box, QPoint(30, 380), nullptr);
 }

@@ -1,6 +1,6 @@
 #include "infobox.h"
 
-#include "app/overlay.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/lfonts.h"
 
 #include <QHBoxLayout>
@@ -31,7 +31,7 @@ InfoBox::InfoBox(const QString &message, int showPeriodMs, int fontSize, QWidget
 InfoBox *InfoBox::showMessage(const QString &message, QPoint pos, int showPeriodMs)
 {
     auto *box = new InfoBox(message, showPeriodMs, 14);
-    _Overlay()->showDialog(box, pos, nullptr);
+    LDialogHost::instance()->showDialog(box, pos, nullptr);
     return box;
 }
 

@@ -11,6 +11,9 @@ class InfoBox : public LDialog
 public:
     InfoBox(const QString &message, int showPeriodMs, int fontSize, QWidget *parent = nullptr);
 
+    // Where the chart's and the waypoint forms' messages show.
+    static constexpr QPoint messagePosition { 300, 100 };
+
     // Shows a box through the overlay; the focus goes back to where it was.
     static InfoBox *showMessage(const QString &message, QPoint pos, int showPeriodMs = 1800);
 

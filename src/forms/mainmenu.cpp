@@ -1,15 +1,15 @@
 #include "mainmenu.h"
 
-#include "app/mainwindow.h"
-#include "app/overlay.h"
 #include "forms/displaymenuform.h"
 #include "forms/gpsstatusform.h"
 #include "forms/mapmenu.h"
+#include "forms/menuhost.h"
 #include "forms/sonarmenuform.h"
 #include "forms/systemmenuform.h"
 #include "hardware/beeper.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/lfonts.h"
 #include "widgets/lkeynavwidget.h"
 #include "widgets/ltabbar.h"
@@ -88,8 +88,7 @@ void MainMenu::slotAppState(AppState::RunState state)
     if (state != AppState::ConnectSlots)
         return;
     connect(&_userSettings, &UserSettings::signalSystemColors, this, &MainMenu::slotSystemColors);
-    connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
-            &MainMenu::slotLanguageChanged);
+    MenuHost::instance()->followLanguage(this, &MainMenu::slotLanguageChanged);
     m_map->buildMenus();
 }
 
@@ -192,7 +191,7 @@ void MainMenu::setHighlightedWidget(const QString &objectName)
         }
     }
     if (isHidden())
-        _Overlay()->showMenu();
+        MenuHost::instance()->showMenu();
     setShouldHighlight(false);
     page->setCurrentWidget(widget);
 }
@@ -224,7 +223,7 @@ void MainMenu::setWidgetValue(const QString &name, const QString &text)
 
 void MainMenu::jumpTo(const char *objectName)
 {
-    if (_Overlay()->isDialogShowing())
+    if (MenuHost::instance()->isDialogShowing())
         return;
     keyBeep();
     setHighlightedWidget(QLatin1String(objectName));
@@ -247,8 +246,8 @@ void MainMenu::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_F9:
         // A held F9 still counts towards the main window's map-only switch.
-        _mainWindow()->systemKeyPressEvent(event);
-        if (!event->isAutoRepeat() && !_Overlay()->isDialogShowing() && count() > 0) {
+        LDialogHost::instance()->systemKeyPressEvent(event);
+        if (!event->isAutoRepeat() && !MenuHost::instance()->isDialogShowing() && count() > 0) {
             keyBeep();
             setCurrentIndex((currentIndex() + 1) % count());
             setShouldHighlight(true);
@@ -257,7 +256,7 @@ void MainMenu::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_F10:
         if (!event->isAutoRepeat())
-            _Overlay()->hideMenu();
+            MenuHost::instance()->hideMenu();
         return;
     default:
         // The tab keys, and the system keys through the tab widget.

@@ -1,10 +1,10 @@
 #include "mapmenu.h"
 
-#include "app/mainwindow.h"
 #include "chart/mapsystem.h"
 #include "forms/advancedmapform.h"
 #include "forms/gpsstatusform.h"
 #include "forms/mapmenuform.h"
+#include "forms/menuhost.h"
 #include "forms/waypointsandroutesform.h"
 
 MapMenu::MapMenu(QWidget *parent)
@@ -23,7 +23,7 @@ MapMenu::MapMenu(QWidget *parent)
 
 void MapMenu::buildMenus()
 {
-    buildMenus(_mainWindow()->mapSystem());
+    buildMenus(MenuHost::instance()->mapSystem());
 }
 
 void MapMenu::buildMenus(MapSystem *mapSystem)

@@ -1,12 +1,12 @@
 #include "sonarmenuform.h"
 
-#include "app/mainwindow.h"
 #include "chart/gpxfile.h"
 #include "chart/ldepthinfocollection.h"
 #include "chart/mapsystem.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
 #include "forms/infobox.h"
+#include "forms/menuhost.h"
 #include "hardware/sdcard.h"
 #include "platform/systempaths.h"
 #include "recording/recordingexport.h"
@@ -75,8 +75,7 @@ void SonarMenuForm::slotAppState(AppState::RunState state)
     connect(&_autoRange, &AutoRange::signalRange, this, &SonarMenuForm::slotRange);
     connect(&_autoZoom, &AutoZoom::signalZoomDepth, this, &SonarMenuForm::slotZoom);
     connect(&_autoZoom, &AutoZoom::signalZoomRange, this, &SonarMenuForm::slotZoom);
-    connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
-            &SonarMenuForm::slotLanguageChanged);
+    MenuHost::instance()->followLanguage(this, &SonarMenuForm::slotLanguageChanged);
 }
 
 void SonarMenuForm::slotLanguageChanged()
@@ -106,7 +105,7 @@ void SonarMenuForm::refresh()
     ui->comboBoxConeAngle->setCurrentIndex(s.coneAngle());
     ui->comboBoxSonarMode->setCurrentIndex(s.gainMode());
     ui->comboBoxMaxPingRate->setCurrentIndex(s.maxPingRate());
-    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
+    ui->checkBoxRecordSonar->setChecked(MenuHost::instance()->sonarRecorder()->isRecording());
     listRecordings();
     buildRangeSlider();
     buildZoomSliders();
@@ -262,7 +261,7 @@ void SonarMenuForm::fillRecordings(const QStringList &names)
 {
     QComboBox *box = ui->comboBoxReplay;
     const QSignalBlocker blocker(box);
-    const QString playing = QFileInfo(_mainWindow()->replayControl()->relativePath()).fileName();
+    const QString playing = QFileInfo(MenuHost::instance()->replayControl()->relativePath()).fileName();
     box->clear();
     box->addItem(tr("No Replay"));
     box->addItems(names);
@@ -271,7 +270,7 @@ void SonarMenuForm::fillRecordings(const QStringList &names)
 
 void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
 {
-    ReplayControl *replay = _mainWindow()->replayControl();
+    ReplayControl *replay = MenuHost::instance()->replayControl();
     if (index <= 0) {
         replay->end();
         return;
@@ -279,7 +278,7 @@ void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
     const QString path = QLatin1String(SonarRecorder::folder) + QLatin1Char('/')
         + ui->comboBoxReplay->itemText(index);
     // A recording running would take the replayed pings in as its own.
-    const bool recording = _mainWindow()->sonarRecorder()->isRecording();
+    const bool recording = MenuHost::instance()->sonarRecorder()->isRecording();
     if (!recording && replay->start(cardRoot(), path) == 0)
         return;
     showMessage(recording ? tr("Stop recording to play a recording.")
@@ -293,13 +292,13 @@ void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
 
 void SonarMenuForm::on_checkBoxRecordSonar_toggled(bool on)
 {
-    if (on && _mainWindow()->replayControl()->isReplaying())
+    if (on && MenuHost::instance()->replayControl()->isReplaying())
         showMessage(tr("End the replay to record."));
     else
-        _mainWindow()->setRecordingSonar(on);
+        MenuHost::instance()->setRecordingSonar(on);
     // Without a card nothing started: the box says what runs.
     const QSignalBlocker blocker(ui->checkBoxRecordSonar);
-    ui->checkBoxRecordSonar->setChecked(_mainWindow()->sonarRecorder()->isRecording());
+    ui->checkBoxRecordSonar->setChecked(MenuHost::instance()->sonarRecorder()->isRecording());
 }
 
 QString SonarMenuForm::recordingToExport()
@@ -391,7 +390,7 @@ void SonarMenuForm::on_pushButtonAddToDepthLogs_clicked()
     const QString path = recordingToExport();
     if (path.isEmpty())
         return;
-    MapSystem *map = _mainWindow()->mapSystem();
+    MapSystem *map = MenuHost::instance()->mapSystem();
     QPointer<LDepthInfoCollection> collection = map ? map->depthInfoCollection() : nullptr;
     QString logDirectory;
     QJsonObject information;

@@ -1,16 +1,16 @@
 #include "systemmenuform.h"
 
-#include "app/mainwindow.h"
-#include "app/overlay.h"
 #include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
 #include "forms/infobox.h"
 #include "forms/mainmenu.h"
+#include "forms/menuhost.h"
 #include "gps/gpsprocessor.h"
 #include "hardware/adc.h"
 #include "settings/userchartsettings.h"
 #include "settings/localeformat.h"
 #include "settings/usersettings.h"
+#include "widgets/ldialoghost.h"
 #include "ui_systemmenuform.h"
 
 #include <QDateTime>
@@ -39,8 +39,7 @@ void SystemMenuForm::slotAppState(AppState::RunState state)
 {
     if (state != AppState::ConnectSlots)
         return;
-    connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
-            &SystemMenuForm::slotLanguageChanged);
+    MenuHost::instance()->followLanguage(this, &SystemMenuForm::slotLanguageChanged);
     connect(&_userSettings, &UserSettings::signalBatteryCutoff, this,
             &SystemMenuForm::showBatteryMeter);
     connect(&_adc, &Adc::signalBatteryVoltageUpdated, this,
@@ -238,7 +237,7 @@ void SystemMenuForm::showInfo(const QString &message)
     if (m_infoBox)
         m_infoBox->closeDialog(Accepted);
     m_infoBox = new InfoBox(message, infoBoxMs, 14);
-    _Overlay()->showDialog(m_infoBox, infoBoxPosition, this);
+    LDialogHost::instance()->showDialog(m_infoBox, infoBoxPosition, this);
 }
 
 void SystemMenuForm::on_pushButtonSaveSettings_clicked()

@@ -1,6 +1,5 @@
 #include "waypointedit.h"
 
-#include "app/overlay.h"
 #include "chart/waypointicon.h"
 #include "chart/waypointset.h"
 #include "forms/infobox.h"
@@ -9,6 +8,7 @@
 #include "settings/localeformat.h"
 #include "settings/usersettings.h"
 #include "widgets/lcombobox.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/lpushbutton.h"
 
 #include <QGridLayout>
@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-const QPoint WaypointEdit::messagePosition(300, 100);
+const QPoint WaypointEdit::messagePosition = InfoBox::messagePosition;
 const QPoint WaypointEdit::editPosition(190, 97);
 
 namespace {
@@ -272,5 +272,5 @@ void WaypointEdit::showKeypad(LDialog *keypad)
     const QPoint home = pos();
     move(x(), std::max(0, keypadTop - height() - 4));
     connect(keypad, &LDialog::signalDialogClosed, this, [this, home] { move(home); });
-    _Overlay()->showDialog(keypad, QPoint(), this);
+    LDialogHost::instance()->showDialog(keypad, QPoint(), this);
 }

@@ -1,7 +1,5 @@
 #include "waypointsandroutesform.h"
 
-#include "app/mainwindow.h"
-#include "app/overlay.h"
 #include "chart/gpxfile.h"
 #include "chart/lchartviewcamera.h"
 #include "chart/lchartviewer.h"
@@ -11,6 +9,7 @@
 #include "chart/waypointset.h"
 #include "chart/waypointicon.h"
 #include "forms/infobox.h"
+#include "forms/menuhost.h"
 #include "forms/okcancel.h"
 #include "forms/userkeypad.h"
 #include "forms/waypointedit.h"
@@ -18,12 +17,13 @@
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
 #include "ui_waypointsandroutesform.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/ltabwidget.h"
 
 #include <QFile>
 #include <algorithm>
 
-const QPoint WaypointsAndRoutesForm::messagePosition(300, 100);
+const QPoint WaypointsAndRoutesForm::messagePosition = InfoBox::messagePosition;
 const QPoint WaypointsAndRoutesForm::questionPosition(220, 170);
 
 namespace {
@@ -72,7 +72,7 @@ template<typename Apply> void askThen(OkCancel *question, QObject *context, Appl
                          if (result == Accepted)
                              apply();
                      });
-    _Overlay()->showDialog(question, WaypointsAndRoutesForm::questionPosition, nullptr);
+    LDialogHost::instance()->showDialog(question, WaypointsAndRoutesForm::questionPosition, nullptr);
 }
 
 template<typename Apply> void askName(const QString &text, QObject *context, Apply apply)
@@ -84,7 +84,7 @@ template<typename Apply> void askName(const QString &text, QObject *context, App
                          if (result == Accepted)
                              apply(keypad->modifiedText());
                      });
-    _Overlay()->showDialog(keypad, QPoint(), nullptr);
+    LDialogHost::instance()->showDialog(keypad, QPoint(), nullptr);
 }
 } // namespace
 
@@ -113,9 +113,8 @@ void WaypointsAndRoutesForm::slotAppState(AppState::RunState state)
     if (state != AppState::ConnectSlots)
         return;
     if (!m_mapSystem)
-        setMapSystem(_mainWindow()->mapSystem());
-    connect(_mainWindow(), &MainWindow::signalLanguageChanged, this,
-            &WaypointsAndRoutesForm::slotLanguageChanged);
+        setMapSystem(MenuHost::instance()->mapSystem());
+    MenuHost::instance()->followLanguage(this, &WaypointsAndRoutesForm::slotLanguageChanged);
 }
 
 void WaypointsAndRoutesForm::setMapSystem(MapSystem *mapSystem)
@@ -601,7 +600,7 @@ void WaypointsAndRoutesForm::on_pushButtonEditWaypoint_clicked()
         if (result == Accepted)
             saveEditedWaypoint(edit->previousWaypointName(), edit->waypoint());
     });
-    _Overlay()->showDialog(edit, WaypointEdit::editPosition, nullptr);
+    LDialogHost::instance()->showDialog(edit, WaypointEdit::editPosition, nullptr);
 }
 
 void WaypointsAndRoutesForm::saveEditedWaypoint(const QString &previousName, const Waypoint &edited)

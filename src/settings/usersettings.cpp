@@ -1,7 +1,6 @@
 #include "usersettings.h"
 
 #include "display/transduceroffset.h"
-#include "hardware/lcd.h"
 
 #include <QtGlobal>
 
@@ -198,7 +197,8 @@ void UserSettings::setBottomEnhance(int value)
 void UserSettings::setBacklightLevel(int level)
 {
     m_backlightLevel = qBound(minBacklight, level, maxBacklight);
-    Lcd::setBacklightBrightness(unsigned(m_backlightLevel), false);
+    if (s_backlight)
+        s_backlight(unsigned(m_backlightLevel), false);
 }
 
 void UserSettings::setUserLayout(int index, UserDisplaySettings::Mode mode)
@@ -383,7 +383,8 @@ void UserSettings::setNightMode(bool on)
         return;
     const LColors::Colors colorsBefore = systemColors();
     m_nightMode = on;
-    Lcd::setBacklightBrightness(unsigned(on ? nightBacklight : m_backlightLevel), false);
+    if (s_backlight)
+        s_backlight(unsigned(on ? nightBacklight : m_backlightLevel), false);
     if (!signalsAllowed())
         return;
     emit signalNightMode(on);

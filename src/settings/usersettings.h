@@ -167,6 +167,10 @@ public:
     void setBottomEnhance(int value);
     int backlightLevel() const { return m_backlightLevel; }
     void setBacklightLevel(int level);
+    // Where the level and night mode go at once: the panel's backlight, set
+    // by the application before main() runs.
+    using Backlight = void (*)(unsigned level, bool allowOff);
+    static void setBacklight(Backlight backlight) { s_backlight = backlight; }
     int userLayout() const { return m_userLayout; }
     void setUserLayout(int index, UserDisplaySettings::Mode mode);
 
@@ -249,6 +253,8 @@ public slots:
     void slotAppState(AppState::RunState state);
 
 private:
+    static inline Backlight s_backlight = nullptr;
+
     void save(QSettings &settings) const;
     // Applies every key, each missing one as its default; a null file
     // applies the defaults.

@@ -1,8 +1,7 @@
 #include "ldialog.h"
 
-#include "app/mainwindow.h"
-#include "app/overlay.h"
 #include "hardware/beeper.h"
+#include "widgets/ldialoghost.h"
 
 #include <QKeyEvent>
 
@@ -17,7 +16,7 @@ LDialog::LDialog(const QString &objectName, QWidget *parent)
 void LDialog::closeDialog(DialogResult result)
 {
     emit signalDialogClosed(this, result);
-    _Overlay()->closeDialog(this);
+    LDialogHost::instance()->closeDialog(this);
 }
 
 void LDialog::blockAllSignals(bool block)
@@ -52,12 +51,12 @@ void LDialog::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    if (!_mainWindow()->systemKeyPressEvent(event))
+    if (!LDialogHost::instance()->systemKeyPressEvent(event))
         QWidget::keyPressEvent(event);
 }
 
 void LDialog::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!_mainWindow()->systemKeyReleaseEvent(event))
+    if (!LDialogHost::instance()->systemKeyReleaseEvent(event))
         QWidget::keyReleaseEvent(event);
 }

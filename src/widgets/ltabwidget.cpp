@@ -1,7 +1,7 @@
 #include "ltabwidget.h"
 
-#include "app/mainwindow.h"
 #include "hardware/beeper.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/lkeynavwidget.h"
 #include "widgets/ltabbar.h"
 
@@ -88,7 +88,7 @@ void LTabWidget::keyPressEvent(QKeyEvent *event)
         setCurrentIndex(currentIndex() + 1 < count() ? currentIndex() + 1 : 0);
         return;
     default:
-        if (!_mainWindow()->systemKeyPressEvent(event))
+        if (!LDialogHost::instance()->systemKeyPressEvent(event))
             QTabWidget::keyPressEvent(event);
         return;
     }
@@ -96,6 +96,6 @@ void LTabWidget::keyPressEvent(QKeyEvent *event)
 
 void LTabWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!_mainWindow()->systemKeyReleaseEvent(event))
+    if (!LDialogHost::instance()->systemKeyReleaseEvent(event))
         QTabWidget::keyReleaseEvent(event);
 }
