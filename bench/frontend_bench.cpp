@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -83,6 +85,30 @@ static void BM_DetectorDensePing9216(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DetectorDensePing9216)->Unit(benchmark::kMicrosecond);
+
+// Very noisy water, every cell persistent, over a 60 m bottom: about a
+// quarter of the noise cells stand out of the mean enough to start a peak,
+// so the integrator cannot pass over the water between them.
+static void BM_DetectorNoisyDensePing9216(benchmark::State &state)
+{
+    static unsigned char cells[SignalProcessor::maxPingSamples];
+    static unsigned char counts[SignalProcessor::maxPingSamples];
+    const unsigned bottom = unsigned(60.0f * SignalProcessor::samplesPerMeter);
+    uint32_t seed = 1;
+    for (unsigned i = 0; i < SignalProcessor::maxPingSamples; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = -15.0f * std::log(1.0f - float(seed >> 8) / 16777216.0f);
+        const float echo = i >= bottom && i < bottom + 40 ? 110.0f : 0.0f;
+        cells[i] = uint8_t(std::min(127.0f, noise + echo));
+        counts[i] = 255;
+    }
+    SonarDepthAlgorithm detector;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.get(cells, counts, SignalProcessor::maxPingSamples,
+                                              SignalProcessor::samplesPerMeter, 0));
+    }
+}
+BENCHMARK(BM_DetectorNoisyDensePing9216)->Unit(benchmark::kMicrosecond);
 
 static void BM_FilterAndRecordPerPing9216(benchmark::State &state)
 {

@@ -23,9 +23,9 @@ constexpr unsigned strengthSlack = 2;
 // water the noise alone integrates above the fixed minimum threshold.
 constexpr unsigned noiseMargin = 12;
 constexpr float followWindowMeters = 1.25f;
-// Blocks of dense water skipped but for the cells the integrator needs to
-// settle (its time constant is about 12 cells).
-constexpr unsigned skipBlockCells = 1024;
+// Water that cannot raise the level to the threshold is passed over but for
+// the cells the integrator needs to settle (its time constant is about 12
+// cells).
 constexpr unsigned settleCells = 64;
 // Echoes less than about 0.3 m apart form one peak.
 constexpr unsigned mergingGapCells = 24;
@@ -41,38 +41,35 @@ constexpr unsigned saturatedLevel = 50;
 constexpr unsigned bottomBelowBonus = 2 * SonarDepthAlgorithm::maxConfidence;
 
 // Of the cells [0, end), scanning down from the top: the end that remains
-// once the cells whose count is below the minimum are skipped. Eight counts
-// at a time while the minimum allows it.
-unsigned skipUnrepeated(const unsigned char *counts, unsigned end, unsigned minimumCount)
+// once the cells that are not counted or weaker than the minimum strength
+// are skipped. Eight cells at a time while the minimums allow it.
+unsigned skipWeak(const unsigned char *cells, const unsigned char *counts, unsigned end,
+                  unsigned minimumCount, unsigned minimumStrength)
 {
-    if (minimumCount >= 1 && minimumCount <= 128) {
+    if (minimumCount <= 128 && minimumStrength <= 128) {
         constexpr uint64_t ones = 0x0101010101010101ull;
-        const uint64_t below = ones * (128 - minimumCount);
+        constexpr uint64_t high = ones << 7;
+        const uint64_t countBias = ones * (128 - minimumCount);
+        const uint64_t strengthBias = ones * (128 - minimumStrength);
         while (end >= 8) {
-            uint64_t word;
-            std::memcpy(&word, counts + end - 8, sizeof word);
-            // Top bit of a byte set when that count is at least the minimum.
-            if (((word + below) | word) & (ones << 7))
+            uint64_t strengths;
+            uint64_t repeats;
+            std::memcpy(&strengths, cells + end - 8, sizeof strengths);
+            std::memcpy(&repeats, counts + end - 8, sizeof repeats);
+            // Top bit of a byte set when it is at least its minimum; seven
+            // bits plus the bias never carry into the next byte.
+            const uint64_t counted = (((repeats & ~high) + countBias) | repeats) & high;
+            const uint64_t strong = (((strengths & ~high) + strengthBias) | strengths) & high;
+            if (counted & strong)
                 break;
             end -= 8;
         }
     }
-    while (end > 0 && counts[end - 1] < minimumCount)
+    while (end > 0
+           && (counts[end - 1] < minimumCount
+               || std::min<unsigned>(cells[end - 1], 127) < minimumStrength))
         --end;
     return end;
-}
-
-// The strongest cell of [from, to) that passes the minimum count (written
-// so that the compiler turns it into vector code).
-unsigned strongestCounted(const unsigned char *cells, const unsigned char *counts, unsigned from,
-                          unsigned to, uint8_t minimumCount)
-{
-    uint8_t strongest = 0;
-    for (unsigned k = from; k < to; ++k) {
-        const uint8_t value = counts[k] >= minimumCount ? cells[k] : 0;
-        strongest = value > strongest ? value : strongest;
-    }
-    return std::min<unsigned>(strongest, 127);
 }
 
 bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
@@ -180,6 +177,13 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
                                unsigned numCells, unsigned threshold, unsigned minimumCount,
                                PEAK_ECHO &peaks) const
 {
+    // The level never rises above the heaviest weight integrated, so only
+    // cells at least this strong can lift it to the threshold.
+    const unsigned reaching = unsigned(
+        std::find_if(logTable, logTable + 128, [&](uint8_t w) { return w >= threshold; })
+        - logTable);
+    if (reaching > 127)
+        return;
     uint32_t acc = 0;
     uint32_t best = 0;
     // Where the level of the peak being measured last fell below the
@@ -187,13 +191,14 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
     // peak: the fish of a school, a fish on the bottom.
     unsigned gapStart = 0;
     unsigned i = numCells;
-    unsigned nextBlock = numCells;
+    // Cells [strongEnd, i) hold nothing strong enough to reach the threshold.
+    unsigned strongEnd = numCells + 1;
     while (i > 0) {
         // Quiet water between echoes: with less than one level step in the
         // integrator, cells that add nothing change neither it nor the peak
         // state (a peak ended as soon as its level fell below the threshold).
         if (acc < 256) {
-            i = skipUnrepeated(counts, i, minimumCount);
+            i = skipWeak(cells, counts, i, minimumCount, 0);
             if (best && gapStart >= i + mergingGapCells) {
                 M128(peaks);
                 best = 0;
@@ -201,21 +206,20 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
             if (i == 0)
                 break;
         }
-        // Dense water with no peak in progress: a block whose every counted
-        // cell weighs less than the threshold cannot raise the level to it,
-        // so only its last cells are integrated, enough for the level to
-        // settle where it would have been within a step.
-        if (!best && i <= nextBlock && i >= skipBlockCells && (acc >> 8) < threshold
-            && minimumCount <= UINT8_MAX) {
-            nextBlock = i - skipBlockCells;
-            const unsigned strongest
-                = strongestCounted(cells, counts, nextBlock, i, uint8_t(minimumCount));
-            if (logTable[strongest] < threshold)
-                i = nextBlock + settleCells;
+        // No peak in progress, so the level is below the threshold, and it
+        // stays there up to the next strong cell: only the cells just before
+        // that one are integrated, enough for the level to settle where it
+        // would have been within a step. Past the last one nothing is found.
+        if (!best && i < strongEnd) {
+            strongEnd = skipWeak(cells, counts, i, minimumCount, reaching);
+            if (strongEnd == 0)
+                break;
+            i = std::min(i, strongEnd + settleCells);
         }
         --i;
-        if (counts[i] >= minimumCount)
-            acc += integratorGain * logTable[std::min<unsigned>(cells[i], 127)];
+        const uint32_t weight
+            = counts[i] >= minimumCount ? logTable[std::min<unsigned>(cells[i], 127)] : 0;
+        acc += integratorGain * weight;
         acc -= integratorGain * (acc >> 8);
         const uint32_t level = acc >> 8;
         if (level >= threshold) {
