@@ -19,9 +19,10 @@ constexpr float longestRange = 110.0f; // listens to all 9216 cells
 // so that the filter's counts look like a running sonar's.
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(float noiseFloor = 2.5f)
     {
         EmulatedFrontEnd::Scene scene;
+        scene.noiseFloor = noiseFloor;
         scene.bottomDepth = 60.0f;
         scene.fishChance = 0.3f;
         scene.spikesPerPing = 2;
@@ -67,6 +68,19 @@ static void BM_DetectorPerPing9216(benchmark::State &state)
     state.counters["allocations_per_ping"] = allocationsPerCall(detect);
 }
 BENCHMARK(BM_DetectorPerPing9216)->Unit(benchmark::kMicrosecond);
+
+// The same lake in very noisy water, with no interference rejection.
+static void BM_DetectorNoisyPing9216(benchmark::State &state)
+{
+    Fixture f(15.0f);
+    SonarDepthAlgorithm detector;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.get(f.link.correlatedBuffer(),
+                                              f.link.correlationCountBuffer(), f.link.numSamples(),
+                                              SignalProcessor::samplesPerMeter, 0));
+    }
+}
+BENCHMARK(BM_DetectorNoisyPing9216)->Unit(benchmark::kMicrosecond);
 
 // Worst case: every cell persistent and echoing (e.g. a mud cloud filling the
 // water column), so the integrator runs on every cell.

@@ -191,8 +191,8 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
     // peak: the fish of a school, a fish on the bottom.
     unsigned gapStart = 0;
     unsigned i = numCells;
-    // Cells [strongEnd, i) hold nothing strong enough to reach the threshold.
-    unsigned strongEnd = numCells + 1;
+    // Where the scan looks for the next strong cell again.
+    unsigned nextLook = numCells + 1;
     while (i > 0) {
         // Quiet water between echoes: with less than one level step in the
         // integrator, cells that add nothing change neither it nor the peak
@@ -210,11 +210,18 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
         // stays there up to the next strong cell: only the cells just before
         // that one are integrated, enough for the level to settle where it
         // would have been within a step. Past the last one nothing is found.
-        if (!best && i < strongEnd) {
-            strongEnd = skipWeak(cells, counts, i, minimumCount, reaching);
+        // In noisy water with strong cells every few cells, looking costs
+        // more than it saves: the scan looks again only some cells further.
+        if (!best && i < nextLook) {
+            const unsigned strongEnd = skipWeak(cells, counts, i, minimumCount, reaching);
             if (strongEnd == 0)
                 break;
-            i = std::min(i, strongEnd + settleCells);
+            if (strongEnd + settleCells < i) {
+                i = strongEnd + settleCells;
+                nextLook = strongEnd;
+            } else {
+                nextLook = i - std::min(i, settleCells);
+            }
         }
         --i;
         const uint32_t weight
