@@ -39,6 +39,10 @@ constexpr unsigned strongerBy = 4;
 constexpr unsigned secondEchoLoss = 3;
 constexpr unsigned saturatedLevel = 50;
 constexpr unsigned bottomBelowBonus = 2 * SonarDepthAlgorithm::maxConfidence;
+// How long an echo seen over the bottom stays fish once that bottom is gone:
+// long enough for the fish to swim off, short enough that a new bottom that
+// was only weaker than the lost one is found again.
+constexpr unsigned fishMemoryPings = 2 * SonarDepthAlgorithm::maxConfidence;
 
 // Of the cells [0, end), scanning down from the top: the end that remains
 // once the cells that are not counted or weaker than the minimum strength
@@ -112,6 +116,7 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
     M872(cells, counts, numCells, threshold, minimumCount, peaks);
     peakLevel = uint8_t(std::min(std::max(peaks.firstStrength, peaks.secondStrength), 255u));
 
+    const int reported = reportedThread();
     const unsigned better = M286(threads, samplesPerMeter);
     for (BOTTOM_THREAD *t : { &threads[better], &threads[1 - better] }) {
         if (t->confidence)
@@ -122,27 +127,43 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
             M236(t, peaks);
     }
     takeOverForDeeperEcho(peaks);
-    // An echo once seen over a locked bottom is fish: should that bottom be
-    // lost, it is still not the bottom.
+    // An echo seen over a locked bottom is fish: should that bottom be lost,
+    // it is still not the bottom. Nor is an echo that the reported bottom
+    // under it never gave way to, once that bottom is lost: a shallower
+    // bottom (a drop-off) echoes stronger and takes over while the old one
+    // still coasts.
     for (unsigned i = 0; i < 2; ++i) {
+        BOTTOM_THREAD &t = threads[i];
         const BOTTOM_THREAD &o = threads[1 - i];
-        if (o.confidence > reportingConfidence && isBottomBelow(o, threads[i]))
-            threads[i].aboveBottom = 1;
+        const bool lostUnder = reported == int(1 - i) && o.misses
+            && o.confidence <= reportingConfidence && t.confidence
+            && o.position > t.position + t.position / 8;
+        if ((o.confidence > reportingConfidence && isBottomBelow(o, t)) || lostUnder)
+            t.aboveBottom = fishMemoryPings;
+        else if (t.aboveBottom)
+            --t.aboveBottom;
     }
 
-    const unsigned best = M286(threads, samplesPerMeter);
+    M286(threads, samplesPerMeter);
+    const int now = reportedThread();
+    return now < 0 ? 0.0f : float(threads[now].position) / samplesPerMeter;
+}
+
+int SonarDepthAlgorithm::reportedThread() const
+{
+    const unsigned best = threads[1].score > threads[0].score ? 1 : 0;
     const BOTTOM_THREAD &first = threads[best];
     const BOTTOM_THREAD &second = threads[1 - best];
     // A second echo is never reported, not even while the bottom that made
     // it has not reached the reporting confidence yet.
     if (first.confidence > reportingConfidence && first.score > 0)
-        return float(first.position) / samplesPerMeter;
+        return int(best);
     // Nor is an echo above a bottom that is still locking.
     if (isBottomBelow(first, second))
-        return 0.0f;
+        return -1;
     if (second.confidence > reportingConfidence && second.score > 0)
-        return float(second.position) / samplesPerMeter;
-    return 0.0f;
+        return int(1 - best);
+    return -1;
 }
 
 unsigned SonarDepthAlgorithm::meanLevel(const unsigned char *cells, const unsigned char *counts,

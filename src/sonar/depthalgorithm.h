@@ -22,7 +22,9 @@ struct BOTTOM_THREAD
     uint32_t strength;
     uint32_t score;
     uint32_t misses = 0; // pings in a row without a peak to follow
-    uint32_t aboveBottom = 0; // non-zero once a locked bottom was seen under it
+    // Pings it still counts as fish over the bottom: set while a locked
+    // bottom is seen under it, and when the bottom reported under it is lost.
+    uint32_t aboveBottom = 0;
 };
 
 // Finds the bottom in the filtered cells of a real ping: a log-compressed
@@ -68,6 +70,8 @@ public:
 
 private:
     void takeOverForDeeperEcho(PEAK_ECHO &peaks);
+    // The thread whose depth is reported (0 or 1), or -1 for none.
+    int reportedThread() const;
     // Mean table weight of the cells that pass the minimum count: the level
     // the noise integrates to.
     unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,

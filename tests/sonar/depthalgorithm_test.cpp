@@ -266,6 +266,50 @@ TEST(SonarDepthAlgorithm, BottomBeatsItsOwnSecondEcho)
     EXPECT_NEAR(depth, 5.0f, 0.02f);
 }
 
+TEST(SonarDepthAlgorithm, AnEchoOverALostBottomIsReportedOnlyIfItTookOver)
+{
+    // A strong bottom is followed for long, then lost; from that ping on a
+    // shallower echo shows. A new, shallower bottom echoes at least about as
+    // strong and takes over while the old one still coasts; a fish echo
+    // never does, and counts as fish until it could have swum off.
+    struct Case
+    {
+        const char *what;
+        float oldMeters, newMeters;
+        unsigned newLength;
+        uint8_t newStrength;
+        int reportedFrom; // first ping after the loss that reports the new echo
+    };
+    const Case cases[] = {
+        { "drop-off", 35.0f, 8.0f, 40, 100, 17 },
+        { "drop-off to a weaker bottom", 35.0f, 8.0f, 40, 40, 21 },
+        // Too weak to take over: found once it can no longer be a fish.
+        { "drop-off to a far weaker bottom", 35.0f, 8.0f, 40, 12, 143 },
+        { "fish after a deep bottom", 60.0f, 12.0f, 8, 30, 143 },
+        { "fish after a shallow bottom", 20.0f, 6.0f, 6, 25, 143 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SonarDepthAlgorithm detector;
+        Ping bottom(6000);
+        bottom.echo(unsigned(c.oldMeters * samplesPerMeter), 40, 100);
+        for (int i = 0; i < 30; ++i)
+            bottom.detect(detector);
+        Ping after(6000);
+        after.echo(unsigned(c.newMeters * samplesPerMeter), c.newLength, c.newStrength);
+        int reportedFrom = -1;
+        for (int ping = 1; ping <= 200 && reportedFrom < 0; ++ping) {
+            const float depth = after.detect(detector);
+            if (std::abs(depth - c.newMeters) < 0.2f) {
+                reportedFrom = ping;
+            } else if (depth != 0.0f) {
+                EXPECT_NEAR(depth, c.oldMeters, 0.2f) << ping;
+            }
+        }
+        EXPECT_EQ(reportedFrom, c.reportedFrom);
+    }
+}
+
 TEST(SonarDepthAlgorithm, DegeneratePingsGiveZeroOrAPlausibleDepth)
 {
     SonarDepthAlgorithm detector;
