@@ -370,6 +370,9 @@ void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float sa
         return;
     }
     thread.misses = 0;
+    // Fish whose echo grows far stronger: the bottom has come up under them.
+    if (*chosenStrength >= thread.strength + 2 * bottomStrengthMargin)
+        thread.aboveBottom = 0;
     thread.position = (p + *chosenIndex) / 2;
     thread.confidence = std::min(thread.confidence + 3, maxConfidence);
     thread.strength = (3 * thread.strength + *chosenStrength) / 4;
