@@ -279,6 +279,7 @@ TEST(SonarDepthAlgorithm, AnEchoOverALostBottomIsReportedOnlyIfItTookOver)
         unsigned newLength;
         uint8_t newStrength;
         int reportedFrom; // first ping after the loss that reports the new echo
+        float schoolMeters = 0.0f; // a school over the old bottom that stays put
     };
     const Case cases[] = {
         { "drop-off", 35.0f, 8.0f, 40, 100, 17 },
@@ -287,15 +288,21 @@ TEST(SonarDepthAlgorithm, AnEchoOverALostBottomIsReportedOnlyIfItTookOver)
         { "drop-off to a far weaker bottom", 35.0f, 8.0f, 40, 12, 143 },
         { "fish after a deep bottom", 60.0f, 12.0f, 8, 30, 143 },
         { "fish after a shallow bottom", 20.0f, 6.0f, 6, 25, 143 },
+        // The school's echo grows far stronger: the bottom came up under it.
+        { "bottom up under a school", 26.0f, 15.0f, 40, 100, 8, 14.8f },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SonarDepthAlgorithm detector;
         Ping bottom(6000);
+        Ping after(6000);
+        if (c.schoolMeters > 0.0f) {
+            bottom.echo(unsigned(c.schoolMeters * samplesPerMeter), 15, 50);
+            after.echo(unsigned(c.schoolMeters * samplesPerMeter), 15, 50);
+        }
         bottom.echo(unsigned(c.oldMeters * samplesPerMeter), 40, 100);
         for (int i = 0; i < 30; ++i)
-            bottom.detect(detector);
-        Ping after(6000);
+            ASSERT_NEAR(bottom.detect(detector), i < 5 ? 0.0f : c.oldMeters, 0.2f) << i;
         after.echo(unsigned(c.newMeters * samplesPerMeter), c.newLength, c.newStrength);
         int reportedFrom = -1;
         for (int ping = 1; ping <= 200 && reportedFrom < 0; ++ping) {
