@@ -82,8 +82,9 @@ static void BM_DetectorNoisyPing9216(benchmark::State &state)
 }
 BENCHMARK(BM_DetectorNoisyPing9216)->Unit(benchmark::kMicrosecond);
 
-// Worst case: every cell persistent and echoing (e.g. a mud cloud filling the
-// water column), so the integrator runs on every cell.
+// Every cell persistent and echoing (e.g. a mud cloud filling the water
+// column) but evenly: nothing stands out of the mean, so after the noise pass
+// there is nothing to integrate.
 static void BM_DetectorDensePing9216(benchmark::State &state)
 {
     static unsigned char cells[SignalProcessor::maxPingSamples];
@@ -100,9 +101,9 @@ static void BM_DetectorDensePing9216(benchmark::State &state)
 }
 BENCHMARK(BM_DetectorDensePing9216)->Unit(benchmark::kMicrosecond);
 
-// Very noisy water, every cell persistent, over a 60 m bottom: about a
-// quarter of the noise cells stand out of the mean enough to start a peak,
-// so the integrator cannot pass over the water between them.
+// Worst case: very noisy water, every cell persistent, over a 60 m bottom.
+// About a quarter of the noise cells stand out of the mean enough to start a
+// peak, so the integrator runs on every cell.
 static void BM_DetectorNoisyDensePing9216(benchmark::State &state)
 {
     static unsigned char cells[SignalProcessor::maxPingSamples];

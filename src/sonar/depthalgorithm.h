@@ -33,7 +33,10 @@ struct BOTTOM_THREAD
 // ping to ping. A thread reports its depth once it has been fed for six pings
 // in a row; a thread at about twice the depth of a clearly stronger one (the
 // second bottom echo) is never reported, nor is an echo over a persistent,
-// about as strong one under it (fish over the bottom).
+// about as strong one under it (fish over the bottom), nor, for a while, an
+// echo that the reported bottom under it never gave way to once that bottom
+// is lost. Water too weak to lift the integrator to the threshold is passed
+// over, so the cost follows the echoes rather than the cells.
 class SonarDepthAlgorithm
 {
 public:
