@@ -360,6 +360,10 @@ void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float sa
         chosenStrength = &peaks.secondStrength;
     }
 
+    // A bottom already missing does not take a far weaker echo (a fish in
+    // its window once the bottom went out of reach).
+    if (chosenIndex && thread.misses && *chosenStrength + bottomStrengthMargin < thread.strength)
+        chosenIndex = nullptr;
     if (!chosenIndex) {
         if (thread.confidence < 3) {
             thread = {};
