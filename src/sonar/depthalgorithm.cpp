@@ -117,6 +117,8 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
     peakLevel = uint8_t(std::min(std::max(peaks.firstStrength, peaks.secondStrength), 255u));
 
     const int reported = reportedThread();
+    if (reported >= 0)
+        keepBottomEcho(threads[reported], cells, counts, numCells, threshold, minimumCount, peaks);
     const unsigned better = M286(threads, samplesPerMeter);
     for (BOTTOM_THREAD *t : { &threads[better], &threads[1 - better] }) {
         if (t->confidence)
@@ -147,6 +149,41 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
     M286(threads, samplesPerMeter);
     const int now = reportedThread();
     return now < 0 ? 0.0f : float(threads[now].position) / samplesPerMeter;
+}
+
+void SonarDepthAlgorithm::keepBottomEcho(const BOTTOM_THREAD &thread, const unsigned char *cells,
+                                         const unsigned char *counts, unsigned numCells,
+                                         unsigned threshold, unsigned minimumCount,
+                                         PEAK_ECHO &peaks) const
+{
+    // Only right where the bottom was on the last ping and about as strong:
+    // a bottom that moved on (a step) or is gone must not be kept on a fish.
+    const uint32_t p = thread.position;
+    const uint32_t lower = p - std::min(p, mergingGapCells);
+    const uint32_t upper = p + mergingGapCells;
+    const bool taken = (peaks.firstStrength && inWindow(peaks.firstIndex, lower, upper))
+        || (peaks.secondStrength && inWindow(peaks.secondIndex, lower, upper));
+    if (thread.misses || taken || lower >= numCells)
+        return;
+    // From a little under the window, for the level to settle.
+    const unsigned end = unsigned(std::min<uint64_t>(numCells, uint64_t(upper) + settleCells));
+    PEAK_ECHO local = {};
+    M872(cells + lower, counts + lower, end - lower, threshold, minimumCount, local);
+    uint32_t index = 0;
+    uint32_t strength = 0;
+    for (const bool second : { false, true }) {
+        const uint32_t s = second ? local.secondStrength : local.firstStrength;
+        const uint32_t i = lower + (second ? local.secondIndex : local.firstIndex);
+        if (s > strength && i <= upper) {
+            index = i;
+            strength = s;
+        }
+    }
+    if (!strength || strength + strongerBy < thread.strength)
+        return;
+    const bool intoFirst = peaks.firstStrength <= peaks.secondStrength;
+    (intoFirst ? peaks.firstIndex : peaks.secondIndex) = index;
+    (intoFirst ? peaks.firstStrength : peaks.secondStrength) = strength;
 }
 
 int SonarDepthAlgorithm::reportedThread() const

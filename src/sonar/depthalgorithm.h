@@ -35,7 +35,8 @@ struct BOTTOM_THREAD
 // second bottom echo) is never reported, nor is an echo over a persistent,
 // about as strong one under it (fish over the bottom), nor, for a while, an
 // echo that the reported bottom under it never gave way to once that bottom
-// is lost. Water too weak to lift the integrator to the threshold is passed
+// is lost. Only two peaks are kept per ping: a reported bottom whose echo lost
+// both to stronger fish is looked for where it was. Water too weak to lift the integrator to the threshold is passed
 // over, so the cost follows the echoes rather than the cells.
 class SonarDepthAlgorithm
 {
@@ -75,6 +76,11 @@ private:
     void takeOverForDeeperEcho(PEAK_ECHO &peaks);
     // The thread whose depth is reported (0 or 1), or -1 for none.
     int reportedThread() const;
+    // A reported bottom whose echo lost both peak slots to stronger fish is
+    // looked for right where it was; found, it takes the weaker peak's slot.
+    void keepBottomEcho(const BOTTOM_THREAD &thread, const unsigned char *cells,
+                        const unsigned char *counts, unsigned numCells, unsigned threshold,
+                        unsigned minimumCount, PEAK_ECHO &peaks) const;
     // Mean table weight of the cells that pass the minimum count: the level
     // the noise integrates to.
     unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,

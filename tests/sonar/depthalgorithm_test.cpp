@@ -317,6 +317,22 @@ TEST(SonarDepthAlgorithm, AnEchoOverALostBottomIsReportedOnlyIfItTookOver)
     }
 }
 
+TEST(SonarDepthAlgorithm, ADeepBottomUnderTwoStrongerFishIsKept)
+{
+    // Only two peaks are kept per ping: two fish stronger than a weak deep
+    // bottom take both, yet the bottom is looked for where it was.
+    SonarDepthAlgorithm detector;
+    Ping bottom(9216);
+    bottom.echo(7177, 40, 30); // 84 m
+    for (int i = 0; i < 30; ++i)
+        bottom.detect(detector);
+    ASSERT_NEAR(bottom.detect(detector), 84.0f, 0.1f);
+    Ping withFish = bottom;
+    withFish.echo(1000, 20, 100).echo(1400, 20, 100);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_NEAR(withFish.detect(detector), 84.0f, 0.1f) << i;
+}
+
 TEST(SonarDepthAlgorithm, DegeneratePingsGiveZeroOrAPlausibleDepth)
 {
     SonarDepthAlgorithm detector;
