@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -17,9 +19,10 @@ constexpr float longestRange = 110.0f; // listens to all 9216 cells
 // so that the filter's counts look like a running sonar's.
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(float noiseFloor = 2.5f)
     {
         EmulatedFrontEnd::Scene scene;
+        scene.noiseFloor = noiseFloor;
         scene.bottomDepth = 60.0f;
         scene.fishChance = 0.3f;
         scene.spikesPerPing = 2;
@@ -66,8 +69,22 @@ static void BM_DetectorPerPing9216(benchmark::State &state)
 }
 BENCHMARK(BM_DetectorPerPing9216)->Unit(benchmark::kMicrosecond);
 
-// Worst case: every cell persistent and echoing (e.g. a mud cloud filling the
-// water column), so the integrator runs on every cell.
+// The same lake in very noisy water, with no interference rejection.
+static void BM_DetectorNoisyPing9216(benchmark::State &state)
+{
+    Fixture f(15.0f);
+    SonarDepthAlgorithm detector;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.get(f.link.correlatedBuffer(),
+                                              f.link.correlationCountBuffer(), f.link.numSamples(),
+                                              SignalProcessor::samplesPerMeter, 0));
+    }
+}
+BENCHMARK(BM_DetectorNoisyPing9216)->Unit(benchmark::kMicrosecond);
+
+// Every cell persistent and echoing (e.g. a mud cloud filling the water
+// column) but evenly: nothing stands out of the mean, so after the noise pass
+// there is nothing to integrate.
 static void BM_DetectorDensePing9216(benchmark::State &state)
 {
     static unsigned char cells[SignalProcessor::maxPingSamples];
@@ -83,6 +100,30 @@ static void BM_DetectorDensePing9216(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DetectorDensePing9216)->Unit(benchmark::kMicrosecond);
+
+// Worst case: very noisy water, every cell persistent, over a 60 m bottom.
+// About a quarter of the noise cells stand out of the mean enough to start a
+// peak, so the integrator runs on every cell.
+static void BM_DetectorNoisyDensePing9216(benchmark::State &state)
+{
+    static unsigned char cells[SignalProcessor::maxPingSamples];
+    static unsigned char counts[SignalProcessor::maxPingSamples];
+    const unsigned bottom = unsigned(60.0f * SignalProcessor::samplesPerMeter);
+    uint32_t seed = 1;
+    for (unsigned i = 0; i < SignalProcessor::maxPingSamples; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = -15.0f * std::log(1.0f - float(seed >> 8) / 16777216.0f);
+        const float echo = i >= bottom && i < bottom + 40 ? 110.0f : 0.0f;
+        cells[i] = uint8_t(std::min(127.0f, noise + echo));
+        counts[i] = 255;
+    }
+    SonarDepthAlgorithm detector;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.get(cells, counts, SignalProcessor::maxPingSamples,
+                                              SignalProcessor::samplesPerMeter, 0));
+    }
+}
+BENCHMARK(BM_DetectorNoisyDensePing9216)->Unit(benchmark::kMicrosecond);
 
 static void BM_FilterAndRecordPerPing9216(benchmark::State &state)
 {

@@ -23,9 +23,9 @@ constexpr unsigned strengthSlack = 2;
 // water the noise alone integrates above the fixed minimum threshold.
 constexpr unsigned noiseMargin = 12;
 constexpr float followWindowMeters = 1.25f;
-// Blocks of dense water skipped but for the cells the integrator needs to
-// settle (its time constant is about 12 cells).
-constexpr unsigned skipBlockCells = 1024;
+// Water that cannot raise the level to the threshold is passed over but for
+// the cells the integrator needs to settle (its time constant is about 12
+// cells).
 constexpr unsigned settleCells = 64;
 // Echoes less than about 0.3 m apart form one peak.
 constexpr unsigned mergingGapCells = 24;
@@ -39,40 +39,41 @@ constexpr unsigned strongerBy = 4;
 constexpr unsigned secondEchoLoss = 3;
 constexpr unsigned saturatedLevel = 50;
 constexpr unsigned bottomBelowBonus = 2 * SonarDepthAlgorithm::maxConfidence;
+// How long an echo seen over the bottom stays fish once that bottom is gone:
+// long enough for the fish to swim off, short enough that a new bottom that
+// was only weaker than the lost one is found again.
+constexpr unsigned fishMemoryPings = 2 * SonarDepthAlgorithm::maxConfidence;
 
 // Of the cells [0, end), scanning down from the top: the end that remains
-// once the cells whose count is below the minimum are skipped. Eight counts
-// at a time while the minimum allows it.
-unsigned skipUnrepeated(const unsigned char *counts, unsigned end, unsigned minimumCount)
+// once the cells that are not counted or weaker than the minimum strength
+// are skipped. Eight cells at a time while the minimums allow it.
+unsigned skipWeak(const unsigned char *cells, const unsigned char *counts, unsigned end,
+                  unsigned minimumCount, unsigned minimumStrength)
 {
-    if (minimumCount >= 1 && minimumCount <= 128) {
+    if (minimumCount <= 128 && minimumStrength <= 128) {
         constexpr uint64_t ones = 0x0101010101010101ull;
-        const uint64_t below = ones * (128 - minimumCount);
+        constexpr uint64_t high = ones << 7;
+        const uint64_t countBias = ones * (128 - minimumCount);
+        const uint64_t strengthBias = ones * (128 - minimumStrength);
         while (end >= 8) {
-            uint64_t word;
-            std::memcpy(&word, counts + end - 8, sizeof word);
-            // Top bit of a byte set when that count is at least the minimum.
-            if (((word + below) | word) & (ones << 7))
+            uint64_t strengths;
+            uint64_t repeats;
+            std::memcpy(&strengths, cells + end - 8, sizeof strengths);
+            std::memcpy(&repeats, counts + end - 8, sizeof repeats);
+            // Top bit of a byte set when it is at least its minimum; seven
+            // bits plus the bias never carry into the next byte.
+            const uint64_t counted = (((repeats & ~high) + countBias) | repeats) & high;
+            const uint64_t strong = (((strengths & ~high) + strengthBias) | strengths) & high;
+            if (counted & strong)
                 break;
             end -= 8;
         }
     }
-    while (end > 0 && counts[end - 1] < minimumCount)
+    while (end > 0
+           && (counts[end - 1] < minimumCount
+               || std::min<unsigned>(cells[end - 1], 127) < minimumStrength))
         --end;
     return end;
-}
-
-// The strongest cell of [from, to) that passes the minimum count (written
-// so that the compiler turns it into vector code).
-unsigned strongestCounted(const unsigned char *cells, const unsigned char *counts, unsigned from,
-                          unsigned to, uint8_t minimumCount)
-{
-    uint8_t strongest = 0;
-    for (unsigned k = from; k < to; ++k) {
-        const uint8_t value = counts[k] >= minimumCount ? cells[k] : 0;
-        strongest = value > strongest ? value : strongest;
-    }
-    return std::min<unsigned>(strongest, 127);
 }
 
 bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
@@ -115,6 +116,9 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
     M872(cells, counts, numCells, threshold, minimumCount, peaks);
     peakLevel = uint8_t(std::min(std::max(peaks.firstStrength, peaks.secondStrength), 255u));
 
+    const int reported = reportedThread();
+    if (reported >= 0)
+        keepBottomEcho(threads[reported], cells, counts, numCells, threshold, minimumCount, peaks);
     const unsigned better = M286(threads, samplesPerMeter);
     for (BOTTOM_THREAD *t : { &threads[better], &threads[1 - better] }) {
         if (t->confidence)
@@ -125,27 +129,78 @@ float SonarDepthAlgorithm::get(unsigned char *cells, unsigned char *counts, unsi
             M236(t, peaks);
     }
     takeOverForDeeperEcho(peaks);
-    // An echo once seen over a locked bottom is fish: should that bottom be
-    // lost, it is still not the bottom.
+    // An echo seen over a locked bottom is fish: should that bottom be lost,
+    // it is still not the bottom. Nor is an echo that the reported bottom
+    // under it never gave way to, once that bottom is lost: a shallower
+    // bottom (a drop-off) echoes stronger and takes over while the old one
+    // still coasts.
     for (unsigned i = 0; i < 2; ++i) {
+        BOTTOM_THREAD &t = threads[i];
         const BOTTOM_THREAD &o = threads[1 - i];
-        if (o.confidence > reportingConfidence && isBottomBelow(o, threads[i]))
-            threads[i].aboveBottom = 1;
+        const bool lostUnder = reported == int(1 - i) && o.misses
+            && o.confidence <= reportingConfidence && t.confidence
+            && o.position > t.position + t.position / 8;
+        if ((o.confidence > reportingConfidence && isBottomBelow(o, t)) || lostUnder)
+            t.aboveBottom = fishMemoryPings;
+        else if (t.aboveBottom)
+            --t.aboveBottom;
     }
 
-    const unsigned best = M286(threads, samplesPerMeter);
+    M286(threads, samplesPerMeter);
+    const int now = reportedThread();
+    return now < 0 ? 0.0f : float(threads[now].position) / samplesPerMeter;
+}
+
+void SonarDepthAlgorithm::keepBottomEcho(const BOTTOM_THREAD &thread, const unsigned char *cells,
+                                         const unsigned char *counts, unsigned numCells,
+                                         unsigned threshold, unsigned minimumCount,
+                                         PEAK_ECHO &peaks) const
+{
+    // Only right where the bottom was on the last ping and about as strong:
+    // a bottom that moved on (a step) or is gone must not be kept on a fish.
+    const uint32_t p = thread.position;
+    const uint32_t lower = p - std::min(p, mergingGapCells);
+    const uint32_t upper = p + mergingGapCells;
+    const bool taken = (peaks.firstStrength && inWindow(peaks.firstIndex, lower, upper))
+        || (peaks.secondStrength && inWindow(peaks.secondIndex, lower, upper));
+    if (thread.misses || taken || lower >= numCells)
+        return;
+    // From a little under the window, for the level to settle.
+    const unsigned end = unsigned(std::min<uint64_t>(numCells, uint64_t(upper) + settleCells));
+    PEAK_ECHO local = {};
+    M872(cells + lower, counts + lower, end - lower, threshold, minimumCount, local);
+    uint32_t index = 0;
+    uint32_t strength = 0;
+    for (const bool second : { false, true }) {
+        const uint32_t s = second ? local.secondStrength : local.firstStrength;
+        const uint32_t i = lower + (second ? local.secondIndex : local.firstIndex);
+        if (s > strength && i <= upper) {
+            index = i;
+            strength = s;
+        }
+    }
+    if (!strength || strength + strongerBy < thread.strength)
+        return;
+    const bool intoFirst = peaks.firstStrength <= peaks.secondStrength;
+    (intoFirst ? peaks.firstIndex : peaks.secondIndex) = index;
+    (intoFirst ? peaks.firstStrength : peaks.secondStrength) = strength;
+}
+
+int SonarDepthAlgorithm::reportedThread() const
+{
+    const unsigned best = threads[1].score > threads[0].score ? 1 : 0;
     const BOTTOM_THREAD &first = threads[best];
     const BOTTOM_THREAD &second = threads[1 - best];
     // A second echo is never reported, not even while the bottom that made
     // it has not reached the reporting confidence yet.
     if (first.confidence > reportingConfidence && first.score > 0)
-        return float(first.position) / samplesPerMeter;
+        return int(best);
     // Nor is an echo above a bottom that is still locking.
     if (isBottomBelow(first, second))
-        return 0.0f;
+        return -1;
     if (second.confidence > reportingConfidence && second.score > 0)
-        return float(second.position) / samplesPerMeter;
-    return 0.0f;
+        return int(1 - best);
+    return -1;
 }
 
 unsigned SonarDepthAlgorithm::meanLevel(const unsigned char *cells, const unsigned char *counts,
@@ -180,6 +235,13 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
                                unsigned numCells, unsigned threshold, unsigned minimumCount,
                                PEAK_ECHO &peaks) const
 {
+    // The level never rises above the heaviest weight integrated, so only
+    // cells at least this strong can lift it to the threshold.
+    const unsigned reaching = unsigned(
+        std::find_if(logTable, logTable + 128, [&](uint8_t w) { return w >= threshold; })
+        - logTable);
+    if (reaching > 127)
+        return;
     uint32_t acc = 0;
     uint32_t best = 0;
     // Where the level of the peak being measured last fell below the
@@ -187,13 +249,14 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
     // peak: the fish of a school, a fish on the bottom.
     unsigned gapStart = 0;
     unsigned i = numCells;
-    unsigned nextBlock = numCells;
+    // Where the scan looks for the next strong cell again.
+    unsigned nextLook = numCells + 1;
     while (i > 0) {
         // Quiet water between echoes: with less than one level step in the
         // integrator, cells that add nothing change neither it nor the peak
         // state (a peak ended as soon as its level fell below the threshold).
         if (acc < 256) {
-            i = skipUnrepeated(counts, i, minimumCount);
+            i = skipWeak(cells, counts, i, minimumCount, 0);
             if (best && gapStart >= i + mergingGapCells) {
                 M128(peaks);
                 best = 0;
@@ -201,21 +264,27 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
             if (i == 0)
                 break;
         }
-        // Dense water with no peak in progress: a block whose every counted
-        // cell weighs less than the threshold cannot raise the level to it,
-        // so only its last cells are integrated, enough for the level to
-        // settle where it would have been within a step.
-        if (!best && i <= nextBlock && i >= skipBlockCells && (acc >> 8) < threshold
-            && minimumCount <= UINT8_MAX) {
-            nextBlock = i - skipBlockCells;
-            const unsigned strongest
-                = strongestCounted(cells, counts, nextBlock, i, uint8_t(minimumCount));
-            if (logTable[strongest] < threshold)
-                i = nextBlock + settleCells;
+        // No peak in progress, so the level is below the threshold, and it
+        // stays there up to the next strong cell: only the cells just before
+        // that one are integrated, enough for the level to settle where it
+        // would have been within a step. Past the last one nothing is found.
+        // In noisy water with strong cells every few cells, looking costs
+        // more than it saves: the scan looks again only some cells further.
+        if (!best && i < nextLook) {
+            const unsigned strongEnd = skipWeak(cells, counts, i, minimumCount, reaching);
+            if (strongEnd == 0)
+                break;
+            if (strongEnd + settleCells < i) {
+                i = strongEnd + settleCells;
+                nextLook = strongEnd;
+            } else {
+                nextLook = i - std::min(i, settleCells);
+            }
         }
         --i;
-        if (counts[i] >= minimumCount)
-            acc += integratorGain * logTable[std::min<unsigned>(cells[i], 127)];
+        const uint32_t weight
+            = counts[i] >= minimumCount ? logTable[std::min<unsigned>(cells[i], 127)] : 0;
+        acc += integratorGain * weight;
         acc -= integratorGain * (acc >> 8);
         const uint32_t level = acc >> 8;
         if (level >= threshold) {
@@ -328,6 +397,10 @@ void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float sa
         chosenStrength = &peaks.secondStrength;
     }
 
+    // A bottom already missing does not take a far weaker echo (a fish in
+    // its window once the bottom went out of reach).
+    if (chosenIndex && thread.misses && *chosenStrength + bottomStrengthMargin < thread.strength)
+        chosenIndex = nullptr;
     if (!chosenIndex) {
         if (thread.confidence < 3) {
             thread = {};
@@ -338,6 +411,9 @@ void SonarDepthAlgorithm::M378(BOTTOM_THREAD &thread, PEAK_ECHO &peaks, float sa
         return;
     }
     thread.misses = 0;
+    // Fish whose echo grows far stronger: the bottom has come up under them.
+    if (*chosenStrength >= thread.strength + 2 * bottomStrengthMargin)
+        thread.aboveBottom = 0;
     thread.position = (p + *chosenIndex) / 2;
     thread.confidence = std::min(thread.confidence + 3, maxConfidence);
     thread.strength = (3 * thread.strength + *chosenStrength) / 4;

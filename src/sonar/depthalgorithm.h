@@ -22,7 +22,9 @@ struct BOTTOM_THREAD
     uint32_t strength;
     uint32_t score;
     uint32_t misses = 0; // pings in a row without a peak to follow
-    uint32_t aboveBottom = 0; // non-zero once a locked bottom was seen under it
+    // Pings it still counts as fish over the bottom: set while a locked
+    // bottom is seen under it, and when the bottom reported under it is lost.
+    uint32_t aboveBottom = 0;
 };
 
 // Finds the bottom in the filtered cells of a real ping: a log-compressed
@@ -31,7 +33,11 @@ struct BOTTOM_THREAD
 // ping to ping. A thread reports its depth once it has been fed for six pings
 // in a row; a thread at about twice the depth of a clearly stronger one (the
 // second bottom echo) is never reported, nor is an echo over a persistent,
-// about as strong one under it (fish over the bottom).
+// about as strong one under it (fish over the bottom), nor, for a while, an
+// echo that the reported bottom under it never gave way to once that bottom
+// is lost. Only two peaks are kept per ping: a reported bottom whose echo lost
+// both to stronger fish is looked for where it was. Water too weak to lift the integrator to the threshold is passed
+// over, so the cost follows the echoes rather than the cells.
 class SonarDepthAlgorithm
 {
 public:
@@ -68,6 +74,13 @@ public:
 
 private:
     void takeOverForDeeperEcho(PEAK_ECHO &peaks);
+    // The thread whose depth is reported (0 or 1), or -1 for none.
+    int reportedThread() const;
+    // A reported bottom whose echo lost both peak slots to stronger fish is
+    // looked for right where it was; found, it takes the weaker peak's slot.
+    void keepBottomEcho(const BOTTOM_THREAD &thread, const unsigned char *cells,
+                        const unsigned char *counts, unsigned numCells, unsigned threshold,
+                        unsigned minimumCount, PEAK_ECHO &peaks) const;
     // Mean table weight of the cells that pass the minimum count: the level
     // the noise integrates to.
     unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,

@@ -266,6 +266,73 @@ TEST(SonarDepthAlgorithm, BottomBeatsItsOwnSecondEcho)
     EXPECT_NEAR(depth, 5.0f, 0.02f);
 }
 
+TEST(SonarDepthAlgorithm, AnEchoOverALostBottomIsReportedOnlyIfItTookOver)
+{
+    // A strong bottom is followed for long, then lost; from that ping on a
+    // shallower echo shows. A new, shallower bottom echoes at least about as
+    // strong and takes over while the old one still coasts; a fish echo
+    // never does, and counts as fish until it could have swum off.
+    struct Case
+    {
+        const char *what;
+        float oldMeters, newMeters;
+        unsigned newLength;
+        uint8_t newStrength;
+        int reportedFrom; // first ping after the loss that reports the new echo
+        float schoolMeters = 0.0f; // a school over the old bottom that stays put
+    };
+    const Case cases[] = {
+        { "drop-off", 35.0f, 8.0f, 40, 100, 17 },
+        { "drop-off to a weaker bottom", 35.0f, 8.0f, 40, 40, 21 },
+        // Too weak to take over: found once it can no longer be a fish.
+        { "drop-off to a far weaker bottom", 35.0f, 8.0f, 40, 12, 143 },
+        { "fish after a deep bottom", 60.0f, 12.0f, 8, 30, 143 },
+        { "fish after a shallow bottom", 20.0f, 6.0f, 6, 25, 143 },
+        // The school's echo grows far stronger: the bottom came up under it.
+        { "bottom up under a school", 26.0f, 15.0f, 40, 100, 8, 14.8f },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SonarDepthAlgorithm detector;
+        Ping bottom(6000);
+        Ping after(6000);
+        if (c.schoolMeters > 0.0f) {
+            bottom.echo(unsigned(c.schoolMeters * samplesPerMeter), 15, 50);
+            after.echo(unsigned(c.schoolMeters * samplesPerMeter), 15, 50);
+        }
+        bottom.echo(unsigned(c.oldMeters * samplesPerMeter), 40, 100);
+        for (int i = 0; i < 30; ++i)
+            ASSERT_NEAR(bottom.detect(detector), i < 5 ? 0.0f : c.oldMeters, 0.2f) << i;
+        after.echo(unsigned(c.newMeters * samplesPerMeter), c.newLength, c.newStrength);
+        int reportedFrom = -1;
+        for (int ping = 1; ping <= 200 && reportedFrom < 0; ++ping) {
+            const float depth = after.detect(detector);
+            if (std::abs(depth - c.newMeters) < 0.2f) {
+                reportedFrom = ping;
+            } else if (depth != 0.0f) {
+                EXPECT_NEAR(depth, c.oldMeters, 0.2f) << ping;
+            }
+        }
+        EXPECT_EQ(reportedFrom, c.reportedFrom);
+    }
+}
+
+TEST(SonarDepthAlgorithm, ADeepBottomUnderTwoStrongerFishIsKept)
+{
+    // Only two peaks are kept per ping: two fish stronger than a weak deep
+    // bottom take both, yet the bottom is looked for where it was.
+    SonarDepthAlgorithm detector;
+    Ping bottom(9216);
+    bottom.echo(7177, 40, 30); // 84 m
+    for (int i = 0; i < 30; ++i)
+        bottom.detect(detector);
+    ASSERT_NEAR(bottom.detect(detector), 84.0f, 0.1f);
+    Ping withFish = bottom;
+    withFish.echo(1000, 20, 100).echo(1400, 20, 100);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_NEAR(withFish.detect(detector), 84.0f, 0.1f) << i;
+}
+
 TEST(SonarDepthAlgorithm, DegeneratePingsGiveZeroOrAPlausibleDepth)
 {
     SonarDepthAlgorithm detector;
