@@ -18,14 +18,12 @@ varying vec2 v_texcoord;
 
 void main()
 {
-    if (sonarScale) {
-        // Each ping column carries its vertical scale (1 / sample rate) in
-        // its alpha channel.
-        float f = texture2D(texture, v_texcoord).a;
-        vec4 color = texture2D(texture, vec2(v_texcoord.s, v_texcoord.t * f));
-        gl_FragColor = vec4(color.rgb * brightness, 1.0);
-    } else {
-        vec4 color = texture2D(texture, v_texcoord);
-        gl_FragColor = vec4(color.rgb * brightness, color.a);
-    }
+    // A ping column's alpha carries its vertical scale (1 / sample rate),
+    // which a second fetch applies. The first fetch serves every quad, so a
+    // rasteriser that runs both sides of the branch fetches twice, not three
+    // times.
+    vec4 color = texture2D(texture, v_texcoord);
+    if (sonarScale)
+        color = vec4(texture2D(texture, vec2(v_texcoord.s, v_texcoord.t * color.a)).rgb, 1.0);
+    gl_FragColor = vec4(color.rgb * brightness, color.a);
 }

@@ -40,6 +40,12 @@ SonarGLWindow::SonarGLWindow(QWindow *parent)
     , m_pacer(uint32_t(Lcd::framePeriod() * 1e6f))
 {
     m_matrix.setToIdentity();
+    // Flat quads drawn back to front: no depth or stencil buffer to keep,
+    // clear and swap.
+    QSurfaceFormat surface = requestedFormat();
+    surface.setDepthBufferSize(0);
+    surface.setStencilBufferSize(0);
+    setFormat(surface);
     // The window only draws: keys belong to the main window.
     setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
@@ -238,7 +244,7 @@ void SonarGLWindow::paintGL()
     m_gauges->setFrameSteps(periods);
     m_sonarViews->updateViewParams(periods);
     if (isVisible() && QOpenGLWindow::width() > 0) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         m_program->bind();
         m_program->setUniformValue("mvp_matrix", m_matrix);
         m_program->setUniformValue("texture", 0);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Resident memory of the application against its floor, a bare OpenGL ES
 # window of the same toolkit under the same driver (barewindow.cpp, built
-# here): each started in a fresh sandbox, the application with the chart
-# beside the sonar and with the sonar alone, the boat still, sampled after
-# it settled. Prints VmRSS and, per kind of mapping (the GL driver's code,
-# the toolkit's, other libraries, the heap, other anonymous memory, shared
-# memory), the resident kilobytes of each, and the application's excess over
-# the floor. Heap items by call site: heaptrack, see the closing notes.
+# here), once only clearing ("floor") and once also drawing a texture through
+# a shader of its own ("shader floor": what the driver keeps for any program
+# with a shader): each started in a fresh sandbox, the application with the
+# chart beside the sonar and with the sonar alone, the boat still, sampled
+# after it settled. Prints VmRSS and, per kind of mapping (the GL driver's
+# code, the toolkit's, other libraries, the heap, other anonymous memory,
+# shared memory), the resident kilobytes of each, and the application's
+# excess over both floors. Items by call site: docs/memory.md.
 #
 #   xvfb-run -a -s "-screen 0 800x480x24 -noreset" tools/figures/memory-figures.sh [build dir] [settle seconds]
 set -u
@@ -47,11 +49,14 @@ kinds() {
         "/proc/$app/smaps"
 }
 
-"$tmp/barewindow" 2>/dev/null &
-app=$!
-sleep "$settle"
-kinds floor > "$tmp/figures"
-kill $app; wait $app 2>/dev/null; app=
+for floor in "floor" "shaderfloor --textured"; do
+    set -- $floor
+    "$tmp/barewindow" ${2:-} 2>/dev/null &
+    app=$!
+    sleep "$settle"
+    kinds "$1" >> "$tmp/figures"
+    kill $app; wait $app 2>/dev/null; app=
+done
 
 for scene in "chart" "alone gps_map_visible=false"; do
     set -- $scene
@@ -74,9 +79,12 @@ awk -F'|' '
     { split($1, head, " "); label = head[1]; total[label] = head[3]
       for (i = 2; i <= NF; i++) { split($i, kv, "="); v[label, kv[1]] = kv[2]; kinds[kv[1]] = 1 } }
     END {
-        printf "%-16s %9s %9s %9s %11s %11s\n", "resident kB", "floor", "chart", "alone", "chart-floor", "alone-floor"
+        printf "%-16s %7s %7s %7s %7s %11s %11s %11s\n", "resident kB", "floor", "shader", "chart", "alone",
+            "chart-floor", "chart-shader", "alone-floor"
         for (k in kinds)
-            printf "%-16s %9d %9d %9d %+11d %+11d\n", k, v["floor", k], v["chart", k], v["alone", k],
-                v["chart", k] - v["floor", k], v["alone", k] - v["floor", k]
-        printf "%-16s %9d %9d %9d %+11d %+11d\n", "total", total["floor"], total["chart"], total["alone"],
-            total["chart"] - total["floor"], total["alone"] - total["floor"] }' "$tmp/figures"
+            printf "%-16s %7d %7d %7d %7d %+11d %+11d %+11d\n", k, v["floor", k], v["shaderfloor", k],
+                v["chart", k], v["alone", k], v["chart", k] - v["floor", k],
+                v["chart", k] - v["shaderfloor", k], v["alone", k] - v["floor", k]
+        printf "%-16s %7d %7d %7d %7d %+11d %+11d %+11d\n", "total", total["floor"], total["shaderfloor"],
+            total["chart"], total["alone"], total["chart"] - total["floor"],
+            total["chart"] - total["shaderfloor"], total["alone"] - total["floor"] }' "$tmp/figures"
