@@ -103,7 +103,13 @@ protected:
         window.resize(520, 480);
         window.show();
         ASSERT_TRUE(drawn(1));
-        idle();
+        // A busy X server may expose a new window more than once: frames are
+        // counted only once it has been quiet for a while.
+        for (unsigned long long seen = 0; seen != window.framesPainted() || window.framePending();) {
+            seen = window.framesPainted();
+            QTest::qWait(50);
+            idle();
+        }
     }
     void TearDown() override
     {
