@@ -8,8 +8,8 @@ unset QT_QPA_PLATFORM
 
 configure "$ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDO_SANITIZE=thread \
     -DORDO_BUILD_BENCH=OFF
-cmake --build "$ROOT/build-tsan" --target test_sonar test_app test_navsdk test_chart translations
-for program in test_sonar test_app test_navsdk test_chart; do
+cmake --build "$ROOT/build-tsan" --target test_sonar test_app test_navsdk test_chart test_recording translations
+for program in test_sonar test_app test_navsdk test_chart test_recording; do
     echo "ThreadSanitizer: $program"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         virtual_display "$ROOT/build-tsan/$program" --gtest_brief=1

@@ -5,6 +5,7 @@
 #include "chart/lcartridgemanager.h"
 #include "chart/lchartviewcamera.h"
 #include "chart/lchartviewer.h"
+#include "chart/ldepthinfocollection.h"
 #include "chart/mapsystem.h"
 #include "display/layoutmanager.h"
 #include "display/sonarglwindow.h"
@@ -103,6 +104,8 @@ void MainWindow::connectSlots()
             &RecordingMark::slotRecording);
     connect(m_recorder, &SonarRecorder::signalStopped, this,
             [this](SonarRecorder::StopReason reason) { slotRecordingStopped(reason); });
+    connect(m_replayControl, &ReplayControl::signalReplaying, m_mapSystem->depthInfoCollection(),
+            &LDepthInfoCollection::slotReplaying);
 }
 
 void MainWindow::setRecordingSonar(bool on)

@@ -64,6 +64,12 @@ void LDepthInfoCollection::slotSonarLogRecord(bool on)
     update();
 }
 
+void LDepthInfoCollection::slotReplaying(bool on)
+{
+    m_replaying = on;
+    update();
+}
+
 void LDepthInfoCollection::slotMapStatus(LCartridgeManager::MapStatus status)
 {
     if (status == LCartridgeManager::ChartsMounted) {
@@ -88,7 +94,7 @@ void LDepthInfoCollection::slotMapStatus(LCartridgeManager::MapStatus status)
 
 void LDepthInfoCollection::update()
 {
-    const bool record = m_switchOn && m_manager->mapStatus() == LCartridgeManager::ChartsMounted
+    const bool record = m_switchOn && !m_replaying && m_manager->mapStatus() == LCartridgeManager::ChartsMounted
         && !GetLogDirectory().isEmpty();
     if (record == m_recording)
         return;

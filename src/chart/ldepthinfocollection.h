@@ -34,6 +34,8 @@ public:
 public slots:
     void slotAppState(AppState::RunState state);
     void slotSonarLogRecord(bool on);
+    // A replayed recording is not today's water: its soundings are not logged.
+    void slotReplaying(bool on);
     void slotMapStatus(LCartridgeManager::MapStatus status);
     void slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
                     GpsProcessor::GGA_FixQuality quality);
@@ -47,6 +49,7 @@ private:
 
     LCartridgeManager *m_manager;
     bool m_switchOn = false;
+    bool m_replaying = false;
     bool m_recording = false;
     quint64 m_directories = 0; // counts directory changes: older readings are stale
     BackgroundWork m_historyReader; // last member: stopped before the rest goes

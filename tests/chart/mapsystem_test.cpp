@@ -530,6 +530,10 @@ TEST_F(CartridgeManagerTest, SonarLogRecordsOnlyOntoAMountedCardAndStopsAtPowerO
     }
     ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
     EXPECT_TRUE(collection.IsRecording()) << "the switch was on: the card is used at once";
+    collection.slotReplaying(true);
+    EXPECT_FALSE(collection.IsRecording()) << "a replay's soundings are not today's";
+    collection.slotReplaying(false);
+    EXPECT_TRUE(collection.IsRecording()) << "the live sonar logs again after the replay";
 
     tm utc {};
     utc.tm_year = 126;
