@@ -144,13 +144,14 @@ void SonarRecorder::writerLoop()
         if (result != 0)
             break;
     }
+    const bool stopAsked = m_quit;
     lock.unlock();
     if (result == 0) {
         result = drain();
         if (result == 0)
             result = m_writer.flush();
     }
-    if (result != 0 && !m_quit) {
+    if (result != 0 && !stopAsked) {
         const StopReason reason = result == -ENOSPC ? CardFull
             : !SDCard::IsInserted()                 ? CardRemoved
                                                     : WriteFailed;
