@@ -10,6 +10,7 @@
 #include "sonar/sonarprocess.h"
 #endif
 #include "platform/keyrepeatfilter.h"
+#include "platform/softwarerenderer.h"
 #include "platform/stopsignals.h"
 #include "platform/systempaths.h"
 #include "settings/lcolors.h"
@@ -40,6 +41,7 @@ QSurfaceFormat panelSurfaceFormat()
 
 int main(int argc, char *argv[])
 {
+    SoftwareRenderer::avoidRasterizerThreads();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
