@@ -7,7 +7,8 @@
 # CPU from /proc, and the pings, frames, longest draw, longest gap between
 # frames and the sonar thread's worst lateness from the counters file the
 # desktop build writes on SIGUSR1. It writes soak.csv, soak.png (each figure
-# over time) and summary.txt into the output directory.
+# over time) and summary.txt into the output directory; a crash leaves its
+# core there, and with gdb installed every thread's stack in backtrace.txt.
 #
 # With --check it fails when memory, files or threads grew after warm-up
 # (the first third of the run, at least 40 s) by more than the limits below:
@@ -120,6 +121,12 @@ if kill -0 $app 2>/dev/null; then
     kill -TERM $app; wait $app
 else
     wait $app; ended="the application ended by itself (status $?) after $(( ($(date +%s%N) - start) / 1000000000 )) s"
+    # Every thread's stack, for when the core cannot be opened where it was made.
+    core=$(ls "$out"/core* 2>/dev/null | head -n 1)
+    if [ -n "$core" ] && command -v gdb >/dev/null; then
+        gdb -batch -ex "info threads" -ex "thread apply all bt" "$build/ordo-gps" "$core" \
+            > "$out/backtrace.txt" 2>&1
+    fi
 fi
 app=
 
@@ -151,7 +158,11 @@ awk -F, -v span="$span" -v limit="$growth_limit_kb" -v routes="$routes" -v wp="$
         return (x > y) ? ((y > z) ? y : ((x > z) ? z : x)) : ((x > z) ? x : ((y > z) ? z : y)) }
     END {
         w = 1; while (w < n && t[w] < ((span / 3 > 40) ? span / 3 : 40)) w++
-        if (n - w < 5) { print "too few samples after warm-up"; exit 2 }
+        if (n - w < 5) {
+            print "too few samples after warm-up"
+            if (ended != "") printf "FAIL: %s\n", ended
+            exit 2
+        }
         for (i = w; i <= n; i++) { sx += t[i]; sy += rss[i]; sxx += t[i] * t[i]; sxy += t[i] * rss[i]; m++ }
         slope = (m * sxy - sx * sy) / (m * sxx - sx * sx)
         for (i = w; i <= n; i++) c += cpu[i]

@@ -11,6 +11,7 @@
 #endif
 #include "forms/infobox.h"
 #include "platform/keyrepeatfilter.h"
+#include "platform/softwarerenderer.h"
 #include "platform/stopsignals.h"
 #include "platform/systempaths.h"
 #include "recording/screenshotkey.h"
@@ -42,6 +43,7 @@ QSurfaceFormat panelSurfaceFormat()
 
 int main(int argc, char *argv[])
 {
+    SoftwareRenderer::avoidRasterizerThreads();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));

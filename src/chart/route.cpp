@@ -189,9 +189,11 @@ bool Route::isFullLocked() const
 
 bool Route::isFull()
 {
+    // A route a drawing pass still holds is not known to be full: logging
+    // into it says Busy itself, and closing it as full would end a recording.
     std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
     lockWithin(lock, logTimeoutMs);
-    return !lock.owns_lock() || isFullLocked();
+    return lock.owns_lock() && isFullLocked();
 }
 
 int Route::getNumSegments()

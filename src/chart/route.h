@@ -72,6 +72,7 @@ public:
     const RouteSegment *lockSegment(int i);
     void unlockSegment();
     int getNumSegments();
+    // False also when a drawing pass holds the route past the time-out.
     bool isFull();
 
     RouteType type() const { return m_type; }

@@ -435,4 +435,20 @@ TEST_F(SandboxTest, LoggingGivesUpWhileADrawingPassHoldsTheRoute)
     EXPECT_EQ(closed, Route::Busy);
 }
 
+TEST_F(SandboxTest, ARouteHeldByADrawingPassIsNotFull)
+{
+    // A busy route taken for a full one was closed by the route manager: the
+    // live route saved away and started afresh, a user route's recording
+    // stopped as if it had reached its limit.
+    Route route;
+    route.initialize(Route::LiveRoute, Route::LiveRouteName());
+    logPoints(route, 1);
+    ASSERT_NE(route.lockSegment(0), nullptr);
+    bool full = true;
+    std::thread other([&] { full = route.isFull(); });
+    other.join();
+    route.unlockSegment();
+    EXPECT_FALSE(full);
+}
+
 } // namespace

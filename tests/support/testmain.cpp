@@ -1,4 +1,5 @@
 #include "platform/shellrunner.h"
+#include "platform/softwarerenderer.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // only recorded, and system paths and settings lie in a temporary
     // directory, also for tests without a sandbox of their own.
     ShellRunner::recordOnly();
+    SoftwareRenderer::avoidRasterizerThreads();
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CTest's discovery) needs no display.
     if (::testing::GTEST_FLAG(list_tests))
