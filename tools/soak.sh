@@ -45,15 +45,8 @@ mkdir -p "$sandbox" "$XDG_CONFIG_HOME/Fenwold"
 # receiver runs its drive and starts over every ten minutes.
 printf '[General]\nsimulator=0\nmax_ping_rate=0\n' > "$XDG_CONFIG_HOME/Fenwold/Ordo_GPS_Auto.conf"
 
-pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
-        | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-wait_for() {
-    local end=$(( $(date +%s) + $1 )); shift
-    until "$@"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.1; done
-}
-agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
+# shellcheck source=tools/screen.sh
+source "$here/screen.sh"
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.3; done; }
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.5; }
 

@@ -23,16 +23,9 @@ trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$tmp"' EXIT
 cc -shared -fPIC -O2 -o "$tmp/libswapcount.so" "$here/swapcount.c" -ldl -lpthread || exit 1
 ticks=$(getconf CLK_TCK)
 
-pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
-        | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-# wait_for SECONDS COMMAND...: polls until the command succeeds.
-wait_for() {
-    local end=$(( $(date +%s) + $1 )); shift
-    until "$@"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.01; done
-}
-agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
+poll=0.01 # a precise time to the chart
+# shellcheck source=tools/screen.sh
+source "$here/../screen.sh"
 chart_drawn() { [ "$(swaps_at 520 | cut -d' ' -f1)" -gt 0 ]; }
 now_ns() { date +%s%N; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }

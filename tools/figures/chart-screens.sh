@@ -13,15 +13,8 @@ tmp=$(mktemp -d)
 app=
 trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$tmp"' EXIT
 
-pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
-        | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-wait_for() {
-    local end=$(( $(date +%s) + $1 )); shift
-    until "$@"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.1; done
-}
-agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
+# shellcheck source=tools/screen.sh
+source "$here/../screen.sh"
 agreement_gone() { ! agreement_shown; }
 # An 80-byte waypoint record: lat, lon (1e-7 degrees), colour, shape, name.
 le32() {

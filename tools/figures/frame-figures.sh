@@ -24,15 +24,9 @@ trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$tmp"' EXIT
 cc -shared -fPIC -O2 -o "$tmp/libswapcount.so" "$here/swapcount.c" -ldl -lpthread || exit 1
 ticks=$(getconf CLK_TCK)
 
-pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
-        | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-wait_for() {
-    local end=$(( $(date +%s) + $1 )); shift
-    until "$@"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.05; done
-}
-agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
+poll=0.05
+# shellcheck source=tools/screen.sh
+source "$here/../screen.sh"
 now_ns() { date +%s%N; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
 wakeups() { cat /proc/$app/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
