@@ -17,13 +17,6 @@ namespace {
 constexpr int compressionLevel = 3;
 } // namespace
 
-RecordWriter::RecordWriter()
-    : m_context(ZSTD_createCCtx())
-{
-    m_raw.reserve(maxChunkRawBytes);
-    m_chunk.resize(chunkHeaderSize + ZSTD_compressBound(maxChunkRawBytes));
-}
-
 RecordWriter::~RecordWriter()
 {
     ZSTD_freeCCtx(m_context);
@@ -31,6 +24,12 @@ RecordWriter::~RecordWriter()
 
 int RecordWriter::begin(int fd, int64_t startUtcMs)
 {
+    if (!m_context)
+        m_context = ZSTD_createCCtx();
+    if (!m_context)
+        return -ENOMEM;
+    m_raw.reserve(maxChunkRawBytes);
+    m_chunk.resize(chunkHeaderSize + ZSTD_compressBound(maxChunkRawBytes));
     m_fd = fd;
     m_raw.clear();
     m_chunks = 0;
@@ -44,6 +43,15 @@ int RecordWriter::begin(int fd, int64_t startUtcMs)
     if (result == 0 && fdatasync(m_fd) != 0)
         return -errno;
     return result;
+}
+
+void RecordWriter::end()
+{
+    ZSTD_freeCCtx(m_context);
+    m_context = nullptr;
+    std::vector<uint8_t>().swap(m_raw);
+    std::vector<uint8_t>().swap(m_chunk);
+    m_fd = -1;
 }
 
 bool RecordWriter::append(RecordType type, uint64_t timeUs, const uint8_t *data, unsigned size)
@@ -80,6 +88,8 @@ int RecordWriter::flush()
 {
     if (m_raw.empty())
         return 0;
+    if (!m_context)
+        return -EBADF; // not begun, or ended
     const size_t compressed
         = ZSTD_compressCCtx(m_context, m_chunk.data() + chunkHeaderSize,
                             m_chunk.size() - chunkHeaderSize, m_raw.data(), m_raw.size(),

@@ -13,13 +13,16 @@ struct ZSTD_CCtx_s;
 class RecordWriter
 {
 public:
-    RecordWriter();
+    RecordWriter() = default;
     ~RecordWriter();
     RecordWriter(const RecordWriter &) = delete;
     RecordWriter &operator=(const RecordWriter &) = delete;
 
     // Writes the file header to an empty file: 0 or -errno.
     int begin(int fd, int64_t startUtcMs);
+    // Frees the chunk buffers and the compressor until the next begin: the
+    // unit records seldom, and they hold a few megabytes.
+    void end();
     // Adds a record to the open chunk. False, with nothing added, when the
     // payload is too large or the chunk has no room for it (flush first).
     bool append(RecordFormat::RecordType type, uint64_t timeUs, const uint8_t *data,

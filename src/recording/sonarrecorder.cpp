@@ -55,6 +55,7 @@ int SonarRecorder::start(const QString &cardRoot, const QDateTime &utc)
         return fd;
     const int result = m_writer.begin(fd, utc.toMSecsSinceEpoch());
     if (result != 0) {
+        m_writer.end();
         ::close(fd);
         return result;
     }
@@ -87,6 +88,7 @@ void SonarRecorder::finish(StopReason reason)
     }
     m_wake.notify_one();
     m_thread.join();
+    m_writer.end();
     ::close(m_fd);
     m_fd = -1;
     emit signalRecording(false);

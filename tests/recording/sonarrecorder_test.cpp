@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -165,6 +166,21 @@ TEST_F(SonarRecorderTest, PullingTheCardStopsTheRecordingKeepingWhatWasWritten)
     EXPECT_FALSE(recorder.isRecording());
     const QString path = card + QLatin1Char('/') + recorder.relativePath();
     EXPECT_GE(QFile(path).size(), qint64(fileHeaderSize));
+}
+
+TEST_F(SonarRecorderTest, ARecordingAfterAStoppedOneIsWholeToo)
+{
+    // Stopping frees the writer's buffers; the next start makes them again.
+    for (const QDateTime &utc : { startUtc, startUtc.addSecs(60) }) {
+        ASSERT_EQ(recorder.start(card, utc), 0);
+        runFor(2500000);
+        recorder.stop();
+        std::vector<std::vector<uint8_t>> storage;
+        const std::vector<Record> written = records(storage);
+        EXPECT_TRUE(std::any_of(written.begin(), written.end(),
+                                [](const Record &r) { return r.type == SonarFrame; }))
+            << recorder.relativePath().toStdString();
+    }
 }
 
 TEST_F(SonarRecorderTest, ALinkOnTheCardIsNeverFollowed)
