@@ -94,6 +94,17 @@ struct Sonar
 
 const QDateTime start(QDate(2021, 1, 18), QTime(15, 0), Qt::UTC);
 
+// A minute of 16 pings/s recorded on the card: the recording's path in it.
+QString recordMinute(const Card &card)
+{
+    Sonar recorded(2);
+    SonarRecorder recorder(&recorded.sonar, &recorded.clock);
+    recorder.start(card.root, start);
+    recorded.recordFor(minuteUs, recorder);
+    recorder.stop();
+    return recorder.relativePath();
+}
+
 // A minute at the ping rate, with and without recording: the file's size per
 // hour and the CPU the recording added, as a share of one core.
 void BM_RecordMinute(benchmark::State &state)
@@ -128,15 +139,11 @@ BENCHMARK(BM_RecordMinute)->Arg(0)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmar
 void BM_ReplayMinute(benchmark::State &state)
 {
     Card card;
-    Sonar recorded(2);
-    SonarRecorder recorder(&recorded.sonar, &recorded.clock);
-    recorder.start(card.root, start);
-    recorded.recordFor(minuteUs, recorder);
-    recorder.stop();
+    const QString recording = recordMinute(card);
     double cpu = 0.0;
     for (auto _ : state) {
         ReplayFrontEnd replay;
-        replay.load(card.root, recorder.relativePath());
+        replay.load(card.root, recording);
         EmulatedFrontEnd unused;
         Sonar replaying(2);
         replaying.sonar.signalProcessor()->setTransport(&unused);
@@ -163,14 +170,10 @@ BENCHMARK(BM_ReplayMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_OpenHourAndJump(benchmark::State &state)
 {
     Card card;
-    Sonar recorded(2);
-    SonarRecorder recorder(&recorded.sonar, &recorded.clock);
-    recorder.start(card.root, start);
-    recorded.recordFor(minuteUs, recorder);
-    recorder.stop();
+    const QString recording = recordMinute(card);
     // Sixty copies of the minute, one after another.
     ReplayFrontEnd source;
-    source.load(card.root, recorder.relativePath());
+    source.load(card.root, recording);
     const QString hour = QStringLiteral("Recordings/hour.orec");
     {
         const int fd = ::open(QFile::encodeName(card.root + QLatin1Char('/') + hour).constData(),
@@ -178,7 +181,7 @@ void BM_OpenHourAndJump(benchmark::State &state)
         RecordWriter writer;
         writer.begin(fd, 0);
         RecordReader reader;
-        const int in = ::open(QFile::encodeName(card.root + QLatin1Char('/') + recorder.relativePath()).constData(), O_RDONLY);
+        const int in = ::open(QFile::encodeName(card.root + QLatin1Char('/') + recording).constData(), O_RDONLY);
         reader.open(in);
         for (uint64_t copy = 0; copy < 60; ++copy) {
             for (unsigned c = 0; c < reader.chunkCount(); ++c) {
