@@ -92,10 +92,14 @@ LakeModel::Bottom LakeModel::at(double latitude, double longitude) const
     Bottom b;
     if (m_nodes.empty())
         return b;
-    const double x = (longitude - m_west) / m_stepLon;
-    const double y = (latitude - m_south) / m_stepLat;
-    if (!(x >= 0.0 && y >= 0.0 && x <= m_columns - 1 && y <= m_rows - 1))
+    // A millionth of a node's grace: a position on the edge stays on the grid.
+    constexpr double edge = 1e-6;
+    double x = (longitude - m_west) / m_stepLon;
+    double y = (latitude - m_south) / m_stepLat;
+    if (!(x >= -edge && y >= -edge && x <= m_columns - 1 + edge && y <= m_rows - 1 + edge))
         return b;
+    x = std::clamp(x, 0.0, double(m_columns - 1));
+    y = std::clamp(y, 0.0, double(m_rows - 1));
     const int c = std::min(int(x), m_columns - 2);
     const int r = std::min(int(y), m_rows - 2);
     const float fx = float(x - c), fy = float(y - r);
@@ -107,6 +111,6 @@ LakeModel::Bottom LakeModel::at(double latitude, double longitude) const
     b.hardness = mix(a.hardness, e.hardness, f.hardness, g.hardness) * (1.0f / 255.0f);
     b.fish = mix(a.fish, e.fish, f.fish, g.fish) * (1.0f / 255.0f);
     // Rock is rough, mud smooth.
-    b.relief = 0.02f + 0.1f * b.hardness * b.hardness;
+    b.relief = 0.01f + 0.04f * b.hardness * b.hardness;
     return b;
 }

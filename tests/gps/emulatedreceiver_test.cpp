@@ -124,11 +124,11 @@ TEST_F(EmulatedReceiverTest, TheProcessorFollowsTheDriveAcrossTheIce)
     EXPECT_NEAR(speed.last().at(0).toFloat(), 45.0f, 0.5f);
     EXPECT_NEAR(gps.lastKnownHeading(), 111.88f, 0.01f);
     const GeoPos2D moving = position.last().at(0).value<GeoPos2D>();
-    EXPECT_GT(moving.lat, start.lat);
+    EXPECT_LT(moving.lat, start.lat);
     EXPECT_GT(moving.lon, start.lon);
 
     // Then it stands at a hole on a reef's edge, kilometres away.
-    seconds(gps, 400);
+    seconds(gps, 250);
     const GeoPos2D spot = position.last().at(0).value<GeoPos2D>();
     EXPECT_FLOAT_EQ(speed.last().at(0).toFloat(), 0.0f);
     const double north = (spot.lat - start.lat) * 1e-7 * 111320.0;

@@ -1,7 +1,7 @@
 // Writes the emulated receiver's drive as NMEA 0183, one second at a time: a
 // day on the emulated lake (docs/lake.md). From the unit's default position
-// across the ice by snowmobile to a rock reef, a few holes along its edge on
-// foot, on to a gravel bar and another reef, and back, standing a few
+// across the ice by snowmobile to a rock reef, a line of holes along its edge
+// on foot, on to a gravel bar and another reef, and back, standing a few
 // minutes at every hole. The holes sit where the lake's fish hold; every leg
 // stays on the ice. Every second has RMC, GGA, GSA, VTG and ZDA; every fifth
 // also GSV (a sky of slowly moving satellites).
@@ -35,7 +35,8 @@ struct Stop
 const Stop stops[] = {
     { 46.229024, -93.742558, snowmobileMps, 180 }, // the reef's south-west edge
     { 46.229473, -93.742558, walkingMps, 150 },
-    { 46.231000, -93.741000, walkingMps, 120 }, // on top of the reef
+    { 46.230012, -93.742558, walkingMps, 120 }, // a line of holes along the edge
+    { 46.237198, -93.742558, snowmobileMps, 0 }, // round the reef's rocky top
     { 46.248012, -93.716942, snowmobileMps, 180 }, // a gravel bar's drop-off
     { 46.248012, -93.716293, walkingMps, 150 },
     { 46.244988, -93.688500, snowmobileMps, 180 }, // another reef
