@@ -12,7 +12,7 @@
 
 void EmulatedLake::follow(GpsProcessor &gps, EmulatedFrontEnd &frontEnd) const
 {
-    frontEnd.setLake(&m_model);
+    frontEnd.setLake(m_model);
     QObject::connect(&gps, &GpsProcessor::signalPositionUpdated, &gps,
                      [&frontEnd](const GeoPos2D &position) {
                          frontEnd.setPosition(position.lat, position.lon);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class EmulatedFrontEnd;
 class GpsProcessor;
 
@@ -17,8 +19,8 @@ public:
     // user pulls later stays out.
     static constexpr const char *insertedMark = "/lake-card.inserted";
 
-    bool load() { return m_model.load(); }
-    const LakeModel &model() const { return m_model; }
+    bool load() { return m_model->load(); }
+    const LakeModel &model() const { return *m_model; }
 
     // Makes the front-end sound the lake under the processor's fix.
     void follow(GpsProcessor &gps, EmulatedFrontEnd &frontEnd) const;
@@ -29,5 +31,6 @@ public:
     static bool insertFirstCard(const QString &card);
 
 private:
-    LakeModel m_model;
+    // Shared with the front-end, whose sonar thread pings until the program ends.
+    std::shared_ptr<LakeModel> m_model = std::make_shared<LakeModel>();
 };

@@ -14,8 +14,7 @@ void LakeNotice::attach(QWidget *mainWindow)
 {
     QWidget *box = embed(mainWindow, QStringLiteral("lake_notice"));
     const QSize screen = mainWindow->size();
-    box->setGeometry(QRect(QPoint(screen.width() - noticeSize.width() - screenMargin,
-                                  screen.height() - noticeSize.height() - screenMargin),
+    box->setGeometry(QRect(QPoint(screen.width() - noticeSize.width() - screenMargin, screenMargin),
                            noticeSize));
     box->show();
     box->raise();

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QSize>
 
-// "Emulated lake — not for navigation", over the bottom right corner of the
+// "Emulated lake — not for navigation", over the top right corner of the
 // desktop unit's screen for as long as it runs on the emulated lake.
 class LakeNotice : public OverlayWindow
 {
@@ -16,7 +16,7 @@ public:
     static constexpr int screenMargin = 2;
 
     LakeNotice();
-    // Embeds the notice in the main window, at its bottom right corner.
+    // Embeds the notice in the main window, at its top right corner.
     void attach(QWidget *mainWindow);
     static QString text() { return tr("Emulated lake \u2014 not for navigation"); }
 

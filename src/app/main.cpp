@@ -105,10 +105,12 @@ int main(int argc, char *argv[])
     _AppState.setAppState(AppState::LoadData);
 #ifndef ORDO_DEVICE_BUILD
     // With the first card comes its season on the chart: the depth layer
-    // shows every log, and the live soundings join it.
+    // shows every log in the lake's depths, and the live soundings join it.
     if (firstCard) {
         _userChartSettings.setSonarChartMode(true);
         _userChartSettings.setSonarChartLiveState(navsdk::eLiveHistory);
+        // The lake's deepest colour at its deepest water, not at 50 m.
+        _userChartSettings.setSonarChartLiveMinDepth(12.0f);
     }
 #endif
     _AppState.setAppState(AppState::Initialize);

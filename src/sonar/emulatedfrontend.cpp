@@ -65,7 +65,7 @@ void EmulatedFrontEnd::setPosition(int32_t latitude, int32_t longitude)
 EmulatedFrontEnd::Scene EmulatedFrontEnd::currentScene() const
 {
     Scene scene = m_scene;
-    const LakeModel *lake = m_lake.load(std::memory_order_acquire);
+    const LakeModel *lake = m_lake.get();
     const uint64_t position = m_position.load(std::memory_order_relaxed);
     if (!lake || position == noPosition)
         return scene;

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class LakeModel;
 
@@ -55,8 +56,9 @@ public:
 
     explicit EmulatedFrontEnd(uint32_t seed = defaultSeed, SleepFunction sleep = nullptr);
 
-    // The lake outlives the front-end; set it before the sonar thread starts.
-    void setLake(const LakeModel *lake) { m_lake.store(lake, std::memory_order_release); }
+    // Set before the sonar thread starts; the front-end keeps the lake as
+    // long as it pings, which is to the end of the program.
+    void setLake(std::shared_ptr<const LakeModel> lake) { m_lake = std::move(lake); }
     // Where the hole is, in 1e-7 degrees (the GPS fix); any thread.
     void setPosition(int32_t latitude, int32_t longitude);
     // The scene the next ping sees: the set one, or the lake's at the position.
@@ -111,7 +113,7 @@ private:
     float uniform(); // 0 <= x < 1
 
     Scene m_scene;
-    std::atomic<const LakeModel *> m_lake { nullptr };
+    std::shared_ptr<const LakeModel> m_lake;
     std::atomic<uint64_t> m_position { noPosition }; // latitude high, longitude low
     Failure m_failure = Failure::None;
     SleepFunction m_sleep;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -118,14 +119,13 @@ TEST(LakeModel, TheBuiltInLakeIsABroadBasinWithReefsBarsAndFlats)
 
 TEST(EmulatedFrontEndOnALake, EachPingSoundsTheLakeUnderTheLastPosition)
 {
-    const LakeModel lake = smallLake();
     EmulatedFrontEnd frontEnd;
     EmulatedFrontEnd::Scene set;
     set.bottomDepth = 20.0f;
     set.noiseFloor = 2.0f;
     frontEnd.setScene(set);
     EXPECT_FLOAT_EQ(frontEnd.currentScene().bottomDepth, 20.0f) << "no lake yet";
-    frontEnd.setLake(&lake);
+    frontEnd.setLake(std::make_shared<const LakeModel>(smallLake()));
     EXPECT_FLOAT_EQ(frontEnd.currentScene().bottomDepth, 20.0f) << "no position yet";
 
     const struct

@@ -436,8 +436,8 @@ bool writeCartridge(const LakeModel &model, const QString &dir)
         > 0;
 }
 
-// A season: a day on the ice every few days, driving from the shore to
-// spots where fish hold and sounding all the way.
+// A season: a day on the ice every few days, driving from spot to spot where
+// fish hold, graphing each spot before fishing it, sounding all the way.
 bool writeSeason(const LakeModel &model, const QString &dir)
 {
     Random random(model.seed() ^ 0x5EA50Au);
@@ -460,6 +460,21 @@ bool writeSeason(const LakeModel &model, const QString &dir)
     QDateTime day(QDate(2025, 12, 20), QTime(14, 0), Qt::UTC);
     for (int trip = 0; trip < 24; ++trip, day = day.addDays(3 + int(random.uniform() * 3))) {
         std::vector<navsdk::Sounding> soundings;
+        // The model's depth within a few centimetres, where there is water.
+        const auto sound = [&](double lat, double lon, qint64 utcMs, double metresPerSecond) {
+            const LakeModel::Bottom b = model.at(lat, lon);
+            if (b.depth <= LakeModel::shoreDepth)
+                return;
+            navsdk::Sounding s;
+            s.utcMs = utcMs;
+            s.latitude = lat;
+            s.longitude = lon;
+            s.depthM = std::round((b.depth + 0.06 * (random.uniform() - 0.5)) * 100) / 100;
+            s.temperatureC = std::round((2.5 + random.uniform()) * 10) / 10;
+            s.fixQuality = 1;
+            s.speedKn = std::round(metresPerSecond / 0.514444 * 10) / 10;
+            soundings.push_back(s);
+        };
         auto here = randomWater(0.0);
         qint64 t = day.toMSecsSinceEpoch() + qint64(random.uniform() * 3600) * 1000;
         for (int spot = 0; spot < 5; ++spot) {
@@ -472,20 +487,20 @@ bool writeSeason(const LakeModel &model, const QString &dir)
             const int steps = std::max(1, int(distance / speed / 2));
             for (int k = 0; k <= steps; ++k, t += 2000) {
                 const double f = double(k) / steps;
-                const double lat = here.first + (there.first - here.first) * f;
-                const double lon = here.second + (there.second - here.second) * f;
-                const LakeModel::Bottom b = model.at(lat, lon);
-                if (b.depth <= LakeModel::shoreDepth)
-                    continue;
-                navsdk::Sounding s;
-                s.utcMs = t;
-                s.latitude = lat;
-                s.longitude = lon;
-                s.depthM = std::round((b.depth + 0.06 * (random.uniform() - 0.5)) * 100) / 100;
-                s.temperatureC = std::round((2.5 + random.uniform()) * 10) / 10;
-                s.fixQuality = 1;
-                s.speedKn = std::round(speed / 0.514444 * 10) / 10;
-                soundings.push_back(s);
+                sound(here.first + (there.first - here.first) * f,
+                      here.second + (there.second - here.second) * f, t, speed);
+            }
+            // Graphing the spot before drilling: passes to and fro across
+            // it at 4 m/s, 40 m apart, a sounding a second.
+            const double turn = random.between(0, pi);
+            for (int pass = -4; pass < 4; ++pass) {
+                for (int metres = -200; metres <= 200; metres += 4, t += 1000) {
+                    const double along = pass % 2 ? -metres : metres, across = pass * 40.0 + 20.0;
+                    const double east = along * std::cos(turn) - across * std::sin(turn);
+                    const double north = along * std::sin(turn) + across * std::cos(turn);
+                    sound(there.first + north / metresPerDegree, there.second + east / dxPerDegree, t,
+                          4.0);
+                }
             }
             t += 20 * 60 * 1000; // fishing the spot
             here = there;
