@@ -2,6 +2,7 @@
 // the ice, the flasher reads the lake's depth under the boat all along it
 // (through the receiver, the processor's fix, the wiring the application
 // makes and the sonar's live path), and the first start inserts its card.
+#ifndef ORDO_DEVICE_BUILD
 #include "app/emulatedlake.h"
 #include "gps/emulatedreceiver.h"
 #include "gps/gpsprocessor.h"
@@ -10,6 +11,9 @@
 #include "sonar/pingbufferqueue.h"
 #include "sonar/signalprocessor.h"
 #include "support/sandbox.h"
+
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/depthinfocollection.h"
 
 #include <gtest/gtest.h>
 
@@ -198,3 +202,26 @@ TEST_F(FlasherOnTheLake, AFirstStartWithTheUsersOwnCardLeavesItAlone)
     EXPECT_FALSE(QFileInfo::exists(
         sandbox.path(QStringLiteral("/run/media/mmcblk0p1/EmulatedLake/manifest"))));
 }
+
+// The card the build writes for the first start: the engine mounts the
+// lake's chart within the card's memory budget and reads every log of the
+// season, every sounding on the lake at its depth.
+TEST(LakeCard, TheEngineMountsTheLakesChartAndReadsTheWholeSeason)
+{
+    const QString card = QCoreApplication::applicationDirPath() + QLatin1String("/lakecard");
+    ASSERT_TRUE(QFileInfo::exists(card + QLatin1String("/EmulatedLake/manifest")))
+        << "the build writes the card beside the test programs";
+    QTemporaryDir resources;
+    navsdk::CartridgeManager manager;
+    ASSERT_EQ(manager.InitResources(resources.path()), navsdk::eCartridgeOk);
+    ASSERT_EQ(manager.AddCartridge(card, navsdk::eLocationCard, {}), navsdk::eCartridgeOk);
+    ASSERT_EQ(manager.GetMountedCharts().size(), 1u);
+    EXPECT_EQ(manager.GetMountedCharts()[0].name, QStringLiteral("Emulated lake (Mille Lacs)"));
+
+    const auto history = navsdk::DepthInfoCollectionWidget::ReadLogHistory(
+        card + QLatin1String("/DepthLogs"));
+    ASSERT_EQ(history.logs.size(), 24u);
+    for (const auto &log : history.logs)
+        EXPECT_FALSE(log.refused || log.blocks.empty()) << qPrintable(log.path);
+}
+#endif

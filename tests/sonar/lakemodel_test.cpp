@@ -86,7 +86,9 @@ TEST(LakeModel, ReadsWhatItWritesAndRefusesDamagedFiles)
     }
 }
 
-// The baked lake has the bottom of a big, shallow walleye lake.
+#ifndef ORDO_DEVICE_BUILD
+// The baked lake (a resource of the host build only) has the bottom of a
+// big, shallow walleye lake.
 TEST(LakeModel, TheBuiltInLakeIsABroadBasinWithReefsBarsAndFlats)
 {
     LakeModel lake;
@@ -116,6 +118,7 @@ TEST(LakeModel, TheBuiltInLakeIsABroadBasinWithReefsBarsAndFlats)
     // The unit's first position is on the ice, over the basin.
     EXPECT_GT(lake.at(46.2377413, -93.7739347).depth, 8.0f);
 }
+#endif
 
 TEST(EmulatedFrontEndOnALake, EachPingSoundsTheLakeUnderTheLastPosition)
 {
