@@ -10,8 +10,8 @@
 #include "display/sonarglwindow.h"
 #include "gps/gpsprocessor.h"
 #include "hardware/hostconverter.h"
-#include "sonar/emulatedfrontend.h"
 #include "settings/userchartsettings.h"
+#include "sonar/emulatedfrontend.h"
 #include "sonar/sonarprocess.h"
 #endif
 #include "forms/infobox.h"

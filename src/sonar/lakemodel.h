@@ -36,7 +36,7 @@ public:
         uint8_t fish = 0;
     };
 
-    // Shallower than this counts as shore: a drive or a survey stays off it.
+    // Shallower than this is shore: no water under the ice to sound.
     static constexpr float shoreDepth = 0.5f;
 
     bool load(const QString &path = QLatin1String(resourcePath));
@@ -45,10 +45,6 @@ public:
 
     bool isEmpty() const { return m_nodes.empty(); }
     Bottom at(double latitude, double longitude) const;
-    bool isWater(double latitude, double longitude) const
-    {
-        return at(latitude, longitude).depth > shoreDepth;
-    }
 
     // For the generator.
     void setGrid(uint32_t seed, int32_t westMicro, int32_t southMicro, int32_t stepLonMicro,

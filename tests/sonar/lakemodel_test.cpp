@@ -48,8 +48,6 @@ TEST(LakeModel, SamplesBetweenNodesAndKnowsNoBottomOffTheGrid)
     }
     EXPECT_GT(lake.at(46.002, -93.998).relief, lake.at(46.001, -93.999).relief);
     EXPECT_GT(lake.at(46.002, -93.998).fish, 0.99f);
-    EXPECT_FALSE(lake.isWater(46.001, -94.0));
-    EXPECT_TRUE(lake.isWater(46.001, -93.999));
 }
 
 TEST(LakeModel, ReadsWhatItWritesAndRefusesDamagedFiles)
