@@ -1295,6 +1295,13 @@ Veuillez attendre la position.</translation>
     </message>
 </context>
 <context>
+    <name>LakeNotice</name>
+    <message>
+        <source>Emulated lake — not for navigation</source>
+        <translation>Lac émulé — pas pour la navigation</translation>
+    </message>
+</context>
+<context>
     <name>LCartridgeManager</name>
     <message>
         <source>Chart card refused: its charts are too large for this unit.</source>

@@ -5,8 +5,13 @@
 #include "hardware/sdcard.h"
 #ifndef ORDO_DEVICE_BUILD
 #include "app/countersfile.h"
+#include "app/emulatedlake.h"
+#include "app/lakenotice.h"
 #include "display/sonarglwindow.h"
+#include "gps/gpsprocessor.h"
 #include "hardware/hostconverter.h"
+#include "settings/userchartsettings.h"
+#include "sonar/emulatedfrontend.h"
 #include "sonar/sonarprocess.h"
 #endif
 #include "forms/infobox.h"
@@ -60,6 +65,14 @@ int main(int argc, char *argv[])
     // The desktop has no converter: a stand-in fills its attributes.
     HostConverter converter;
     converter.start();
+    // One lake for the whole desktop unit: the first start inserts a card
+    // with its chart and logs (before the card monitor's first look), and the
+    // emulated front-end sounds it under the emulated receiver's fix.
+    EmulatedLake lake;
+    const bool firstCard = EmulatedLake::insertFirstCard(QStringLiteral(ORDO_HOST_LAKE_CARD));
+    auto *frontEnd = dynamic_cast<EmulatedFrontEnd *>(_sonarSystem.signalProcessor()->transport());
+    if (frontEnd && lake.load())
+        lake.follow(_gpsProcessor, *frontEnd);
 #endif
 
     // Stopped from outside, the unit saves what powering off saves; a signal
@@ -78,12 +91,28 @@ int main(int argc, char *argv[])
     QObject::connect(&stopSignals, &StopSignals::signalCountersRequested, mainWindow, [mainWindow] {
         CountersFile::write(CountersFile::defaultPath(), _sonarSystem, *mainWindow->glWindow());
     });
+    if (!lake.model().isEmpty()) {
+        auto *notice = new LakeNotice; // its container, a child of the main window, owns it
+        notice->attach(mainWindow);
+        QObject::connect(mainWindow, &MainWindow::signalLanguageChanged, notice,
+                         &LakeNotice::slotLanguageChanged);
+    }
 #endif
     const QMetaObject::Connection focusFollower = QObject::connect(
         &app, &QApplication::focusChanged, mainWindow, &MainWindow::slotFocusChanged);
 
     _AppState.setAppState(AppState::ConnectSlots);
     _AppState.setAppState(AppState::LoadData);
+#ifndef ORDO_DEVICE_BUILD
+    // With the first card comes its season on the chart: the depth layer
+    // shows every log in the lake's depths, and the live soundings join it.
+    if (firstCard) {
+        _userChartSettings.setSonarChartMode(true);
+        _userChartSettings.setSonarChartLiveState(navsdk::eLiveHistory);
+        // The lake's deepest colour at its deepest water, not at 50 m.
+        _userChartSettings.setSonarChartLiveMinDepth(12.0f);
+    }
+#endif
     _AppState.setAppState(AppState::Initialize);
     _AppState.setAppState(AppState::Ready);
 

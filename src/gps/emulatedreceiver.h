@@ -11,7 +11,8 @@
 // The desktop's GPS receiver: a pseudo-terminal whose far end is linked at
 // the sandbox's serial port path, so the application's own serial code reads
 // it. Once a second it sends the next second of NMEA, at 9600 baud: a drive
-// across the lake to a fishing spot, or a recording placed in the sandbox.
+// over the emulated lake from hole to hole (docs/lake.md), or a recording
+// placed in the sandbox.
 // Not in the device build.
 class EmulatedReceiver : public QObject
 {

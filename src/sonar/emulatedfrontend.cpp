@@ -1,5 +1,7 @@
 #include "emulatedfrontend.h"
 
+#include "lakemodel.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +54,30 @@ EmulatedFrontEnd::EmulatedFrontEnd(uint32_t seed, SleepFunction sleep)
     : m_sleep(sleep)
     , m_rng(uint64_t(seed) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull)
 {
+}
+
+void EmulatedFrontEnd::setPosition(int32_t latitude, int32_t longitude)
+{
+    m_position.store(uint64_t(uint32_t(latitude)) << 32 | uint32_t(longitude),
+                     std::memory_order_relaxed);
+}
+
+EmulatedFrontEnd::Scene EmulatedFrontEnd::currentScene() const
+{
+    Scene scene = m_scene;
+    const LakeModel *lake = m_lake.get();
+    const uint64_t position = m_position.load(std::memory_order_relaxed);
+    if (!lake || position == noPosition)
+        return scene;
+    const LakeModel::Bottom bottom
+        = lake->at(int32_t(uint32_t(position >> 32)) * 1e-7, int32_t(uint32_t(position)) * 1e-7);
+    scene.bottomDepth = bottom.depth > LakeModel::shoreDepth ? bottom.depth : 0.0f;
+    scene.hardness = bottom.hardness;
+    scene.texture = bottom.relief;
+    // Fish hold on structure and come by seldom over the open mud.
+    scene.fishChance = m_scene.fishChance * (0.2f + 8.0f * bottom.fish);
+    scene.fishNearBottom = true;
+    return scene;
 }
 
 uint32_t EmulatedFrontEnd::random()
@@ -190,7 +216,8 @@ bool EmulatedFrontEnd::acceptCommand(const uint8_t *c)
 void EmulatedFrontEnd::prepareResponse()
 {
     ++m_pings;
-    moveFish();
+    const Scene scene = currentScene();
+    moveFish(scene);
     const unsigned preamble = 1 + random() % maxPreamble;
     unsigned length = 0;
     if (m_failure == Failure::NoSync) {
@@ -201,22 +228,24 @@ void EmulatedFrontEnd::prepareResponse()
             m_response[length] = noiseByte();
         m_response[length++] = syncByte;
         m_response[length++] = syncByte;
-        renderEcho(m_response + length);
+        renderEcho(m_response + length, scene);
         length += m_transferCount;
     }
     m_responseLength = length;
     m_responsePosition = 0;
 }
 
-void EmulatedFrontEnd::moveFish()
+void EmulatedFrontEnd::moveFish(const Scene &scene)
 {
-    const float bottom = m_scene.bottomDepth > 0.0f ? m_scene.bottomDepth : 12.0f;
+    const float bottom = scene.bottomDepth > 0.0f ? scene.bottomDepth : 12.0f;
     for (SwimmingFish &s : m_swimming) {
         if (s.pingsLeft) {
             --s.pingsLeft;
             s.fish.depth = std::clamp(s.fish.depth + s.drift, 0.6f, std::max(0.6f, bottom - 0.2f));
-        } else if (uniform() < m_scene.fishChance && bottom > 1.5f) {
-            s.fish.depth = 1.0f + uniform() * (bottom - 1.3f);
+        } else if (uniform() < scene.fishChance && bottom > 1.5f) {
+            s.fish.depth = scene.fishNearBottom
+                ? bottom - 0.3f - uniform() * std::min(2.5f, 0.5f * bottom)
+                : 1.0f + uniform() * (bottom - 1.3f);
             s.fish.strength = 25.0f + 60.0f * uniform();
             s.drift = 0.02f * (uniform() - 0.5f);
             s.pingsLeft = 30 + random() % 120;
@@ -226,10 +255,9 @@ void EmulatedFrontEnd::moveFish()
     }
 }
 
-void EmulatedFrontEnd::renderEcho(uint8_t *echo)
+void EmulatedFrontEnd::renderEcho(uint8_t *echo, const Scene &s)
 {
     const float gain = 0.5f + float(m_gain) / 20.0f;
-    const Scene &s = m_scene;
 
     // The hole drifts a little over the bottom's relief from ping to ping.
     const float phase = float(m_pings) * 0.02f;

@@ -3,7 +3,11 @@
 #include "spitransport.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+
+class LakeModel;
 
 // The hardware's side of the front-end protocol, for the desktop and the
 // tests. It checks each command (fixed bytes, checksum, transfer count and
@@ -12,6 +16,10 @@
 // bytes, the 0x7F 0x7F sync and m echo bytes drawn from a scene, and expects
 // the 0xEC 0xEC 0xEC trailer. Time is the emulator's own: every wait of the
 // link advances it, and an optional sleep function makes it real.
+//
+// With a lake (the desktop's), each ping's bottom, hardness, relief and fish
+// come from the lake under the position last given; the scene's other
+// values (noise, spikes, second echo) stay.
 class EmulatedFrontEnd : public SpiTransport
 {
 public:
@@ -38,6 +46,7 @@ public:
         float fishChance = 0.003f; // chance per ping and fish that one swims in
         unsigned spikesPerPing = 0; // pulses of another sonar nearby
         std::array<Fish, maxFish> fish {}; // targets that stay put
+        bool fishNearBottom = false; // fish swim in within 2.5 m of the bottom
     };
 
     enum class Failure { None, DeviceMissing, ConfigurationRefused, NoSync, ShortRead };
@@ -46,6 +55,14 @@ public:
     static void realSleep(unsigned microseconds);
 
     explicit EmulatedFrontEnd(uint32_t seed = defaultSeed, SleepFunction sleep = nullptr);
+
+    // Set before the sonar thread starts; the front-end keeps the lake as
+    // long as it pings, which is to the end of the program.
+    void setLake(std::shared_ptr<const LakeModel> lake) { m_lake = std::move(lake); }
+    // Where the hole is, in 1e-7 degrees (the GPS fix); any thread.
+    void setPosition(int32_t latitude, int32_t longitude);
+    // The scene the next ping sees: the set one, or the lake's at the position.
+    Scene currentScene() const;
 
     Scene &scene() { return m_scene; }
     void setScene(const Scene &scene) { m_scene = scene; }
@@ -85,15 +102,19 @@ private:
         unsigned pingsLeft = 0;
     };
 
+    static constexpr uint64_t noPosition = ~uint64_t(0);
+
     bool acceptCommand(const uint8_t *command);
     void prepareResponse();
-    void renderEcho(uint8_t *echo);
-    void moveFish();
+    void renderEcho(uint8_t *echo, const Scene &scene);
+    void moveFish(const Scene &scene);
     uint8_t noiseByte();
     uint32_t random();
     float uniform(); // 0 <= x < 1
 
     Scene m_scene;
+    std::shared_ptr<const LakeModel> m_lake;
+    std::atomic<uint64_t> m_position { noPosition }; // latitude high, longitude low
     Failure m_failure = Failure::None;
     SleepFunction m_sleep;
     uint64_t m_rng;

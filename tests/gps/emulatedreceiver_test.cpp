@@ -122,18 +122,18 @@ TEST_F(EmulatedReceiverTest, TheProcessorFollowsTheDriveAcrossTheIce)
     // A minute later it crosses the ice at snowmobile speed.
     seconds(gps, 60);
     EXPECT_NEAR(speed.last().at(0).toFloat(), 45.0f, 0.5f);
-    EXPECT_NEAR(gps.lastKnownHeading(), 68.0f, 0.01f);
+    EXPECT_NEAR(gps.lastKnownHeading(), 111.88f, 0.01f);
     const GeoPos2D moving = position.last().at(0).value<GeoPos2D>();
-    EXPECT_GT(moving.lat, start.lat);
+    EXPECT_LT(moving.lat, start.lat);
     EXPECT_GT(moving.lon, start.lon);
 
-    // Then it stands at the fishing spot, kilometres away.
-    seconds(gps, 400);
+    // Then it stands at a hole on a reef's edge, kilometres away.
+    seconds(gps, 250);
     const GeoPos2D spot = position.last().at(0).value<GeoPos2D>();
     EXPECT_FLOAT_EQ(speed.last().at(0).toFloat(), 0.0f);
     const double north = (spot.lat - start.lat) * 1e-7 * 111320.0;
     const double east = (spot.lon - start.lon) * 1e-7 * 111320.0 * std::cos(46.24 * M_PI / 180.0);
-    EXPECT_GT(std::hypot(north, east), 3000.0);
+    EXPECT_GT(std::hypot(north, east), 2500.0);
     seconds(gps, 5);
     EXPECT_EQ(position.last().at(0).value<GeoPos2D>(), spot);
     EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), 2);

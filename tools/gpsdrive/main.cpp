@@ -1,7 +1,11 @@
-// Writes the emulated receiver's drive as NMEA 0183, one second at a time:
-// standing at the unit's default lake position, across the ice at
-// snowmobile speed to a fishing spot, then standing there. Every second has
-// RMC, GGA, GSA, GSV (a sky of slowly moving satellites), VTG and ZDA.
+// Writes the emulated receiver's drive as NMEA 0183, one second at a time: a
+// day on the emulated lake (docs/lake.md). From the unit's default position
+// across the ice by snowmobile to a rock reef, a line of holes along its edge
+// on foot, on to a gravel bar and another reef, and back, standing a few
+// minutes at every hole. The holes sit where the lake's fish hold; every leg
+// stays on the ice. Every second has RMC, GGA, GSA, VTG and ZDA; every fifth
+// also GSV (a sky of slowly moving satellites).
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -14,20 +18,30 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double metresPerDegree = 111320.0;
 constexpr double startLat = 46.2377413;
 constexpr double startLon = -93.7739347;
-constexpr int totalSeconds = 600;
 constexpr int standBefore = 30;
-constexpr int rampSeconds = 10;
-constexpr double cruiseMps = 12.5; // 45 km/h
+constexpr int satelliteEvery = 5; // seconds between sky reports
+constexpr double snowmobileMps = 12.5; // 45 km/h
+constexpr double walkingMps = 1.3;
 constexpr double knotsPerMps = 1.0 / 0.514444;
 // Start of the drive: 2026-01-17 13:00:00 UTC.
 constexpr int year = 2026, month = 1, day = 17, startHour = 13;
 
-struct Leg
+struct Stop
 {
-    double bearing; // degrees
-    double metres;
+    double lat, lon; // the hole
+    double speed; // metres per second on the way there
+    int standSeconds; // fishing it
 };
-const Leg legs[] = { { 68.0, 1900.0 }, { 96.0, 1500.0 }, { 41.0, 850.0 } };
+const Stop stops[] = {
+    { 46.229024, -93.742558, snowmobileMps, 180 }, // the reef's south-west edge
+    { 46.229473, -93.742558, walkingMps, 150 },
+    { 46.230012, -93.742558, walkingMps, 120 }, // a line of holes along the edge
+    { 46.237198, -93.742558, snowmobileMps, 0 }, // round the reef's rocky top
+    { 46.248012, -93.716942, snowmobileMps, 180 }, // a gravel bar's drop-off
+    { 46.248012, -93.716293, walkingMps, 150 },
+    { 46.244988, -93.688500, snowmobileMps, 180 }, // another reef
+    { startLat, startLon, snowmobileMps, 30 }, // back where the day began
+};
 
 struct Satellite
 {
@@ -78,14 +92,47 @@ std::string coordinate(double degrees, int degreeDigits, char positive, char neg
     return format("%0*d%08.5f,%c", degreeDigits, whole, minutes, degrees < 0 ? negative : positive);
 }
 
-double speedAt(int t, double remaining)
+// Speeds up over a few seconds and slows down over the last stretch, so
+// each stop is gentle.
+double speedAt(double cruise, int moving, double remaining)
 {
-    if (t < standBefore || remaining <= 0.0)
-        return 0.0;
-    const double rampUp = std::min(1.0, double(t - standBefore + 1) / rampSeconds);
-    // Slow down over the last stretch so the stop is gentle.
-    const double rampDown = std::min(1.0, remaining / (cruiseMps * rampSeconds / 2.0));
-    return cruiseMps * std::max(0.08, std::min(rampUp, rampDown));
+    const double ramp = cruise > walkingMps ? 10.0 : 2.0;
+    const double up = std::min(1.0, (moving + 1) / ramp);
+    const double down = std::min(1.0, remaining / (cruise * ramp / 2.0));
+    return cruise * std::max(0.08, std::min(up, down));
+}
+
+struct Fix
+{
+    double lat, lon, speed, course;
+};
+
+// The whole day, one fix a second.
+std::vector<Fix> drive()
+{
+    std::vector<Fix> fixes;
+    double lat = startLat, lon = startLon, course = 0.0;
+    for (int t = 0; t < standBefore; ++t)
+        fixes.push_back({ lat, lon, 0.0, course });
+    for (const Stop &stop : stops) {
+        const double east0 = (stop.lon - lon) * metresPerDegree * std::cos(lat * pi / 180.0);
+        const double north0 = (stop.lat - lat) * metresPerDegree;
+        const double total = std::hypot(east0, north0);
+        course = std::fmod(std::atan2(east0, north0) * 180.0 / pi + 360.0, 360.0);
+        const double fromLat = lat, fromLon = lon;
+        double travelled = 0.0;
+        for (int moving = 0; travelled < total; ++moving) {
+            const double speed = speedAt(stop.speed, moving, total - travelled);
+            travelled = std::min(total, travelled + speed);
+            const double f = travelled / total;
+            lat = fromLat + (stop.lat - fromLat) * f;
+            lon = fromLon + (stop.lon - fromLon) * f;
+            fixes.push_back({ lat, lon, speed, course });
+        }
+        for (int t = 0; t < stop.standSeconds; ++t)
+            fixes.push_back({ lat, lon, 0.0, course });
+    }
+    return fixes;
 }
 } // namespace
 
@@ -100,32 +147,10 @@ int main(int argc, char **argv)
         std::perror(argv[1]);
         return 1;
     }
-    double lat = startLat, lon = startLon;
-    size_t leg = 0;
-    double legDone = 0.0;
-    double course = legs[0].bearing;
-    double total = 0.0;
-    for (const Leg &l : legs)
-        total += l.metres;
-    double travelled = 0.0;
-
-    for (int t = 0; t < totalSeconds; ++t) {
-        const double speed = speedAt(t, total - travelled);
-        double step = std::min(speed, total - travelled);
-        travelled += step;
-        while (step > 0.0 && leg < sizeof legs / sizeof legs[0]) {
-            const double part = std::min(step, legs[leg].metres - legDone);
-            const double h = legs[leg].bearing * pi / 180.0;
-            lat += part * std::cos(h) / metresPerDegree;
-            lon += part * std::sin(h) / (metresPerDegree * std::cos(lat * pi / 180.0));
-            course = legs[leg].bearing;
-            legDone += part;
-            step -= part;
-            if (legDone >= legs[leg].metres - 1e-9) {
-                ++leg;
-                legDone = 0.0;
-            }
-        }
+    const std::vector<Fix> fixes = drive();
+    for (int t = 0; t < int(fixes.size()); ++t) {
+        const double lat = fixes[size_t(t)].lat, lon = fixes[size_t(t)].lon;
+        const double speed = fixes[size_t(t)].speed, course = fixes[size_t(t)].course;
         const int seconds = startHour * 3600 + t;
         const std::string time
             = format("%02d%02d%02d.00", seconds / 3600, seconds / 60 % 60, seconds % 60);
@@ -160,7 +185,7 @@ int main(int argc, char **argv)
             gsa += i < used.size() ? format(",%02d", used[i]) : std::string(",");
         gsa += format(",%.2f,%.2f,%.2f", pdop, hdop, vdop);
         second += sentence(gsa);
-        const int messages = int(inView.size() + 3) / 4;
+        const int messages = t % satelliteEvery == 0 ? int(inView.size() + 3) / 4 : 0;
         for (int m = 0; m < messages; ++m) {
             std::string gsv = format("GPGSV,%d,%d,%02d", messages, m + 1, int(inView.size()));
             for (size_t i = size_t(m) * 4; i < std::min(inView.size(), size_t(m) * 4 + 4); ++i)
