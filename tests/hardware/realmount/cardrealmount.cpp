@@ -1,7 +1,8 @@
 // Mounts card images for real through SDCard, the card monitor's own code,
 // and checks in the kernel's mount table that FAT and exFAT are mounted with
-// their type and nosuid, nodev and noexec, and that ext4 and a damaged image
-// are refused and leave nothing mounted.
+// their type and nosuid, nodev and noexec, and that ext4 and damaged images
+// (one refused by its first sector, one only by the kernel) are refused and
+// leave nothing mounted.
 //
 // Usage: ORDO_REAL_MOUNT=1 card_realmount IMAGE_DIR (fat.img, exfat.img and
 // ext4.img, as the build makes them). It mounts on the machine it runs on, so
@@ -60,7 +61,8 @@ bool kernelHas(const QByteArray &fileSystem)
     return false;
 }
 
-// An image on a loop device, detached again when it goes.
+// An image on a loop device. The kernel detaches it once it is neither open
+// nor mounted (a lazy unmount may finish after this object goes).
 class Loop
 {
 public:
@@ -77,6 +79,9 @@ public:
         m_fd = ::open(m_path.constData(), O_RDWR | O_CLOEXEC);
         const int file = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
         if (m_fd >= 0 && file >= 0 && ::ioctl(m_fd, LOOP_SET_FD, file) == 0) {
+            loop_info64 status {};
+            status.lo_flags = LO_FLAGS_AUTOCLEAR;
+            ::ioctl(m_fd, LOOP_SET_STATUS64, &status);
             struct stat info;
             if (::fstat(m_fd, &info) == 0)
                 m_device = info.st_rdev;
@@ -86,10 +91,8 @@ public:
     }
     ~Loop()
     {
-        if (m_fd >= 0) {
-            ::ioctl(m_fd, LOOP_CLR_FD, 0);
+        if (m_fd >= 0)
             ::close(m_fd);
-        }
     }
     bool attached() const { return m_device != 0; }
     dev_t device() const { return m_device; }
@@ -129,16 +132,41 @@ QByteArray tableLine(const QByteArray &mountPoint)
     return found;
 }
 
+// Device nodes work only on a file system mounted without nodev, which /tmp
+// often is not.
+constexpr const char *workTemplate = "/var/tmp/card_realmount-XXXXXX";
+
+// Whether a device node made under the work directory can be opened.
+bool nodesWork()
+{
+    QTemporaryDir work { QLatin1String(workTemplate) };
+    const QByteArray node = QFile::encodeName(work.filePath(QStringLiteral("null")));
+    if (!work.isValid() || ::mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        return false;
+    const int fd = ::open(node.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 void run(const Case &c, const QString &imageDir)
 {
-    QTemporaryDir work;
+    QTemporaryDir work { QLatin1String(workTemplate) };
     const QString image = work.filePath(QStringLiteral("card.img"));
-    if (qstrcmp(c.image, "damaged") == 0) {
-        // A FAT image whose boot sector was overwritten.
+    if (qstrcmp(c.image, "damaged") == 0 || qstrcmp(c.image, "oversized-fat") == 0) {
         QFile::copy(imageDir + QStringLiteral("/fat.img"), image);
         QFile file(image);
         file.open(QIODevice::ReadWrite);
-        file.write(QByteArray(SDCard::sectorSize, '\xF6'));
+        if (qstrcmp(c.image, "damaged") == 0) {
+            // The boot sector overwritten: refused before the kernel sees it.
+            file.write(QByteArray(SDCard::sectorSize, '\xF6'));
+        } else {
+            // A boot sector that passes the first look, its FATs larger than
+            // the volume: the kernel's driver refuses it.
+            file.seek(22);
+            file.write("\xFF\xFF", 2);
+        }
     } else {
         QFile::copy(imageDir + QLatin1Char('/') + QLatin1String(c.image), image);
     }
@@ -147,7 +175,8 @@ void run(const Case &c, const QString &imageDir)
         check(false, c.image, QStringLiteral("attached to a loop device"));
         return;
     }
-    const QString root = work.filePath(QStringLiteral("system"));
+    // As the kernel's mount table writes it: no link in the way.
+    const QString root = QDir(work.path()).canonicalPath() + QStringLiteral("/system");
     QDir().mkpath(root + QStringLiteral("/dev"));
     QDir().mkpath(root + QStringLiteral("/run/media"));
     QFile::link(QStringLiteral("/proc"), root + QStringLiteral("/proc"));
@@ -202,6 +231,8 @@ int main(int argc, char *argv[])
     if (::access("/dev/loop-control", R_OK | W_OK) != 0)
         return skip(QStringLiteral("no loop devices, or not root (/dev/loop-control: %1)")
                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (!nodesWork())
+        return skip(QStringLiteral("device nodes cannot be used under /var/tmp (mounted nodev?)"));
     QStringList missing;
     for (const char *fileSystem : { "vfat", "exfat" }) {
         if (!kernelHas(fileSystem))
@@ -217,6 +248,7 @@ int main(int argc, char *argv[])
         { "exfat.img", "exfat" },
         { "ext4.img", nullptr },
         { "damaged", nullptr },
+        { "oversized-fat", nullptr },
     };
     for (const Case &c : cases)
         run(c, imageDir);
