@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
-
 #include <fcntl.h>
 #include <unistd.h>
 

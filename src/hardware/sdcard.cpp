@@ -230,6 +230,32 @@ bool isFat(const uchar *s)
         && isPowerOfTwo(sectorsPerCluster) && reservedSectors >= 1 && fats >= 1 && fats <= 2
         && (media == 0xF0 || media >= 0xF8) && sectors != 0 && fatSectors != 0;
 }
+
+// What a device's first sector holds: read bounded, without waiting and
+// never through a link.
+SDCard::FileSystem identifyDevice(const QByteArray &devicePath)
+{
+    const int fd = ::open(devicePath.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return SDCard::Unreadable;
+    QByteArray sector(SDCard::sectorSize, '\0');
+    int got = 0;
+    bool readFailed = false;
+    while (got < SDCard::sectorSize) {
+        const ssize_t n
+            = ::pread(fd, sector.data() + got, size_t(SDCard::sectorSize - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        readFailed = n < 0;
+        if (n <= 0)
+            break; // an end this soon: too short for a file system
+        got += int(n);
+    }
+    ::close(fd);
+    if (readFailed)
+        return SDCard::Unreadable;
+    return SDCard::identify(sector.left(got));
+}
 } // namespace
 
 bool SDCard::IsInserted()
@@ -254,29 +280,6 @@ SDCard::FileSystem SDCard::identify(const QByteArray &firstSector)
     return isFat(s) ? Fat : Unsupported;
 }
 
-SDCard::FileSystem SDCard::identifyDevice(const QByteArray &devicePath)
-{
-    const int fd = ::open(devicePath.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return Unreadable;
-    QByteArray sector(sectorSize, '\0');
-    int got = 0;
-    bool readFailed = false;
-    while (got < sectorSize) {
-        const ssize_t n = ::pread(fd, sector.data() + got, size_t(sectorSize - got), off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        readFailed = n < 0;
-        if (n <= 0)
-            break; // an end this soon: too short for a file system
-        got += int(n);
-    }
-    ::close(fd);
-    if (readFailed)
-        return Unreadable;
-    return identify(sector.left(got));
-}
-
 int SDCard::Mount(std::vector<std::string> &mountPoints)
 {
     makeDirectory(resolved(runDirectory));
@@ -299,8 +302,7 @@ int SDCard::Mount(std::vector<std::string> &mountPoints)
                 refused += volume.wholeCard ? 0 : 1;
                 continue;
             }
-            if (!mountPartition(volume.device, volume.mountPoint,
-                                found == ExFat ? "exfat" : "vfat")
+            if (!mountPartition(volume.device, volume.mountPoint, found == ExFat ? "exfat" : "vfat")
                 || !mountedAt(mountPoint)) {
                 ++refused; // damaged, or a driver the kernel lacks
                 continue;

@@ -45,8 +45,6 @@ public:
 
     // The file system whose first sector this is (at least sectorSize bytes).
     static FileSystem identify(const QByteArray &firstSector);
-    // Reads a device's first sector (bounded, never through a link).
-    static FileSystem identifyDevice(const QByteArray &devicePath);
 
     static constexpr const char *firstPartitionMount = "/run/media/mmcblk0p1";
     // Left on the card by the service tools; removed at start and power-off.

@@ -7,8 +7,8 @@
 #include "chart/route.h"
 #include "chart/waypointset.h"
 #include "chartfixture.h"
-#include "support/cardslot.h"
 #include "platform/beneathfile.h"
+#include "support/cardslot.h"
 
 #include <QDir>
 #include <QFileInfo>

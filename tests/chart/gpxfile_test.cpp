@@ -2,8 +2,8 @@
 #include "chart/route.h"
 #include "chart/waypointset.h"
 #include "chartfixture.h"
-#include "support/cardslot.h"
 #include "platform/systempaths.h"
+#include "support/cardslot.h"
 
 #include <QBuffer>
 #include <QDir>

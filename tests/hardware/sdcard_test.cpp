@@ -92,18 +92,18 @@ TEST(SDCardIdentify, CardsFirstSectorsSayWhatTheyHold)
         { "mkfs.exfat", exfat, SDCard::ExFat },
         { "mkfs.ext4", image("ext4.img"), SDCard::Unsupported },
         { "FAT16 header", CardSlot::fatBootSector(), SDCard::Fat },
-        { "FAT without its signature",
-          damaged(fat, [](QByteArray &b) { b[511] = 0; }), SDCard::Unsupported },
-        { "FAT with no bytes per sector",
-          damaged(fat, [](QByteArray &b) { b[11] = b[12] = 0; }), SDCard::Unsupported },
-        { "FAT with three sectors per cluster",
-          damaged(fat, [](QByteArray &b) { b[13] = 3; }), SDCard::Unsupported },
+        { "FAT without its signature", damaged(fat, [](QByteArray &b) { b[511] = 0; }),
+          SDCard::Unsupported },
+        { "FAT with no bytes per sector", damaged(fat, [](QByteArray &b) { b[11] = b[12] = 0; }),
+          SDCard::Unsupported },
+        { "FAT with three sectors per cluster", damaged(fat, [](QByteArray &b) { b[13] = 3; }),
+          SDCard::Unsupported },
         { "FAT with no FAT", damaged(fat, [](QByteArray &b) { b[16] = 0; }), SDCard::Unsupported },
         { "FAT with no jump", damaged(fat, [](QByteArray &b) { b[0] = 0; }), SDCard::Unsupported },
-        { "exFAT with a legacy parameter set",
-          damaged(exfat, [](QByteArray &b) { b[13] = 8; }), SDCard::Unsupported },
-        { "exFAT with 64 KiB sectors",
-          damaged(exfat, [](QByteArray &b) { b[108] = 16; }), SDCard::Unsupported },
+        { "exFAT with a legacy parameter set", damaged(exfat, [](QByteArray &b) { b[13] = 8; }),
+          SDCard::Unsupported },
+        { "exFAT with 64 KiB sectors", damaged(exfat, [](QByteArray &b) { b[108] = 16; }),
+          SDCard::Unsupported },
         { "NTFS header", ntfsHeader(), SDCard::Unsupported },
         { "partition table", partitionTable(), SDCard::Unsupported },
         { "zeros", QByteArray(4096, '\0'), SDCard::Unsupported },
@@ -138,7 +138,9 @@ TEST_F(SDCardTest, OnlyFatAndExFatAreMountedWithTheirTypeAndSafeFlags)
         { "FAT", image("fat.img"), { mountFat.arg(1) }, "vfat" },
         { "exFAT", image("exfat.img"), { mountExFat }, "exfat" },
         { "ext4", image("ext4.img"), {}, nullptr },
-        { "damaged FAT", damaged(image("fat.img"), [](QByteArray &b) { b.fill('\xF6', 512); }), {},
+        { "damaged FAT",
+          damaged(image("fat.img"), [](QByteArray &b) { b.fill('\xF6', 512); }),
+          {},
           nullptr },
         { "blank", QByteArray(), {}, nullptr },
     };
@@ -184,10 +186,10 @@ TEST_F(SDCardTest, AMountPointThatExistsIsNotAMountedCard)
     EXPECT_FALSE(SDCard::IsMounted()) << "back in, not mounted again yet";
 
     // Something else mounted there is not the card.
-    sandbox.writeFile(QLatin1String(SDCard::mountTable),
-                      "30 1 0:5 / " + QFile::encodeName(sandbox.path(QLatin1String(
-                                          SDCard::firstPartitionMount)))
-                          + " rw - tmpfs tmpfs rw\n");
+    sandbox.writeFile(
+        QLatin1String(SDCard::mountTable),
+        "30 1 0:5 / " + QFile::encodeName(sandbox.path(QLatin1String(SDCard::firstPartitionMount)))
+            + " rw - tmpfs tmpfs rw\n");
     EXPECT_FALSE(SDCard::IsMounted());
 }
 

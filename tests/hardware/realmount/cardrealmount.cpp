@@ -244,11 +244,8 @@ int main(int argc, char *argv[])
         return skip(QStringLiteral("the kernel has no %1").arg(missing.join(QStringLiteral(", "))));
 
     const Case cases[] = {
-        { "fat.img", "vfat" },
-        { "exfat.img", "exfat" },
-        { "ext4.img", nullptr },
-        { "damaged", nullptr },
-        { "oversized-fat", nullptr },
+        { "fat.img", "vfat" },  { "exfat.img", "exfat" },     { "ext4.img", nullptr },
+        { "damaged", nullptr }, { "oversized-fat", nullptr },
     };
     for (const Case &c : cases)
         run(c, imageDir);
