@@ -14,6 +14,7 @@
 #include "platform/backgroundwork.h"
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
+#include "support/cardslot.h"
 
 #include "chartdata.h"
 #include "soundinglog.h"
@@ -130,8 +131,7 @@ struct Unit
     {
         ShellRunner::recordOnly();
         SystemPaths::setRoot(root.path());
-        writeFile(SystemPaths::resolve(QStringLiteral("/dev/mmcblk0")), {});
-        writeFile(SystemPaths::resolve(QStringLiteral("/dev/mmcblk0p1")), {});
+        CardSlot::insert(); // a FAT card, for the monitor to mount
         card = SystemPaths::resolve(QStringLiteral("/run/media/mmcblk0p1"));
         writeCharts(card);
         writeDepthLogs(card + QStringLiteral("/DepthLogs"));

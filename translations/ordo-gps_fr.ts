@@ -1311,6 +1311,10 @@ Veuillez attendre la position.</translation>
         <source>Chart card refused: its charts are damaged.</source>
         <translation>Cartouche de carte refusée : ses cartes sont endommagées.</translation>
     </message>
+    <message>
+        <source>Card format not supported</source>
+        <translation>Format de carte non pris en charge</translation>
+    </message>
 </context>
 <context>
     <name>MapStatusBar</name>

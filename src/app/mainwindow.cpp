@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMetaObject>
@@ -116,12 +115,14 @@ void MainWindow::setRecordingSonar(bool on)
     }
     if (m_recorder->isRecording())
         return;
-    const QString card = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
-    if (!SDCard::IsInserted() || !QFileInfo(card).isDir()) {
+    // Never onto the empty mount point of a card not (yet) mounted.
+    if (!SDCard::IsMounted()) {
         showMessage(tr("No SD Card"));
         return;
     }
-    const int result = m_recorder->start(card, QDateTime::currentDateTimeUtc());
+    const int result
+        = m_recorder->start(SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount)),
+                            QDateTime::currentDateTimeUtc());
     showMessage(result == 0 ? tr("Recording Sonar") : tr("Recording Failed"));
 }
 

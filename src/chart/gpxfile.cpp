@@ -16,9 +16,6 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -262,11 +259,10 @@ bool importTrack(const GpxFile::Track &track, const QString &routeName, int utcO
 
 QString GpxFile::cardFolder()
 {
-    std::vector<std::string> mounts;
-    SDCard::GetMountDirectories(mounts);
-    if (mounts.empty())
+    // The card monitor mounts; here it is only asked.
+    if (!SDCard::IsMounted())
         return QString();
-    return SystemPaths::resolve(QString::fromStdString(mounts.front())) + QLatin1Char('/')
+    return SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount)) + QLatin1Char('/')
         + QLatin1String(folderName);
 }
 

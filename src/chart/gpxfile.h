@@ -90,7 +90,8 @@ public:
     // Reports the files read so far (from the thread that imports).
     using Progress = std::function<void(int filesRead, int files)>;
 
-    // The GPX folder on the first card partition; empty when no card is mounted.
+    // The GPX folder on the card's first partition; empty unless the card
+    // monitor has mounted it.
     static QString cardFolder();
 
     // `exported` receives the number of waypoints written.

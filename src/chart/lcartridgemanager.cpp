@@ -168,7 +168,7 @@ LCartridgeManager::CardReading LCartridgeManager::readCard()
 {
     CardReading reading;
     std::vector<std::string> mounts;
-    SDCard::GetMountDirectories(mounts);
+    reading.unsupported = SDCard::Mount(mounts) > 0 && mounts.empty();
     for (const std::string &mount : mounts) {
         const QString path = SystemPaths::resolve(QString::fromStdString(mount));
         const int result = AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')));
@@ -195,10 +195,18 @@ void LCartridgeManager::cardRead(const CardReading &reading, quint64 insertion)
     if (ok) {
         m_cardPath = reading.path;
         setStatus(CartridgeAdded);
+    } else if (reading.unsupported) {
+        m_refused = true;
+        emit signalCardRefused(unsupportedFormatMessage());
     } else if (reading.result != navsdk::eCartridgeNotFound) {
         m_refused = true;
         emit signalCardRefused(refusalMessage(reading.result));
     }
+}
+
+QString LCartridgeManager::unsupportedFormatMessage()
+{
+    return tr("Card format not supported");
 }
 
 QString LCartridgeManager::refusalMessage(int cartridgeResult)
@@ -221,7 +229,14 @@ void LCartridgeManager::removeCard()
     m_cardPath.clear();
     m_ticks = ticksAfterRemoval;
     setStatus(NoCard);
-    SDCard::Unmount(); // after the listeners have closed their files on it
+    // After the listeners have closed their files on it, and on the worker,
+    // after a mount still in progress there.
+    m_cardReader.run(
+        [] {
+            SDCard::Unmount();
+            return true;
+        },
+        [](bool) {});
 }
 
 void LCartridgeManager::slotLanguage(Language::Languages language)

@@ -15,10 +15,12 @@
 #include <ctime>
 
 // The chart engine's cartridges, fed with the boat's live data and the user's
-// settings, and the chart card monitor: a tick every 1010 ms walks a card
-// from inserted to mounted and back when it is pulled. Mounting and reading
-// the card's charts runs on a worker; a card refused (damaged, or over the
-// memory budget) is read again only once it has been pulled and re-inserted.
+// settings, and the card monitor: a tick every 1010 ms walks a card from
+// inserted to mounted and back when it is pulled. The monitor alone mounts
+// and unmounts the card, both on its worker, one after the other; everyone
+// else only asks SDCard::IsMounted(). A card refused (not FAT or exFAT,
+// damaged, or charts over the memory budget) is read again only once it has
+// been pulled and re-inserted.
 class LCartridgeManager : public QObject, public navsdk::CartridgeManager
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ public:
     void waitForCardReading() { m_cardReader.waitForIdle(); }
     // The message for a refused card's engine result.
     static QString refusalMessage(int cartridgeResult);
+    // The message for a card none of whose partitions could be mounted.
+    static QString unsupportedFormatMessage();
 
     // Which parts of the live sonar chart the engine offers (0 = available).
     struct LiveAvailabilities
@@ -95,6 +99,7 @@ private:
     {
         QString path; // the mount directory whose charts were added
         int result = navsdk::eCartridgeNotFound;
+        bool unsupported = false; // nothing mounted, some partition refused
     };
     // On the worker: mounts the card and adds the charts of its first
     // partition that has any.

@@ -247,7 +247,7 @@ void SonarMenuForm::on_comboBoxMaxPingRate_currentIndexChanged(int index)
 
 void SonarMenuForm::listRecordings()
 {
-    if (!SDCard::IsInserted()) {
+    if (!SDCard::IsMounted()) {
         fillRecordings({});
         return;
     }

@@ -138,7 +138,7 @@ int RecordingExport::read(const QString &root, const QString &relativePath, Trac
 
 int RecordingExport::writeFailure(const QString &root, int64_t bytesNeeded)
 {
-    if (!SDCard::IsInserted() || !QFileInfo(root).isDir())
+    if (!SDCard::IsMounted())
         return CardRemoved;
     struct statvfs card
     {
@@ -151,7 +151,7 @@ int RecordingExport::writeFailure(const QString &root, int64_t bytesNeeded)
 
 int RecordingExport::writeGpx(const QString &root, const Track &track)
 {
-    if (!SDCard::IsInserted())
+    if (!SDCard::IsMounted())
         return NoCard;
     GpxFile::Track gpx;
     gpx.name = track.name;
@@ -193,7 +193,7 @@ QByteArray RecordingExport::csv(const Track &track)
 
 int RecordingExport::writeCsv(const QString &root, const Track &track)
 {
-    if (!SDCard::IsInserted())
+    if (!SDCard::IsMounted())
         return NoCard;
     const QByteArray text = csv(track);
     const QString folder = QLatin1String(SonarRecorder::folder);
@@ -212,7 +212,7 @@ int RecordingExport::addToDepthLogs(const QString &root, const QString &logDirec
                                     navsdk::DepthInfoCollectionWidget::LogHistory::Log &written)
 {
     soundings = 0;
-    if (!SDCard::IsInserted())
+    if (!SDCard::IsMounted())
         return NoCard;
     QString directory = logDirectory;
     if (directory.isEmpty()) {

@@ -7,7 +7,6 @@
 #include "recordingexport.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -70,7 +69,7 @@ int ScreenshotKey::save(const QString &root, const QImage &image, const QDateTim
                         QString &relativePath)
 {
     relativePath.clear();
-    if (!SDCard::IsInserted() || !QFileInfo(root).isDir())
+    if (!SDCard::IsMounted())
         return RecordingExport::NoCard;
     QByteArray png;
     QBuffer buffer(&png);

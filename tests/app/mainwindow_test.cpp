@@ -4,6 +4,7 @@
 #include "forms/infobox.h"
 #include "forms/mainmenu.h"
 #include "platform/shellrunner.h"
+#include "support/cardslot.h"
 #include "support/sandbox.h"
 #include "widgets/lkeynavwidget.h"
 #include "widgets/ltabbar.h"
@@ -225,4 +226,31 @@ TEST_F(MainWindowTest, WaypointKeyCapturesOnAShortPressAndOpensTheListOnALongOne
     EXPECT_EQ(LKeyNavWidget::widgetsNavWidget(showWaypoints)->currentWidget(), showWaypoints);
     EXPECT_TRUE(keyRelease(Qt::Key_F11));
     EXPECT_FALSE(editShown()) << "the long press's release captures nothing";
+}
+
+TEST_F(MainWindowTest, RecordingStartsOnlyOnAMountedCard)
+{
+    const auto shown = [] {
+        const auto boxes = _Overlay()->dialogLayer()->findChildren<InfoBox *>();
+        return boxes.isEmpty() ? QString() : boxes.last()->message();
+    };
+    const QString card = sandbox.path(QLatin1String(SDCard::firstPartitionMount));
+    window->setRecordingSonar(true);
+    EXPECT_EQ(shown(), QStringLiteral("No SD Card"));
+
+    // In the reader and its mount point there (a folder in RAM on the unit),
+    // but not mounted yet: nothing goes there.
+    CardSlot::insert();
+    ASSERT_TRUE(QDir().mkpath(card));
+    _Overlay()->hideAllDialogs();
+    window->setRecordingSonar(true);
+    EXPECT_EQ(shown(), QStringLiteral("No SD Card"));
+    EXPECT_TRUE(QDir(card).isEmpty());
+
+    CardSlot::mount();
+    _Overlay()->hideAllDialogs();
+    window->setRecordingSonar(true);
+    EXPECT_EQ(shown(), QStringLiteral("Recording Sonar"));
+    window->setRecordingSonar(false);
+    EXPECT_FALSE(QDir(card).isEmpty());
 }

@@ -7,8 +7,8 @@
 #include "chart/route.h"
 #include "chart/waypointset.h"
 #include "chartfixture.h"
-#include "hardware/sdcard.h"
 #include "platform/beneathfile.h"
+#include "support/cardslot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,9 +43,7 @@ class CardLinksTest : public SandboxTest
 protected:
     void SetUp() override
     {
-        sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice), QByteArray());
-        sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice) + QLatin1String("p1"),
-                          QByteArray());
+        CardSlot::insertAndMount();
         card = GpxFile::cardFolder(); // <mount point>/GPX
         ASSERT_FALSE(card.isEmpty());
         QDir().mkpath(outside + QStringLiteral("/folder"));

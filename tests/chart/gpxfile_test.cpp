@@ -2,8 +2,8 @@
 #include "chart/route.h"
 #include "chart/waypointset.h"
 #include "chartfixture.h"
-#include "hardware/sdcard.h"
 #include "platform/systempaths.h"
+#include "support/cardslot.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -60,9 +60,8 @@ class GpxFileTest : public SandboxTest
 protected:
     void SetUp() override
     {
-        // A card in the slot with one partition.
-        sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice), QByteArray());
-        sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice) + QLatin1String("p1"), QByteArray());
+        // A card in the slot with one partition, mounted.
+        CardSlot::insertAndMount();
         card = GpxFile::cardFolder();
         ASSERT_FALSE(card.isEmpty());
         QDir().mkpath(card);
@@ -370,7 +369,7 @@ TEST_F(GpxFileTest, CardNamesAndNoCard)
 
     WaypointSet set;
     EXPECT_EQ(GpxFile::exportRoute(QStringLiteral("none"), card, 0), GpxFile::NoSuchRoute);
-    QFile::remove(SystemPaths::resolve(QString::fromLatin1(SDCard::cardDevice) + QLatin1String("p1")));
+    CardSlot::pull();
     EXPECT_TRUE(GpxFile::cardFolder().isEmpty());
     EXPECT_EQ(GpxFile::exportWaypoints(set, GpxFile::cardFolder()), GpxFile::NoCard);
     GpxFile::ImportSummary summary;

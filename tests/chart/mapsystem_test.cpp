@@ -10,6 +10,7 @@
 #include "platform/shellrunner.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "support/cardslot.h"
 #include "support/sandbox.h"
 
 #include <QDir>
@@ -48,8 +49,7 @@ public:
     }
     void insert(bool corrupt = false)
     {
-        m_sandbox.writeFile(QStringLiteral("/dev/mmcblk0"), {});
-        m_sandbox.writeFile(QStringLiteral("/dev/mmcblk0p1"), {});
+        CardSlot::insert();
         const QString cartridge = m_sandbox.path(QStringLiteral("/run/media/mmcblk0p1/MilleLacs"));
         copyTree(resources + QStringLiteral("/Chartlets/MilleLacs"), cartridge);
         if (corrupt) {
@@ -61,8 +61,7 @@ public:
     }
     void pull()
     {
-        QFile::remove(m_sandbox.path(QStringLiteral("/dev/mmcblk0")));
-        QFile::remove(m_sandbox.path(QStringLiteral("/dev/mmcblk0p1")));
+        CardSlot::pull();
         QDir(m_sandbox.path(QStringLiteral("/run/media/mmcblk0p1"))).removeRecursively();
     }
 
@@ -159,11 +158,12 @@ TEST_F(CartridgeManagerTest, PulledCardIsUnmountedSoThatItMountsAgainWhenBack)
     ASSERT_EQ(manager.mapStatus(), LCartridgeManager::ChartsMounted);
     ShellRunner::clearRecorded();
     // Pulled: the device files go, the mount point stays until unmounted.
-    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0")));
-    QFile::remove(sandbox.path(QStringLiteral("/dev/mmcblk0p1")));
+    CardSlot::pull();
     manager.tick();
     EXPECT_EQ(manager.mapStatus(), LCartridgeManager::NoCard);
+    manager.waitForCardReading(); // the monitor's worker unmounts
     EXPECT_EQ(ShellRunner::recorded(), QStringList({ "umount -l /run/media/mmcblk0p1" }));
+    EXPECT_FALSE(SDCard::IsMounted());
 }
 
 TEST_F(CartridgeManagerTest, AMountLeftFromBeforeARestartGoesWhenItsCardIsGone)
@@ -183,16 +183,20 @@ TEST_F(CartridgeManagerTest, AMountLeftFromBeforeARestartGoesWhenItsCardIsGone)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.mountLeft) {
-            ASSERT_TRUE(QDir().mkpath(sandbox.path(QStringLiteral("/run/media/mmcblk0p1"))));
-        }
-        if (c.cardIn)
             card.insert();
+            ASSERT_FALSE(CardSlot::mount().empty());
+            if (!c.cardIn)
+                CardSlot::pull();
+        } else if (c.cardIn) {
+            card.insert();
+        }
         ShellRunner::clearRecorded();
         LCartridgeManager monitor;
         monitor.slotAppState(AppState::Initialize);
         EXPECT_EQ(ShellRunner::recorded(), c.recorded);
         monitor.slotAppState(AppState::PoweringOff);
         card.pull();
+        SDCard::Unmount();
     }
 }
 
@@ -235,6 +239,30 @@ TEST_F(CartridgeManagerTest, ACardPulledWhileItIsReadStaysUnmounted)
     manager.waitForCardReading();
     EXPECT_EQ(manager.mapStatus(), LCartridgeManager::NoCard);
     EXPECT_TRUE(manager.GetMountedCharts().empty());
+    // The unmount waits for a mount in progress on the monitor's worker:
+    // whether the pull came before the mount or after, nothing stays mounted.
+    const QStringList recorded = ShellRunner::recorded();
+    EXPECT_TRUE(recorded.isEmpty() || recorded.last() == "umount -l /run/media/mmcblk0p1")
+        << recorded.join('\n').toStdString();
+    CardSlot::insert();
+    EXPECT_FALSE(SDCard::IsMounted());
+}
+
+TEST_F(CartridgeManagerTest, ACardOfAnotherFormatIsRefusedOnceAndNeverMounted)
+{
+    QSignalSpy refused(&manager, &LCartridgeManager::signalCardRefused);
+    card.insert();
+    CardSlot::insert({ 1 }, QByteArray(SDCard::sectorSize, '\0')); // no FAT or exFAT
+    ShellRunner::clearRecorded();
+    for (int i = 0; i < 8; ++i) {
+        manager.tick();
+        manager.waitForCardReading();
+    }
+    EXPECT_EQ(manager.mapStatus(), LCartridgeManager::CardPresent);
+    ASSERT_EQ(refused.count(), 1) << "said once, not every tick";
+    EXPECT_EQ(refused.first().first().toString(), QStringLiteral("Card format not supported"));
+    EXPECT_TRUE(ShellRunner::recorded().isEmpty());
+    EXPECT_FALSE(SDCard::IsMounted());
 }
 
 TEST_F(CartridgeManagerTest, TheCardsDepthLogsAreReadAfterItMounts)

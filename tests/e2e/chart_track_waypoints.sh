@@ -71,7 +71,7 @@ wait_for 60 shows 0 "$TRACK" 40 || fail "the drive left no track on the chart"
 echo "the drive leaves its track: $(count_colour 0 "$TRACK") red pixels"
 
 mkdir -p "$sandbox/dev" "$sandbox/run/media/mmcblk0p1"
-: > "$sandbox/dev/mmcblk0"; : > "$sandbox/dev/mmcblk0p1"
+insert_card
 cp -r "$src/resources/NavResources/Chartlets/MilleLacs" "$sandbox/run/media/mmcblk0p1/"
 sounding_log() { compgen -G "$sandbox/run/media/mmcblk0p1/DepthLogs/*" >/dev/null; }
 wait_for 30 sounding_log || fail "the inserted card was not picked up for the sounding log"

@@ -26,6 +26,19 @@ wait_for() {
     for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
     return 1
 }
+# A card with one FAT partition in the sandbox's reader, for the unit to
+# mount; card_mounted: the unit has (its recorded mount table says so).
+insert_card() {
+    local dev=$XDG_DATA_HOME/ordo-gps/sandbox/dev
+    mkdir -p "$dev"
+    rm -f "$dev/mmcblk0p1"
+    PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C "$dev/mmcblk0p1" 1024 >/dev/null \
+        || fail "cannot make a FAT card image (dosfstools)"
+    : > "$dev/mmcblk0"
+}
+card_mounted() {
+    grep -qs " [^ ]*/run/media/mmcblk0p1 " "$XDG_DATA_HOME/ordo-gps/sandbox/proc/self/mountinfo"
+}
 agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
 agreement_gone() { ! agreement_shown; }
 running() { grep -q "^systemctl stop serial-getty@ttyS3.service$" "$log" 2>/dev/null; }

@@ -41,7 +41,7 @@ before_outside=$(outside)
 # and a card with a chart cartridge in the reader: the sonar log goes onto it.
 mkdir -p "$sandbox/dev" "$card"
 awk '/^\$GPRMC/ { n++ } n > 30' "$src/resources/gps/drive.nmea" > "$sandbox/gps-replay.nmea"
-: > "$sandbox/dev/mmcblk0"; : > "$sandbox/dev/mmcblk0p1"
+insert_card
 cp -r "$src/resources/NavResources/Chartlets/MilleLacs" "$card/"
 
 keys() { for k in "$@"; do xdotool key "$k" 2>/dev/null; sleep 0.15; done; }

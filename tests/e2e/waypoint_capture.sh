@@ -65,7 +65,8 @@ echo "the page lists the waypoint"
 
 # A card in the slot; "Export to card" is four rows down.
 mkdir -p "$sandbox/dev" "$sandbox/run/media/mmcblk0p1"
-touch "$sandbox/dev/mmcblk0" "$sandbox/dev/mmcblk0p1"
+insert_card
+wait_for 10 card_mounted || fail "the inserted card was not mounted"
 keys F2 F2 F2 F2 F12
 wait_for 10 file_has "$sandbox/run/media/mmcblk0p1/GPX/waypoints.gpx" "<name>PIKE</name>" \
     || fail "no GPX file with the waypoint on the card"

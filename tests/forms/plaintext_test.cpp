@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -37,6 +38,8 @@
 namespace {
 
 // A small picture in the current directory, and how often it was opened.
+// A test asserts watching() first and ends with seesAnOpen(): a watch that
+// was never set, or sees nothing, fails the test instead of passing it.
 class WatchedPicture
 {
 public:
@@ -46,12 +49,23 @@ public:
         QDir::setCurrent(m_dir.path());
         QImage(4, 4, QImage::Format_RGB32).save(QStringLiteral("probe.png"));
         m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        inotify_add_watch(m_inotify, QFile::encodeName(m_dir.path()).constData(), IN_OPEN);
+        if (m_inotify >= 0)
+            m_watch = inotify_add_watch(m_inotify, QFile::encodeName(m_dir.path()).constData(),
+                                        IN_OPEN);
     }
     ~WatchedPicture()
     {
-        ::close(m_inotify);
+        if (m_inotify >= 0)
+            ::close(m_inotify);
         QDir::setCurrent(m_previous);
+    }
+    bool watching() const { return m_watch >= 0; }
+    // Opens the picture here: the watch must see exactly that.
+    bool seesAnOpen() const
+    {
+        opens(); // what came before is another question
+        QFile file(QStringLiteral("probe.png"));
+        return file.open(QIODevice::ReadOnly) && opens() == 1;
     }
     int opens() const
     {
@@ -71,6 +85,7 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
     int m_inotify = -1;
+    int m_watch = -1;
 };
 
 // Shown on screen, laid out and painted, as the unit would.
@@ -103,6 +118,9 @@ protected:
         ASSERT_NE(pushButton, nullptr) << button;
         pushButton->click();
     }
+
+    void SetUp() override { ASSERT_TRUE(picture.watching()); }
+    void TearDown() override { EXPECT_TRUE(picture.seesAnOpen()) << "the watch sees nothing"; }
 
     WatchedPicture picture;
     MapSystem mapSystem;
@@ -187,9 +205,23 @@ TEST_F(PlainTextTest, ChartTextsLikePicturesLoadNothing)
     EXPECT_EQ(picture.opens(), 0);
 }
 
+TEST(PlainTextControl, RichTextWouldReadThePictureTheNamesPointAt)
+{
+    // What every test here proves absent: the names do reach the picture
+    // when shown as rich text.
+    WatchedPicture picture;
+    ASSERT_TRUE(picture.watching());
+    QLabel label;
+    label.setTextFormat(Qt::RichText);
+    label.setText(richName);
+    render(&label);
+    EXPECT_GE(picture.opens(), 1);
+}
+
 TEST(PilotBookText, SectionsAreShownAsTheirTextAndNothingTheyNameIsRead)
 {
     WatchedPicture picture;
+    ASSERT_TRUE(picture.watching());
     const struct
     {
         const char *html;
@@ -211,4 +243,5 @@ TEST(PilotBookText, SectionsAreShownAsTheirTextAndNothingTheyNameIsRead)
         EXPECT_EQ(view.text()->toPlainText(), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(picture.opens(), 0);
+    EXPECT_TRUE(picture.seesAnOpen()) << "the watch sees nothing";
 }

@@ -10,9 +10,9 @@
 #include "forms/waypointkeypad.h"
 #include "forms/waypointsandroutesform.h"
 #include "gps/gpsprocessor.h"
-#include "hardware/sdcard.h"
 #include "platform/systempaths.h"
 #include "settings/usersettings.h"
+#include "support/cardslot.h"
 #include "support/sandbox.h"
 
 #include <QCheckBox>
@@ -498,9 +498,7 @@ TEST_F(WaypointFormTest, ExportAndImportOnTheCard)
     form.waitForCardWork();
     EXPECT_EQ(shownInfo(), QStringLiteral("No card inserted."));
 
-    sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice), QByteArray());
-    sandbox.writeFile(QString::fromLatin1(SDCard::cardDevice) + QLatin1String("p1"), QByteArray());
-    QDir().mkpath(SystemPaths::resolve(QString::fromLatin1(SDCard::firstPartitionMount)));
+    CardSlot::insertAndMount();
     add(QStringLiteral("Alpha"));
     add(QStringLiteral("Beta"));
     {

@@ -1,3 +1,4 @@
+#include "hardware/sdcard.h"
 #include "recording/recordingexport.h"
 #include "recording/screenshotkey.h"
 
@@ -70,6 +71,29 @@ TEST_F(ScreenshotKeyTest, NoCardOrALinkOnItSavesNothingAndSaysSo)
     EXPECT_EQ(ScreenshotKey::save(card, picture, shotUtc, path), RecordingExport::NoCard);
     EXPECT_EQ(ScreenshotKey::message(RecordingExport::NoCard, path),
               QStringLiteral("No SD Card: Screenshot Not Saved"));
+}
+
+TEST_F(ScreenshotKeyTest, NothingIsWrittenOnACardThatIsInButNotMounted)
+{
+    // The mount point stays a folder (in RAM on the unit) when the card in
+    // the reader is not mounted: an unknown format, or before the monitor's
+    // mount. Every writer says there is no card and leaves it empty.
+    SDCard::Unmount();
+    ASSERT_TRUE(SDCard::IsInserted());
+    ASSERT_TRUE(QDir(card).exists());
+    RecordingExport::Track track;
+    track.name = QStringLiteral("2021-01-18_150000");
+    track.points.resize(3);
+    QString path;
+    EXPECT_EQ(ScreenshotKey::save(card, picture, shotUtc, path), RecordingExport::NoCard);
+    EXPECT_EQ(RecordingExport::writeGpx(card, track), RecordingExport::NoCard);
+    EXPECT_EQ(RecordingExport::writeCsv(card, track), RecordingExport::NoCard);
+    EXPECT_EQ(RecordingExport::writeFailure(card, 1), RecordingExport::CardRemoved);
+    EXPECT_TRUE(QDir(card).isEmpty());
+
+    CardSlot::mount();
+    EXPECT_EQ(ScreenshotKey::save(card, picture, shotUtc, path), RecordingExport::Done);
+    EXPECT_EQ(RecordingExport::writeCsv(card, track), RecordingExport::Done);
 }
 
 TEST_F(ScreenshotKeyTest, AHeldF12TakesOnePictureAndAShortPressGoesOn)
