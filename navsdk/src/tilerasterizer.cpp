@@ -492,6 +492,7 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
     s.depth.minFishM = metres(settings.GetMinFishingRange());
     s.depth.maxFishM = metres(settings.GetMaxFishingRange());
     s.depth.density = settings.GetSonarChartDensity();
+    s.depth.night = s.palette == ePaletteNight;
     s.easyView = settings.GetEasyViewMode();
     s.symbol = settings.GetPresentationMode();
     QString title;

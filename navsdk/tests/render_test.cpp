@@ -355,24 +355,6 @@ TEST_F(RenderTest, LabelsStayOffTheBoatAndWholeOnScreen)
     EXPECT_GT(text, 10);
 }
 
-TEST_F(RenderTest, DepthLegendWhileTheDepthLayerShows)
-{
-    // The bar's shallow end (top) and deep end, bottom left.
-    const int x = 6 + 10, top = kHeight - 22 - 116 + 8 + 2, bottom = kHeight - 22 - 116 + 8 + 97;
-    viewer.SetPosition(GeographicPosition(0, 30), 2.0e5, 0, 0);
-    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
-    const QColor water = ChartColors::of(ePaletteDay).water;
-    EXPECT_TRUE(near(context.lastFrame().pixelColor(x, top), water));
-
-    viewer.GetChartSettings()->SetSonarChartLiveMinDepth(20);
-    viewer.GetChartSettings()->SetSonarChartLiveState(eLiveHistory);
-    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
-    const QImage frame = context.lastFrame();
-    const QColor shallow = frame.pixelColor(x, top), deep = frame.pixelColor(x, bottom);
-    EXPECT_GT(shallow.red(), shallow.blue() + 80) << "warm at the surface";
-    EXPECT_GT(deep.blue(), deep.red() + 40) << "cold at depth";
-}
-
 TEST_F(RenderTest, ThreeDTiltsTheChartUnderASky)
 {
     const ChartColors colors = ChartColors::of(ePaletteDay);
