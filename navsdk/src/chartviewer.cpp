@@ -124,7 +124,7 @@ struct LabelRequest
     // ring's distance between its rings); the others beside the mark,
     // slid inside the screen.
     enum Place { Given, BelowFirst, RightFirst } place = BelowFirst;
-    std::array<QPointF, 4> given {};
+    std::array<QPointF, 8> given {};
     int givenCount = 0;
 };
 
@@ -1223,12 +1223,12 @@ static RoundDistance roundDistance(double groundMetresPerPixel, double minPixels
 }
 
 // The range rings' spacing: the outer ring within 0.42 of the view's shorter
-// side, the rings at least 40 pixels apart so that each distance fits
-// between its ring and the one within (25, 50 and 75 ft, or 10, 20 and 30 m,
+// side, the rings at least 32 pixels apart so that each distance fits
+// between its ring and the next (25, 50 and 75 ft, or 10, 20 and 30 m,
 // around a hole on foot).
 static RoundDistance ringStep(double groundMetresPerPixel, int shortSide, bool imperial)
 {
-    return roundDistance(groundMetresPerPixel, 40.0, 0.42 * shortSide / kRangeRings, imperial);
+    return roundDistance(groundMetresPerPixel, 32.0, 0.42 * shortSide / kRangeRings, imperial);
 }
 
 void ChartViewer::Private::drawLines(const QColor &color, float width, GLenum mode)
@@ -1307,11 +1307,11 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
     if (rings && step.metres > 0) {
         const double groundPerPixel
             = view.GetResolution() * std::cos(vessel.position.GetLatitude() * M_PI / 180.0);
-        // Each ring's distance inside it, clear of it and of the ring within:
-        // up and to the right of the boat on the screen, else up left, down
-        // right, down left, wherever it is wholly on the screen. A ring
-        // turned onto the screen is taken as the circle through its point
-        // in that direction (a tilted view squashes it).
+        // Each ring's distance just outside it, clear of it and of the ring
+        // beyond: above the boat on the screen, else below, right, left or
+        // on a diagonal, wherever it is wholly on the screen. A ring turned
+        // onto the screen is taken as the circle through its point in that
+        // direction (a tilted view squashes it).
         const double h = view.GetHeading() * M_PI / 180.0;
         const auto screenOf = [&](const QPointF &ground) {
             double x, y;
@@ -1319,10 +1319,14 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
                                   view.GetCenterMMY() + ground.y() * view.GetResolution(), x, y);
             return QPointF(x, y);
         };
-        static const QPointF diagonals[4] = { { M_SQRT1_2, -M_SQRT1_2 },
-                                              { -M_SQRT1_2, -M_SQRT1_2 },
-                                              { M_SQRT1_2, M_SQRT1_2 },
-                                              { -M_SQRT1_2, M_SQRT1_2 } };
+        static const QPointF directions[8] = { { 0, -1 },
+                                               { 0, 1 },
+                                               { 1, 0 },
+                                               { -1, 0 },
+                                               { M_SQRT1_2, -M_SQRT1_2 },
+                                               { -M_SQRT1_2, -M_SQRT1_2 },
+                                               { M_SQRT1_2, M_SQRT1_2 },
+                                               { -M_SQRT1_2, M_SQRT1_2 } };
         for (int k = 1; k <= kRangeRings; ++k) {
             // The texts are made again only when the spacing changes: none per frame.
             if (step.metres != ringLabelMetres) {
@@ -1331,31 +1335,34 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
                     = QString::number(value, 'g', 4) + QLatin1Char(' ') + QLatin1String(step.unit);
             }
             const Texture *text = labelTexture(ringLabels[k - 1]);
-            const double a = text->width / 2.0 + 1, b = text->height / 2.0 + 1;
+            const double a = text->width / 2.0, b = text->height / 2.0;
             LabelRequest request { QRectF(), &ringLabels[k - 1], -1, double(k), LabelRequest::Given };
-            for (const QPointF &d : diagonals) {
+            for (const QPointF &d : directions) {
                 // The screen's direction turned back by the heading onto the ground.
                 const QPointF onGround(d.x() * std::cos(h) - d.y() * std::sin(h),
                                        -d.x() * std::sin(h) - d.y() * std::cos(h));
-                const QPointF ring = screenOf(vesselGround + onGround * (k * step.metres / groundPerPixel));
-                const QPointF inner = k > 1
-                    ? screenOf(vesselGround + onGround * ((k - 1) * step.metres / groundPerPixel))
-                    : vesselPixel + d * (kBoatHalf * M_SQRT2);
-                const double outerR = QLineF(vesselPixel, ring).length() - 2;
-                const double innerR = QLineF(vesselPixel, inner).length() + 2;
-                // The farthest corner of the box on the ring, less a margin.
-                const double p = std::abs(d.x()) * a + std::abs(d.y()) * b;
-                const double disc = p * p - (a * a + b * b - outerR * outerR);
-                if (disc < 0)
+                const auto radius = [&](int ring) {
+                    return QLineF(vesselPixel,
+                                  screenOf(vesselGround
+                                           + onGround * (ring * step.metres / groundPerPixel)))
+                        .length();
+                };
+                const double own = radius(k) + 2, beyond = radius(k + 1) - 2;
+                // The box's nearest and farthest points from the boat, its
+                // centre c pixels out.
+                const auto nearest = [&](double c) {
+                    return std::hypot(std::max(0.0, std::abs(c * d.x()) - a),
+                                      std::max(0.0, std::abs(c * d.y()) - b));
+                };
+                double c = own;
+                while (nearest(c) < own)
+                    c += 0.5;
+                const double farthest = std::hypot(std::abs(c * d.x()) + a, std::abs(c * d.y()) + b);
+                if (k < kRangeRings && farthest > beyond)
                     continue;
-                const double c = -p + std::sqrt(disc);
                 const QPointF centre = vesselPixel + d * c;
-                const double gapX = std::max(0.0, std::abs(centre.x() - vesselPixel.x()) - a);
-                const double gapY = std::max(0.0, std::abs(centre.y() - vesselPixel.y()) - b);
-                if (std::hypot(gapX, gapY) < innerR)
-                    continue;
                 request.given[size_t(request.givenCount++)]
-                    = QPointF(std::round(centre.x() - a + 1), std::round(centre.y() - b + 1));
+                    = QPointF(std::round(centre.x() - a), std::round(centre.y() - b));
             }
             if (request.givenCount > 0)
                 labelRequests.push_back(request);

@@ -299,7 +299,7 @@ TEST_F(RenderTest, BoatLinesAndRangeRingsOverTheChart)
     for (EDepthUnit unit : { eDepthMeters, eDepthFeet }) {
         manager.GetGlobalSettings().SetDepthUnit(unit);
         f = frame();
-        // Looking west of the boat (the labels sit north-east).
+        // Looking west of the boat (the labels sit above it).
         EXPECT_EQ(crossings(f, cy, cx - int(0.45 * kHeight), cx - 20, colors.text), 3) << unit;
         int first = cx - 20;
         while (first > 0 && !near(f.pixelColor(first, cy), colors.text))
@@ -307,6 +307,20 @@ TEST_F(RenderTest, BoatLinesAndRangeRingsOverTheChart)
         const double metres = (cx - first) * metresPerPixel;
         const double inUnit = unit == eDepthMeters ? metres : metres / 0.3048;
         EXPECT_TRUE(isRound(inUnit)) << unit << ": first ring at " << inUnit;
+        // Each distance above the boat, just outside its ring and short of
+        // the next, crossing neither: the rings show whole above the boat,
+        // and each band between them holds a label's halo.
+        const int spacing = cx - first;
+        for (int k = 1; k <= 3; ++k) {
+            bool ring = false;
+            for (int r = k * spacing - 2; r <= k * spacing + 2; ++r)
+                ring = ring || near(f.pixelColor(cx, cy - r), colors.text);
+            EXPECT_TRUE(ring) << unit << ": ring " << k << " uncovered";
+            int halo = 0;
+            for (int r = k * spacing + 2; r < std::min((k + 1) * spacing - 2, cy); ++r)
+                halo += near(f.pixelColor(cx, cy - r), colors.halo);
+            EXPECT_GT(halo, 0) << unit << ": ring " << k << "'s label beyond it";
+        }
     }
     manager.GetGlobalSettings().SetDepthUnit(eDepthMeters);
     settings->ShowRangeRing(false);
