@@ -150,6 +150,8 @@ void MapSystem::connectOverlays()
     connect(viewer, &LChartViewer::signalViewerFrameUpdated, north,
             &NorthArrow::slotViewerFrameUpdated);
     connect(&_layout, &LayoutManager::signalLayout, north, &NorthArrow::slotLayout);
+    connect(&_userSettings, &UserSettings::signalNightMode, north, &NorthArrow::slotNightMode);
+    north->slotNightMode(_userSettings.nightMode());
 
     MapStatusBar *bar = m_mapStatusBar;
     connect(cursor, &MapCursor::signalCursorActive, bar, &MapStatusBar::slotCursorActive);
@@ -165,6 +167,8 @@ void MapSystem::connectOverlays()
     connect(&_userSettings, &UserSettings::signalGeoDataStringFormat, bar,
             &MapStatusBar::slotGeoDataStringFormat);
     connect(&_userSettings, &UserSettings::signalSpeedUnits, bar, &MapStatusBar::slotSpeedUnits);
+    connect(&_userSettings, &UserSettings::signalNightMode, bar, &MapStatusBar::slotNightMode);
+    bar->slotNightMode(_userSettings.nightMode());
     connect(viewer, &LChartViewer::signalViewerGeometryUpdated, bar,
             &MapStatusBar::slotGeometryUpdated);
     connect(m_cartridgeManager.get(), &LCartridgeManager::signalMapStatus, bar,
