@@ -1348,6 +1348,10 @@ Veuillez attendre la position.</translation>
         <translation>%1 : %2  %3  %4  %5</translation>
     </message>
     <message>
+        <source>Depth %1</source>
+        <translation>Fond %1</translation>
+    </message>
+    <message>
         <source>No Fix</source>
         <translation>Pas de position</translation>
     </message>

@@ -102,6 +102,11 @@ QString MapStatusBar::cursorBearing() const
         + QStringLiteral("°");
 }
 
+QString MapStatusBar::depthText() const
+{
+    return m_depthM > 0 ? tr("Depth %1").arg(Units::lengthText(m_depthM, 1)) : QString();
+}
+
 QStringList MapStatusBar::positionForms() const
 {
     const navsdk::GeographicPosition position = geoPosition();
@@ -121,10 +126,20 @@ QStringList MapStatusBar::positionForms() const
     }
     const QString speed = speedText(m_speedKph, m_speedUnits);
     const QString course = LocaleFormat::number(m_heading, 1) + QStringLiteral("°");
-    return { positionLine(),
-             QStringLiteral("%1  %2  %3  %4 %5").arg(latitude, longitude, speed, tr("COG"), course),
-             QStringLiteral("%1  %2  %3  %4").arg(latitude, longitude, speed, course),
-             QStringLiteral("%1 %2 %3 %4").arg(latitude, longitude, speed, course) };
+    const QStringList withoutDepth {
+        QStringLiteral("%1  %2  %3  %4 %5").arg(latitude, longitude, speed, tr("COG"), course),
+        QStringLiteral("%1  %2  %3  %4").arg(latitude, longitude, speed, course),
+        QStringLiteral("%1 %2 %3 %4").arg(latitude, longitude, speed, course)
+    };
+    const QString depth = depthText();
+    if (depth.isEmpty())
+        return QStringList { positionLine() } + withoutDepth;
+    // The depth goes last, and only once the rest is as short as it gets.
+    return QStringList { positionLine() }
+    + QStringList { withoutDepth[0] + QStringLiteral("  ") + depth,
+                    withoutDepth[1] + QStringLiteral("  ") + depth,
+                    withoutDepth[2] + QLatin1Char(' ') + depth }
+    + withoutDepth;
 }
 
 QStringList MapStatusBar::twoLineForm(bool withValues) const
@@ -186,9 +201,12 @@ QString MapStatusBar::positionLine() const
                                       .arg(tr("Cursor"), latitude, longitude, cursorDistance(),
                                            cursorBearing())
                                 : tr("%1: %2  %3").arg(tr("Cursor"), latitude, longitude);
-    return tr("%1: %2  %3  %4  COG %5°")
-        .arg(tr("GPS"), latitude, longitude, speedText(m_speedKph, m_speedUnits),
-             LocaleFormat::number(m_heading, 1));
+    const QString line = tr("%1: %2  %3  %4  COG %5°")
+                             .arg(tr("GPS"), latitude, longitude,
+                                  speedText(m_speedKph, m_speedUnits),
+                                  LocaleFormat::number(m_heading, 1));
+    const QString depth = depthText();
+    return depth.isEmpty() ? line : line + QStringLiteral("  ") + depth;
 }
 
 bool MapStatusBar::isMessageShowing() const
@@ -293,6 +311,15 @@ void MapStatusBar::slotShowMapStatus(LCartridgeManager::MapStatus status)
 void MapStatusBar::slotTrackNotStored()
 {
     showMessage(tr("Track not stored: retrying."));
+}
+
+void MapStatusBar::slotDepthUpdated(float metres)
+{
+    if (std::fabs(metres - m_depthM) < 0.05f)
+        return;
+    m_depthM = metres;
+    if (!m_cursorActive)
+        changed();
 }
 
 void MapStatusBar::slotNightMode(bool night)

@@ -20,7 +20,7 @@ class LChartViewer;
 
 // The line along the bottom of the map: the cursor's position while it
 // shows, with its distance and bearing from the boat, else the boat's, with
-// speed and course (without a fix, "No Fix" and the last known position
+// speed, course and the sonar's depth under it (without a fix, "No Fix" and the last known position
 // only); for a moment after a card change, what happened to the card (or
 // that the track could not be stored) instead. Where the map is too narrow
 // for one line, the latitude and longitude take a line each. Drawn in the
@@ -83,6 +83,8 @@ public slots:
     void slotShowMapStatus(LCartridgeManager::MapStatus status);
     void slotTrackNotStored();
     void slotNightMode(bool night);
+    // The sonar's depth under the boat; 0 or less when it has none.
+    void slotDepthUpdated(float metres);
 
 protected:
     void draw(QPainter &painter) const override;
@@ -97,6 +99,8 @@ private:
     bool hasCursorRange() const;
     QString cursorDistance() const;
     QString cursorBearing() const;
+    // "Depth 24.0 ft", or empty while the sonar has no depth.
+    QString depthText() const;
     void showMessage(const QString &message);
     // Redraws, first growing or shrinking the bar to its lines.
     void changed();
@@ -111,6 +115,7 @@ private:
     bool m_cursorActive = false;
     bool m_hasFix = true; // until the receiver says otherwise
     bool m_night = false;
+    float m_depthM = 0.0f;
     QRect m_map; // the viewer's rectangle the bar sits along
     GeoData::StringFormat m_format = GeoData::Degrees;
     Speed m_speedUnits;

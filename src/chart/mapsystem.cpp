@@ -12,6 +12,7 @@
 #include "platform/systempaths.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "sonar/sonarprocess.h"
 #include "widgets/ldialoghost.h"
 
 #include <QDir>
@@ -168,6 +169,7 @@ void MapSystem::connectOverlays()
             &MapStatusBar::slotGeoDataStringFormat);
     connect(&_userSettings, &UserSettings::signalSpeedUnits, bar, &MapStatusBar::slotSpeedUnits);
     connect(&_userSettings, &UserSettings::signalNightMode, bar, &MapStatusBar::slotNightMode);
+    connect(&_sonarSystem, &SonarProcess::signalDepthUpdated, bar, &MapStatusBar::slotDepthUpdated);
     bar->slotNightMode(_userSettings.nightMode());
     connect(viewer, &LChartViewer::signalViewerGeometryUpdated, bar,
             &MapStatusBar::slotGeometryUpdated);

@@ -179,6 +179,18 @@ TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
     EXPECT_FLOAT_EQ(bar.speed(), 5.0f);
     EXPECT_FLOAT_EQ(bar.heading(), 359.0f);
     EXPECT_TRUE(bar.text().endsWith(QStringLiteral("5.0 km/h  COG 359.0°")));
+
+    // The sonar's depth under the boat, in the user's unit, while it has one;
+    // the first thing a narrow map leaves out.
+    bar.slotDepthUpdated(7.315f);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 359.0°  Depth 24.0 ft")));
+    EXPECT_TRUE(bar.fittedLines(480).join(QLatin1Char(' ')).contains(QStringLiteral("Depth 24.0 ft")));
+    EXPECT_FALSE(bar.fittedLines(240).join(QLatin1Char(' ')).contains(QStringLiteral("Depth")));
+    bar.slotCursorActive(true);
+    EXPECT_FALSE(bar.text().contains(QStringLiteral("Depth"))) << "the cursor's line";
+    bar.slotCursorActive(false);
+    bar.slotDepthUpdated(0.0f);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 359.0°"))) << "the sonar lost the bottom";
 }
 
 TEST(MapStatusBarText, WithoutAFixOnlyWhereTheBoatWasLastSeen)
