@@ -896,8 +896,8 @@ Veuillez attendre la position.</translation>
         <translation>Aucune source d’éditions</translation>
     </message>
     <message>
-        <source>SonarCharts</source>
-        <translation>SonarCharts</translation>
+        <source>Sonar depth map</source>
+        <translation>Carte des fonds</translation>
     </message>
     <message>
         <source>Dynamic Icons</source>
@@ -1267,7 +1267,7 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>COG: </source>
-        <translation>COG : </translation>
+        <translation>Cap : </translation>
     </message>
     <message>
         <source>Speed</source>
@@ -1291,7 +1291,7 @@ Veuillez attendre la position.</translation>
     </message>
     <message>
         <source>Four best avg. SNR</source>
-        <translation>Moy. SNR des 4 meilleurs</translation>
+        <translation>Moy. RSB des 4 meilleurs</translation>
     </message>
 </context>
 <context>
@@ -1353,6 +1353,14 @@ Veuillez attendre la position.</translation>
     <message>
         <source>%1: %2  %3</source>
         <translation>%1 : %2  %3</translation>
+    </message>
+    <message>
+        <source>%1: %2  %3  %4  %5</source>
+        <translation>%1 : %2  %3  %4  %5</translation>
+    </message>
+    <message>
+        <source>Depth %1</source>
+        <translation>Fond %1</translation>
     </message>
     <message>
         <source>No Fix</source>
@@ -1849,6 +1857,14 @@ Veuillez attendre la position.</translation>
     <message>
         <source>Knots</source>
         <translation>Nœuds</translation>
+    </message>
+    <message>
+        <source>mi</source>
+        <translation>mi</translation>
+    </message>
+    <message>
+        <source>km</source>
+        <translation>km</translation>
     </message>
 </context>
 <context>

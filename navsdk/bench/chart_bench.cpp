@@ -1,16 +1,22 @@
 #include "allocations.h"
 #include "chartdata.h"
+#include "lake.h"
 #include "offscreencontext.h"
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
 #include "navsdk/chartviewer.h"
+#include "navsdk/depthinfocollection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <functional>
 
 using namespace navsdk;
+using namespace navsdk::benchlake;
 
 namespace {
 
@@ -62,21 +68,24 @@ BENCHMARK_CAPTURE(BM_RasterizeTile, millelacs_z11, 46.24, -93.65, 11)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RasterizeTile, biscayne_z12, 25.7, -80.2, 12)->Unit(benchmark::kMillisecond);
 
-// A frame of 800 x 480 from cached tiles, with an overlay: the cost of one
-// frame while panning, from the change to the frame's end. A pitch above 270
-// draws it in 3D, leaning pitch - 270 degrees.
-void BM_Frame(benchmark::State &state, double lat, double lon, double altitude, double pitch = 0)
+// Frames of 800 x 480 from cached tiles: the cost of one frame while
+// panning, from the change to the frame's end. A pitch above 270 draws it in
+// 3D, leaning pitch - 270 degrees.
+void drawFrames(benchmark::State &state, CartridgeManager &manager,
+                const std::function<void(ChartSettings &)> &setUp, double lat, double lon,
+                double altitude, double pitch)
 {
     testing::OffscreenContext context(800, 480, false);
     if (!context.ok()) {
         state.SkipWithError("no OpenGL");
         return;
     }
-    ChartViewer viewer(&shippedCharts());
+    ChartViewer viewer(&manager);
     viewer.InitContext(&context);
     viewer.Resize(800, 480);
     viewer.SetPosition(GeographicPosition(lat, lon), altitude, 0, pitch);
     viewer.GetChartSettings()->Show2DChart(pitch <= 270);
+    setUp(*viewer.GetChartSettings());
     viewer.StartViewer(32 * 800 * 480, nullptr, 0);
     viewer.WaitForIdle(60000);
     bool odd = false;
@@ -90,6 +99,51 @@ void BM_Frame(benchmark::State &state, double lat, double lon, double altitude, 
     state.counters["allocs/frame"] = double(benchalloc::count - allocationsBefore) / state.iterations();
     viewer.StopViewer(false);
 }
+
+// The shipped charts with an overlay.
+void BM_Frame(benchmark::State &state, double lat, double lon, double altitude, double pitch = 0)
+{
+    drawFrames(state, shippedCharts(), [](ChartSettings &) {}, lat, lon, altitude, pitch);
+}
+
+// Over the benchmarks' lake with its season of soundings recorded, the depth
+// layer off ("flat") or on ("History"): the layer's cost as a ratio of the
+// same frames without it.
+void BM_FrameOverTheLake(benchmark::State &state, bool layer, double pitch)
+{
+    QTemporaryDir logs;
+    CartridgeManager manager;
+    manager.InitResources(kResources);
+    manager.AddCartridge(QStringLiteral("WorldMap"), eLocationWorldMap, {});
+    DepthInfoCollectionWidget collection(manager);
+    collection.SetLogDirectory(logs.path());
+    collection.EnableRecording(true);
+    QDateTime time(QDate(2026, 1, 17), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < kSoundings; ++i) {
+        const DepthPoint p = lakeSounding(i);
+        manager.SetGPSPositionAndTime(GeographicPosition(MMToLatitude(p.y), MMToLongitude(p.x)),
+                                      time.addSecs(i), 0, p.depthM);
+    }
+    drawFrames(
+        state, manager,
+        [layer](ChartSettings &settings) {
+            settings.SetSonarChartLiveState(layer ? eLiveHistory : eLiveOff);
+            settings.SetSonarChartLiveMinDepth(20);
+        },
+        kLat + 0.0045, kLon + 0.0065, 1400, pitch);
+}
+BENCHMARK_CAPTURE(BM_FrameOverTheLake, flat_2d, false, 0.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOverTheLake, layer_2d, true, 0.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOverTheLake, flat_3d60, false, 330.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOverTheLake, layer_3d60, true, 330.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, world, 30.0, -40.0, 2.6e7)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

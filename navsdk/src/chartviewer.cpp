@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -119,7 +120,12 @@ struct LabelRequest
     const QString *text = nullptr;
     double rank = 0; // lower first: the range rings', the program's, then by kind
     double order = 0; // lower first within a rank
-    enum Place { Centred, BelowFirst, RightFirst } place = BelowFirst;
+    // Given: at one of the given top-left corners, as it stands (a range
+    // ring's distance between its rings); the others beside the mark,
+    // slid inside the screen.
+    enum Place { Given, BelowFirst, RightFirst } place = BelowFirst;
+    std::array<QPointF, 8> given {};
+    int givenCount = 0;
 };
 
 struct TileResult
@@ -260,7 +266,9 @@ public:
     void drawLabels(const MapContext &view);
     void drawDrawingObjects(const MapContext &view, bool refresh);
     void drawVessel(const MapContext &view);
-    void drawDepthLegend();
+    bool depthInView(const MapContext &view) const;
+    void drawDepthLegend(const MapContext &view);
+    void drawScaleBar(const MapContext &view);
     void drawLines(const QColor &color, float width, GLenum mode);
     void drawQuad(const QPointF corners[4], const QRectF &uv);
     void useGround(bool ground);
@@ -350,6 +358,8 @@ public:
     EDepthUnit legendUnit = eDepthMeters;
     QString ringLabels[kRangeRings];
     double ringLabelMetres = 0.0; // the spacing ringLabels are of
+    QString scaleBarText;
+    double scaleBarMetres = 0.0; // the distance scaleBarText says
     VesselState vessel; // read once a frame
     QPointF vesselPixel;
     QPointF vesselGround;
@@ -589,7 +599,8 @@ void ChartViewer::Private::drawFrame(const MapContext &view, bool refreshOverlay
     drawChartSymbols(view);
     drawBillboards(view, refreshOverlays);
     drawVessel(view);
-    drawDepthLegend();
+    drawDepthLegend(view);
+    drawScaleBar(view);
     drawLabels(view);
     labelsInView = !labelRequests.empty();
     gl->glDisable(GL_BLEND);
@@ -1129,10 +1140,28 @@ void ChartViewer::Private::drawLabels(const MapContext &view)
     const double top = view.GetGroundTop();
     const QRectF screen(0, top, viewWidth, viewHeight - top);
     for (const LabelRequest &request : labelRequests) {
-        if (!screen.contains(request.anchor.center()))
+        if (request.place != LabelRequest::Given && !screen.contains(request.anchor.center()))
             continue;
         const Texture *text = labelTexture(*request.text);
         const double w = text->width, h = text->height;
+        const auto placeAt = [&](const QRectF &box) {
+            if (!screen.contains(box)
+                || std::any_of(labelObstacles.begin(), labelObstacles.end(),
+                               [&box](const QRectF &other) { return other.intersects(box); }))
+                return false;
+            labelObstacles.push_back(box);
+            const QPointF corners[4] = { box.topLeft(), box.topRight(), box.bottomLeft(),
+                                         box.bottomRight() };
+            gl->glBindTexture(GL_TEXTURE_2D, text->id);
+            drawQuad(corners, QRectF(0, 0, 1, 1));
+            return true;
+        };
+        if (request.place == LabelRequest::Given) {
+            for (int i = 0; i < request.givenCount; ++i)
+                if (placeAt(QRectF(request.given[size_t(i)], QSizeF(w, h))))
+                    break;
+            continue;
+        }
         // A mark at the boat: its label goes around the boat.
         QRectF anchor = request.anchor;
         if (vessel.known && anchor.intersects(boatBox))
@@ -1142,49 +1171,39 @@ void ChartViewer::Private::drawLabels(const MapContext &view)
         const QPointF right(anchor.right() + 2, c.y() - std::floor(h / 2));
         const QPointF left(anchor.left() - 2 - w, c.y() - std::floor(h / 2));
         const QPointF above(c.x() - std::floor(w / 2), anchor.top() - h);
-        const QPointF centred(c.x() - std::floor(w / 2), c.y() - std::floor(h / 2));
-        const QPointF places[3][4] = { { centred, centred, centred, centred },
-                                       { below, right, left, above },
-                                       { right, left, below, above } };
-        for (const QPointF &place : places[request.place]) {
-            const QRectF box(std::clamp(place.x(), 0.0, std::max(0.0, viewWidth - w)),
-                             std::clamp(place.y(), top, std::max(top, viewHeight - h)), w, h);
-            if (!screen.contains(box)
-                || std::any_of(labelObstacles.begin(), labelObstacles.end(),
-                               [&box](const QRectF &other) { return other.intersects(box); }))
-                continue;
-            labelObstacles.push_back(box);
-            const QPointF corners[4] = { box.topLeft(), box.topRight(), box.bottomLeft(),
-                                         box.bottomRight() };
-            gl->glBindTexture(GL_TEXTURE_2D, text->id);
-            drawQuad(corners, QRectF(0, 0, 1, 1));
-            break;
-        }
+        const QPointF places[2][4] = { { below, right, left, above }, { right, left, below, above } };
+        for (const QPointF &place : places[request.place - 1])
+            if (placeAt(QRectF(std::clamp(place.x(), 0.0, std::max(0.0, viewWidth - w)),
+                               std::clamp(place.y(), top, std::max(top, viewHeight - h)), w, h)))
+                break;
     }
 }
 
-// A "nice" ring spacing in the user's unit: the outer ring within 0.42 of the
-// view's shorter side, no inner ring closer than 24 pixels to the boat.
-struct RingStep
+// A round distance in the user's unit (1, 2, 2.5 or 5 times a power of ten
+// of feet or miles, metres or kilometres), the longest that spans at most
+// maxPixels of the ground, none when even the shortest spans fewer than
+// minPixels.
+struct RoundDistance
 {
     double metres = 0.0;
     double unitMetres = 1.0;
     const char *unit = "";
 };
 
-static RingStep ringStep(double groundMetresPerPixel, int shortSide, bool imperial)
+static RoundDistance roundDistance(double groundMetresPerPixel, double minPixels,
+                                   double maxPixels, bool imperial)
 {
     static const double steps[] = { 1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500 };
-    const double outerMax = 0.42 * shortSide * groundMetresPerPixel / kRangeRings;
-    const double minStep = 24.0 * groundMetresPerPixel;
-    // Short ranges in feet or metres, longer ones in miles or kilometres.
+    const double longest = maxPixels * groundMetresPerPixel;
+    const double shortest = minPixels * groundMetresPerPixel;
+    // Short distances in feet or metres, longer ones in miles or kilometres.
     const struct
     {
         double metres;
         const char *name;
     } units[] = { { imperial ? 0.3048 : 1.0, imperial ? "ft" : "m" },
                   { imperial ? 1609.344 : 1000.0, imperial ? "mi" : "km" } };
-    RingStep best;
+    RoundDistance best;
     for (const auto &unit : units)
         for (double decade = 0.01; decade <= 1e5; decade *= 10)
             for (double base : steps) {
@@ -1194,13 +1213,22 @@ static RingStep ringStep(double groundMetresPerPixel, int shortSide, bool imperi
                 const bool small = unit.metres == units[0].metres;
                 if ((small && (value < 1 || value >= 1000)) || (!small && value < 0.1))
                     continue;
-                if (metres >= minStep && metres <= outerMax && metres > best.metres) {
+                if (metres >= shortest && metres <= longest && metres > best.metres) {
                     best.metres = metres;
                     best.unitMetres = unit.metres;
                     best.unit = unit.name;
                 }
             }
     return best;
+}
+
+// The range rings' spacing: the outer ring within 0.42 of the view's shorter
+// side, the rings at least 32 pixels apart so that each distance fits
+// between its ring and the next (25, 50 and 75 ft, or 10, 20 and 30 m,
+// around a hole on foot).
+static RoundDistance ringStep(double groundMetresPerPixel, int shortSide, bool imperial)
+{
+    return roundDistance(groundMetresPerPixel, 32.0, 0.42 * shortSide / kRangeRings, imperial);
 }
 
 void ChartViewer::Private::drawLines(const QColor &color, float width, GLenum mode)
@@ -1253,7 +1281,7 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
         }
         drawLines(colors.vessel, 2.0f, GL_LINES);
     }
-    RingStep step;
+    RoundDistance step;
     if (rings) {
         const double groundPerPixel
             = view.GetResolution() * std::cos(vessel.position.GetLatitude() * M_PI / 180.0);
@@ -1279,37 +1307,153 @@ void ChartViewer::Private::drawVessel(const MapContext &view)
     if (rings && step.metres > 0) {
         const double groundPerPixel
             = view.GetResolution() * std::cos(vessel.position.GetLatitude() * M_PI / 180.0);
-        // Each ring's distance on it, up and to the right of the boat on the
-        // screen: that direction turned back by the heading onto the ground.
+        // Each ring's distance just outside it, clear of it and of the ring
+        // beyond: above the boat on the screen, else below, right, left or
+        // on a diagonal, wherever it is wholly on the screen. A ring turned
+        // onto the screen is taken as the circle through its point in that
+        // direction (a tilted view squashes it).
         const double h = view.GetHeading() * M_PI / 180.0;
-        const QPointF upRight(M_SQRT1_2 * (std::cos(h) + std::sin(h)),
-                              M_SQRT1_2 * (std::cos(h) - std::sin(h)));
-        for (int k = 1; k <= kRangeRings; ++k) {
-            const double r = k * step.metres / groundPerPixel;
-            const QPointF onRing = vesselGround + upRight * r;
+        const auto screenOf = [&](const QPointF &ground) {
             double x, y;
-            view.ConvertMMToPixel(view.GetCenterMMX() + onRing.x() * view.GetResolution(),
-                                  view.GetCenterMMY() + onRing.y() * view.GetResolution(), x, y);
+            view.ConvertMMToPixel(view.GetCenterMMX() + ground.x() * view.GetResolution(),
+                                  view.GetCenterMMY() + ground.y() * view.GetResolution(), x, y);
+            return QPointF(x, y);
+        };
+        static const QPointF directions[8] = { { 0, -1 },
+                                               { 0, 1 },
+                                               { 1, 0 },
+                                               { -1, 0 },
+                                               { M_SQRT1_2, -M_SQRT1_2 },
+                                               { -M_SQRT1_2, -M_SQRT1_2 },
+                                               { M_SQRT1_2, M_SQRT1_2 },
+                                               { -M_SQRT1_2, M_SQRT1_2 } };
+        for (int k = 1; k <= kRangeRings; ++k) {
             // The texts are made again only when the spacing changes: none per frame.
             if (step.metres != ringLabelMetres) {
                 const double value = k * step.metres / step.unitMetres;
                 ringLabels[k - 1]
                     = QString::number(value, 'g', 4) + QLatin1Char(' ') + QLatin1String(step.unit);
             }
-            labelRequests.push_back({ QRectF(std::round(x), std::round(y), 0, 0),
-                                      &ringLabels[k - 1], -1, double(k), LabelRequest::Centred });
+            const Texture *text = labelTexture(ringLabels[k - 1]);
+            const double a = text->width / 2.0, b = text->height / 2.0;
+            LabelRequest request { QRectF(), &ringLabels[k - 1], -1, double(k), LabelRequest::Given };
+            for (const QPointF &d : directions) {
+                // The screen's direction turned back by the heading onto the ground.
+                const QPointF onGround(d.x() * std::cos(h) - d.y() * std::sin(h),
+                                       -d.x() * std::sin(h) - d.y() * std::cos(h));
+                const auto radius = [&](int ring) {
+                    return QLineF(vesselPixel,
+                                  screenOf(vesselGround
+                                           + onGround * (ring * step.metres / groundPerPixel)))
+                        .length();
+                };
+                const double own = radius(k) + 2, beyond = radius(k + 1) - 2;
+                // The box's nearest and farthest points from the boat, its
+                // centre c pixels out.
+                const auto nearest = [&](double c) {
+                    return std::hypot(std::max(0.0, std::abs(c * d.x()) - a),
+                                      std::max(0.0, std::abs(c * d.y()) - b));
+                };
+                double c = own;
+                while (nearest(c) < own)
+                    c += 0.5;
+                const double farthest = std::hypot(std::abs(c * d.x()) + a, std::abs(c * d.y()) + b);
+                if (k < kRangeRings && farthest > beyond)
+                    continue;
+                const QPointF centre = vesselPixel + d * c;
+                request.given[size_t(request.givenCount++)]
+                    = QPointF(std::round(centre.x() - a), std::round(centre.y() - b));
+            }
+            if (request.givenCount > 0)
+                labelRequests.push_back(request);
         }
         ringLabelMetres = step.metres;
     }
 }
 
-// While the depth layer shows, the depths of its colours in the user's
-// unit: a bar of the ramp from the surface to its deepest colour, bottom
-// left, above the program's status line.
-void ChartViewer::Private::drawDepthLegend()
+// A scale bar in the user's unit, bottom right above the program's status
+// line: a round distance of 40 to 110 pixels of the ground at the centre
+// (a tilted view keeps the flat scale there), its text above the bar.
+void ChartViewer::Private::drawScaleBar(const MapContext &view)
+{
+    const double groundPerPixel
+        = view.GetResolution() * std::cos(MMToLatitude(view.GetCenterMMY()) * M_PI / 180.0);
+    const RoundDistance step
+        = roundDistance(groundPerPixel, 40.0, std::min(110.0, viewWidth * 0.4),
+                        manager->GetGlobalSettings().GetDepthUnit() != eDepthMeters);
+    if (step.metres <= 0)
+        return;
+    // The text is made again only when the distance changes: none per frame.
+    if (step.metres != scaleBarMetres) {
+        scaleBarText = QString::number(step.metres / step.unitMetres, 'g', 4) + QLatin1Char(' ')
+            + QLatin1String(step.unit);
+        scaleBarMetres = step.metres;
+    }
+    const Texture *text = labelTexture(scaleBarText);
+    const double length = std::round(step.metres / groundPerPixel);
+    const double right = viewWidth - 10, barY = viewHeight - 28;
+    const double left = right - length;
+    const QRectF box(left - 4, barY - text->height - 2, length + 8, text->height + 8);
+    const ChartColors colors = ChartColors::of(style.palette);
+    const auto fill = [&](const QRectF &r, const QColor &c, double alpha) {
+        program->setUniformValue("u_color",
+                                 QVector4D(c.redF(), c.greenF(), c.blueF(), float(alpha)));
+        const QPointF corners[4] = { r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight() };
+        drawQuad(corners, QRectF(0, 0, 1, 1));
+    };
+    gl->glBindTexture(GL_TEXTURE_2D, white.id);
+    fill(box, colors.halo, 0.8);
+    fill(QRectF(left, barY, length, 2), colors.text, 1.0);
+    fill(QRectF(left, barY - 4, 2, 6), colors.text, 1.0);
+    fill(QRectF(right - 2, barY - 4, 2, 6), colors.text, 1.0);
+    program->setUniformValue("u_color", QVector4D(1, 1, 1, 1));
+    const QRectF label(std::round(right - text->width), barY - text->height, text->width,
+                       text->height);
+    const QPointF corners[4]
+        = { label.topLeft(), label.topRight(), label.bottomLeft(), label.bottomRight() };
+    gl->glBindTexture(GL_TEXTURE_2D, text->id);
+    drawQuad(corners, QRectF(0, 0, 1, 1));
+    labelObstacles.push_back(box);
+}
+
+// Whether the depth layer has soundings on screen: the legend explains
+// what is there, not a layer that is on somewhere else.
+bool ChartViewer::Private::depthInView(const MapContext &view) const
 {
     const DepthStyle &d = style.depth;
-    if (d.liveState == eLiveOff)
+    if (d.liveState == eLiveOff || !data || !data->depth
+        || tileZoomFor(view.GetResolution()) < kDetailZoom)
+        return false;
+    const double w = view.GetWidth(), h = view.GetHeight(), top = view.GetGroundTop();
+    const double corners[4][2] = { { 0, h }, { w, h }, { w, top }, { 0, top } };
+    double west = 1e300, east = -1e300, south = 1e300, north = -1e300;
+    for (const auto &corner : corners) {
+        double mx, my;
+        view.ConvertPixelToMM(corner[0], corner[1], mx, my);
+        west = std::min(west, mx);
+        east = std::max(east, mx);
+        south = std::min(south, my);
+        north = std::max(north, my);
+    }
+    for (const auto &block : d.liveState == eLiveRecord ? data->depth->record : data->depth->history) {
+        const QRectF &b = block->bounds;
+        if (b.left() > east || b.right() < west || b.top() > north || b.bottom() < south)
+            continue;
+        for (const DepthPoint &p : block->points)
+            if (p.x >= west && p.x <= east && p.y >= south && p.y <= north)
+                return true;
+    }
+    return false;
+}
+
+// While the depth layer shows, what its colours mean in the user's unit:
+// the bands from the surface to the deepest colour with round depths
+// beside them, the shallow water in its colour and the fishing band's
+// edges in theirs, bottom left above the program's status line.
+void ChartViewer::Private::drawDepthLegend(const MapContext &view)
+{
+    const DepthStyle &d = style.depth;
+    if (!depthInView(view))
         return;
     if (!legend.id || !(legendStyle == d) || legendPalette != style.palette
         || legendUnit != style.depthUnit) {
@@ -1319,30 +1463,50 @@ void ChartViewer::Private::drawDepthLegend()
         legendPalette = style.palette;
         legendUnit = style.depthUnit;
         const ChartColors colors = ChartColors::of(style.palette);
-        constexpr int bar = 100, width = 64, height = bar + 16;
+        constexpr int bar = 120, top = 20, width = 60, height = top + bar + 8;
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter p(&image);
         QColor back = colors.halo;
-        back.setAlpha(200);
+        back.setAlpha(215);
         p.fillRect(image.rect(), back);
+        const auto rowOf = [&](double depthM) { return top + bar * depthM / d.scaleDepthM; };
         for (int y = 0; y < bar; ++y)
-            p.fillRect(4, 8 + y, 12, 1,
-                       depthRampColor(d.scaleDepthM * y / (bar - 1), d.scaleDepthM));
+            p.fillRect(4, top + y, 14, 1, depthColor(d.scaleDepthM * (y + 0.5) / bar, d));
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const auto mark = [&](double depthM, QRgb rgb) {
+            if (depthM > 0 && depthM < d.scaleDepthM) {
+                p.setPen(QPen(QColor::fromRgb(rgb), 2));
+                p.drawLine(QPointF(2, rowOf(depthM)), QPointF(20, rowOf(depthM)));
+            }
+        };
+        mark(d.shallowWaterM, kShoalColor);
+        if (d.hasBand()) {
+            mark(d.minFishM, kFishingColor);
+            mark(d.maxFishM, kFishingColor);
+        }
         QFont font;
         font.setPixelSize(style.easyView ? 13 : 10);
+        font.setBold(true);
         p.setFont(font);
         p.setPen(colors.text);
         const QString unit = QString::fromLatin1(style.depthUnit == eDepthFeet          ? "ft"
                                                      : style.depthUnit == eDepthFathoms ? "fm"
                                                                                         : "m");
-        for (int k = 0; k <= 2; ++k) {
-            const double depth
-                = Converter::ConvertDepth(d.scaleDepthM * k / 2, eDepthMeters, style.depthUnit);
-            p.drawText(QRectF(20, 8 + (bar - 1) * k / 2.0 - 8, width - 22, 16),
-                       Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::number(depth, 'f', depth < 10 && k ? 1 : 0)
-                           + (k == 2 ? QLatin1Char(' ') + unit : QString()));
+        p.drawText(QRectF(4, 2, width - 6, top - 4), Qt::AlignLeft | Qt::AlignVCenter, unit);
+        // Round depths of the user's unit, at most five of them.
+        const double scale = Converter::ConvertDepth(d.scaleDepthM, eDepthMeters, style.depthUnit);
+        double labelStep = 1;
+        for (const double nice : { 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0 }) {
+            labelStep = nice;
+            if (scale / nice <= 5)
+                break;
+        }
+        for (double v = 0; v <= scale + 1e-9; v += labelStep) {
+            const double y = rowOf(Converter::ConvertDepth(v, style.depthUnit, eDepthMeters));
+            p.drawLine(QPointF(18, y), QPointF(22, y));
+            p.drawText(QRectF(24, y - 7, width - 26, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::number(v));
         }
         p.end();
         legend = uploadImage(image);

@@ -31,14 +31,16 @@ constexpr int kReachNodes = int(kReach);
 constexpr float kDenseEnough = 0.3f;
 constexpr int kMaxLevels = 64;
 
-// Shallow warm, deep cold.
+// Sequential, shallow warm and light to deep cool and dark, so that a
+// deeper colour always reads as deeper water (a rainbow's bright middle
+// reads as a feature that is not there). The deepest stays lighter than a
+// contour line.
 const std::array<QColor, 64> &depthRamp()
 {
     static const std::array<QColor, 64> ramp = [] {
         const QColor stops[]
-            = { QColor(0xd7, 0x19, 0x1c), QColor(0xfd, 0x8d, 0x3c), QColor(0xf7, 0xe0, 0x4b),
-                QColor(0x5c, 0xc8, 0x5c), QColor(0x2b, 0xb5, 0xc8), QColor(0x2c, 0x5f, 0xc8),
-                QColor(0x4a, 0x1e, 0x8c) };
+            = { QColor(0xfa, 0xc0, 0x54), QColor(0xc4, 0xde, 0x84), QColor(0x6e, 0xc8, 0xb4),
+                QColor(0x3e, 0xa0, 0xc8), QColor(0x2e, 0x70, 0xba), QColor(0x2a, 0x42, 0x90) };
         constexpr int last = int(std::size(stops)) - 1;
         std::array<QColor, 64> out;
         for (int i = 0; i < 64; ++i) {
@@ -52,6 +54,17 @@ const std::array<QColor, 64> &depthRamp()
         return out;
     }();
     return ramp;
+}
+
+// At night the ramp and the highlights keep their order at a glow that
+// leaves the eyes adapted to the dark.
+QColor forPalette(const QColor &c, bool night)
+{
+    constexpr int kNightPercent = 42;
+    if (!night)
+        return c;
+    return QColor(c.red() * kNightPercent / 100, c.green() * kNightPercent / 100,
+                  c.blue() * kNightPercent / 100, c.alpha());
 }
 
 // A value within a cell from its four corners' values.
@@ -220,7 +233,8 @@ void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, 
     painter.setPen(pen);
     for (double level = std::ceil(low / step) * step; level <= high; level += step)
         traceLevel(painter, grid, float(level), originX, originY, cellPixels);
-    QColor fishing = QColor::fromRgba(kFishingColor), shoal = QColor::fromRgba(kShoalColor);
+    QColor fishing = forPalette(QColor::fromRgba(kFishingColor), style.night);
+    QColor shoal = forPalette(QColor::fromRgba(kShoalColor), style.night);
     fishing.setAlpha(pen.color().alpha());
     shoal.setAlpha(pen.color().alpha());
     const struct
@@ -246,9 +260,18 @@ void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, 
 
 } // namespace
 
-QColor depthRampColor(double depthM, double scaleDepthM)
+QColor depthColor(double depthM, const DepthStyle &style)
 {
-    return depthRamp()[size_t(std::clamp(int(depthM / scaleDepthM * 63), 0, 63))];
+    if (depthM < style.shallowWaterM)
+        return forPalette(QColor::fromRgb(kShoalColor), style.night);
+    const double step = style.contourStepM > 0 ? style.contourStepM : 1.0;
+    const double middle = (std::floor(depthM / step) + 0.5) * step;
+    const QColor c = forPalette(
+        depthRamp()[size_t(std::clamp(int(middle / style.scaleDepthM * 63), 0, 63))], style.night);
+    if (!style.hasBand() || (depthM >= style.minFishM && depthM <= style.maxFishM))
+        return c;
+    const int grey = style.night ? 0x48 : 0xa8;
+    return QColor((c.red() + 2 * grey) / 3, (c.green() + 2 * grey) / 3, (c.blue() + 2 * grey) / 3);
 }
 
 std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> points)
@@ -287,21 +310,8 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     const double left = gridWest - reach, right = gridWest + (kNodes - 1) * cell + reach;
     const double top = gridNorth + reach, bottom = gridNorth - (kNodes - 1) * cell - reach;
     const int alpha = 255 - int(style.liveColor >> 24);
-    const auto &ramp = depthRamp();
     const double margin = 3 * resolution; // a sounding's square reaches 2 pixels
 
-    // Soundings outside the fishing band fade toward grey, those shallower
-    // than the shallow-water depth take the shoal colour.
-    const auto colorOf = [&](float depthM) {
-        if (depthM < style.shallowWaterM)
-            return QColor::fromRgb(kShoalColor);
-        const QColor c = ramp[std::clamp(int(depthM / style.scaleDepthM * 63), 0, 63)];
-        if (!style.hasBand() || (depthM >= style.minFishM && depthM <= style.maxFishM))
-            return c;
-        constexpr int grey = 0xa8;
-        return QColor((c.red() + 2 * grey) / 3, (c.green() + 2 * grey) / 3,
-                      (c.blue() + 2 * grey) / 3);
-    };
     // A log's soundings come in time order: one prediction per minute.
     int32_t tideMinute = INT32_MIN;
     float tideM = 0.0f;
@@ -319,49 +329,66 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     static const unsigned densityStrides[] = { 8, 4, 2, 1 };
     const unsigned stride = densityStrides[std::clamp(style.density, 0, 3)];
 
+    // Every sounding within reach of the tile's grid, with its index in its
+    // block (for the density's stride) and its depth.
+    const auto forEachNear = [&](const auto &visit) {
+        for (const auto &block : blocks) {
+            const QRectF &b = block->bounds;
+            if (b.left() > right || b.right() < left || b.top() > top || b.bottom() < bottom)
+                continue;
+            unsigned index = 0;
+            for (const DepthPoint &p : block->points) {
+                const unsigned k = index++;
+                if (p.x < left || p.x > right || p.y < bottom || p.y > top)
+                    continue;
+                visit(p, k, reduced(p));
+            }
+        }
+    };
+
     Grid grid;
+    forEachNear([&](const DepthPoint &p, unsigned, float depthM) {
+        const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
+        const int i0 = std::max(0, int(std::ceil(gx - kReach)));
+        const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
+        const int j0 = std::max(0, int(std::ceil(gy - kReach)));
+        const int j1 = std::min(kNodes - 1, int(std::floor(gy + kReach)));
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const float w = float((1 - std::abs(i - gx) / kReach)
+                                      * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
+                grid.sum[j * kNodes + i] += w * depthM;
+                grid.weight[j * kNodes + i] += w;
+            }
+    });
+    grid.findEdges();
+
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const auto &block : blocks) {
-        const QRectF &b = block->bounds;
-        if (b.left() > right || b.right() < left || b.top() > top || b.bottom() < bottom)
-            continue;
-        unsigned index = 0;
-        for (const DepthPoint &p : block->points) {
-            const bool drawn = index++ % stride == 0;
-            if (p.x < left || p.x > right || p.y < bottom || p.y > top)
-                continue;
-            const float depthM = reduced(p);
-            const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
-            const int i0 = std::max(0, int(std::ceil(gx - kReach)));
-            const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
-            const int j0 = std::max(0, int(std::ceil(gy - kReach)));
-            const int j1 = std::min(kNodes - 1, int(std::floor(gy + kReach)));
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i) {
-                    const float w = float((1 - std::abs(i - gx) / kReach)
-                                          * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
-                    grid.sum[j * kNodes + i] += w * depthM;
-                    grid.weight[j * kNodes + i] += w;
-                }
-            if (!drawn || p.x < west - margin || p.x > east + margin || p.y < south - margin
-                || p.y > north + margin)
-                continue;
-            QColor color = colorOf(depthM);
-            color.setAlpha(alpha);
-            // Squares of whole pixels: soundings up to four pixels apart
-            // leave no gaps (a 10 m survey grid at zoom 15 is ~3 pixels).
-            painter.fillRect(int(std::floor((p.x - west) / resolution)) - 2,
-                             int(std::floor((north - p.y) / resolution)) - 2, 4, 4, color);
-        }
-    }
+    // Squares only where the soundings are too sparse for the depth map: a
+    // square at a survey's edge would give it a hard, stepped rim.
+    forEachNear([&](const DepthPoint &p, unsigned index, float depthM) {
+        if (index % stride != 0 || p.x < west - margin || p.x > east + margin
+            || p.y < south - margin || p.y > north + margin)
+            return;
+        const int i = int(std::lround((p.x - gridWest) / cell));
+        const int j = int(std::lround((gridNorth - p.y) / cell));
+        if (i >= 0 && j >= 0 && i < kNodes && j < kNodes && grid.weightAt(i, j) >= kDenseEnough)
+            return;
+        QColor color = depthColor(depthM, style);
+        color.setAlpha(alpha);
+        // Squares of whole pixels: soundings up to four pixels apart
+        // leave no gaps (a 10 m survey grid at zoom 15 is ~3 pixels).
+        painter.fillRect(int(std::floor((p.x - west) / resolution)) - 2,
+                         int(std::floor((north - p.y) / resolution)) - 2, 4, 4, color);
+    });
 
-    grid.findEdges();
 
     // Where the soundings are dense, a smooth depth map between them: each
     // pixel of a cell coloured by the depth interpolated from its corners.
     // The map ends at the survey's edge in a curve rather than in steps of
-    // whole cells: where the weight, interpolated, falls below the edge's.
+    // whole cells, and softly: it fades out as the weight, interpolated,
+    // falls from the edge's to half of it.
     const double cellPixels = cell / resolution;
     const double originX = (gridWest - west) / resolution, originY = (north - gridNorth) / resolution;
     const int side = int(std::lround(tileSize / resolution));
@@ -378,6 +405,7 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
             const float edge = std::max({ grid.edgeAt(i, j), grid.edgeAt(i + 1, j),
                                           grid.edgeAt(i, j + 1), grid.edgeAt(i + 1, j + 1) });
             const bool whole = least >= edge;
+            const float fadeFrom = edge / 2;
             const double left = originX + i * cellPixels, top = originY + j * cellPixels;
             const int x0 = std::max(0, int(std::ceil(left - 0.5)));
             const int x1 = std::min(side, int(std::ceil(left + cellPixels - 0.5)));
@@ -390,10 +418,15 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
                 const float fy = float((y + 0.5 - top) / cellPixels);
                 for (int x = x0; x < x1; ++x) {
                     const float fx = float((x + 0.5 - left) / cellPixels);
-                    if (!whole && bilinear(w00, w10, w01, w11, fx, fy) < edge)
-                        continue;
-                    QColor c = colorOf(bilinear(v00, v10, v01, v11, fx, fy));
-                    c.setAlpha(alpha);
+                    float fade = 1.0f;
+                    if (!whole) {
+                        const float w = bilinear(w00, w10, w01, w11, fx, fy);
+                        if (w <= fadeFrom)
+                            continue;
+                        fade = std::min(1.0f, (w - fadeFrom) / (edge - fadeFrom));
+                    }
+                    QColor c = depthColor(bilinear(v00, v10, v01, v11, fx, fy), style);
+                    c.setAlpha(int(alpha * fade));
                     line[x] = qPremultiply(c.rgba());
                     shaded = true;
                 }

@@ -66,18 +66,23 @@ struct DepthStyle
     double minFishM = 0.0;
     double maxFishM = 0.0;
     int density = 3; // EChartDensity: every 8th, 4th, 2nd or every sounding; contours 4, 2, 1, 1 steps apart
+    bool night = false; // the colours dimmed for the night palette
     bool hasBand() const { return maxFishM > minFishM; }
     bool operator==(const DepthStyle &o) const
     {
         return liveState == o.liveState && liveColor == o.liveColor && scaleDepthM == o.scaleDepthM
             && contourStepM == o.contourStepM && shallowWaterM == o.shallowWaterM
-            && minFishM == o.minFishM && maxFishM == o.maxFishM && density == o.density;
+            && minFishM == o.minFishM && maxFishM == o.maxFishM && density == o.density
+            && night == o.night;
     }
 };
 
-// The colour of a depth on the layer's ramp (shallow warm, deep cold), the
-// deepest at scaleDepthM.
-QColor depthRampColor(double depthM, double scaleDepthM);
+// The colour of a depth on the layer (and its legend): a sequential ramp,
+// shallow warm and light to deep cool and dark (the deepest at
+// scaleDepthM), in bands one contour step deep so that the contours are
+// the bands' edges; shallower than the shallow-water depth in the shoal
+// colour, outside the fishing band faded toward grey; dimmed at night.
+QColor depthColor(double depthM, const DepthStyle &style);
 
 // Draws the layer into a tile whose pixel (0, 0) is Mercator (west, north),
 // resolution metres a pixel, tileSize metres across. With a tide, each

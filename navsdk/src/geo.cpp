@@ -43,6 +43,28 @@ double MMToLatitude(double y)
     return (2 * std::atan(std::exp(y / kEarthRadius)) - M_PI / 2) / kDegToRad;
 }
 
+double DistanceMetres(const GeographicPosition &from, const GeographicPosition &to)
+{
+    const double lat1 = from.GetLatitude() * kDegToRad, lat2 = to.GetLatitude() * kDegToRad;
+    const double dLat = lat2 - lat1, dLon = (to.GetLongitude() - from.GetLongitude()) * kDegToRad;
+    // Haversine: exact to the millimetre at the few metres of a fine approach.
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2)
+        + std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+double BearingDegrees(const GeographicPosition &from, const GeographicPosition &to)
+{
+    const double lat1 = from.GetLatitude() * kDegToRad, lat2 = to.GetLatitude() * kDegToRad;
+    const double dLon = (to.GetLongitude() - from.GetLongitude()) * kDegToRad;
+    const double y = std::sin(dLon) * std::cos(lat2);
+    const double x = std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) * std::cos(dLon);
+    if (x == 0 && y == 0)
+        return 0.0;
+    const double deg = std::atan2(y, x) / kDegToRad;
+    return deg < 0 ? deg + 360.0 : deg;
+}
+
 void GeographicPosition::Set(double latDeg, double lonDeg)
 {
     m_lat = latDeg;

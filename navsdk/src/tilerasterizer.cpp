@@ -106,7 +106,9 @@ public:
         : m_painter(&image)
         , m_style(style)
         , m_colors(ChartColors::of(style.palette))
-        , m_labels(m_painter, style.depthUnit, style.easyView ? 14 : 10, m_colors.text,
+        // A tile is shown from 0.71 to 1.41 times its size (the zoom nearest
+        // the view's scale): 13 pixels keep a depth at least 9 on the screen.
+        , m_labels(m_painter, style.depthUnit, style.easyView ? 18 : 13, m_colors.text,
                    m_colors.halo)
     {
         const double size = key.size();
@@ -492,6 +494,7 @@ ChartStyle ChartStyle::from(const ChartSettings &settings, const GlobalSettings 
     s.depth.minFishM = metres(settings.GetMinFishingRange());
     s.depth.maxFishM = metres(settings.GetMaxFishingRange());
     s.depth.density = settings.GetSonarChartDensity();
+    s.depth.night = s.palette == ePaletteNight;
     s.easyView = settings.GetEasyViewMode();
     s.symbol = settings.GetPresentationMode();
     QString title;

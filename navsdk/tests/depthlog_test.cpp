@@ -530,9 +530,10 @@ TEST_F(DepthLayerTileTest, DensityThinsSoundingsAndContours)
     EXPECT_LT(contours[eDensityMedium], contours[eDensityHigh] * 0.7);
 }
 
-// Two patches of one flat 5 m bottom, logged at low and at high water: as
-// logged they differ by the tide, reduced by it they agree. On a lake, where
-// no tide station reaches, the correction changes nothing.
+// Two patches of one flat 4.6 m bottom, logged at low and at high water: as
+// logged they differ by the tide (either side of the 5 m band's edge),
+// reduced by it they agree. On a lake, where no tide station reaches, the
+// correction changes nothing.
 TEST(TideCorrection, SoundingsFromAcrossATideAgreeOnTidalWaterOnly)
 {
     CartridgeManager manager;
@@ -543,7 +544,7 @@ TEST(TideCorrection, SoundingsFromAcrossATideAgreeOnTidalWaterOnly)
     // Government Cut, Miami, on 2024-03-01: low water 10:31 (0.25 ft), high 16:54 (1.91 ft).
     const int32_t low = int32_t(QDateTime(QDate(2024, 3, 1), QTime(10, 31), Qt::UTC).toSecsSinceEpoch() / 60);
     const int32_t high = int32_t(QDateTime(QDate(2024, 3, 1), QTime(16, 54), Qt::UTC).toSecsSinceEpoch() / 60);
-    const float lowM = 5.0f + 0.25f * 0.3048f, highM = 5.0f + 1.91f * 0.3048f;
+    const float lowM = 4.6f + 0.25f * 0.3048f, highM = 4.6f + 1.91f * 0.3048f;
     ChartSettings settings;
     settings.SetSonarChartLiveState(eLiveHistory);
     settings.SetSonarChartLiveMinDepth(8);
@@ -645,6 +646,71 @@ TEST_F(DepthLogTest, RecordedSoundingsShowInTheFrame)
     EXPECT_EQ(viewer.GetFrameCount(), frames);
 }
 
+// The legend explains what is on screen: only while soundings of the
+// layer are in view, its bar in the layer's own bands and highlights.
+TEST_F(DepthLogTest, TheLegendShowsTheLayersBandsWhileItsSoundingsAreInView)
+{
+    OffscreenContext context(kWidth, kHeight);
+    ASSERT_TRUE(context.ok()) << "no OpenGL: run under xvfb-run";
+    ASSERT_EQ(manager.InitResources(root.path()), eCartridgeOk);
+    QuietViewer viewer(&manager);
+    ASSERT_TRUE(viewer.InitContext(&context));
+    viewer.Resize(kWidth, kHeight);
+    viewer.SetPosition(GeographicPosition(0.01, 0.01), 1400, 0, 0);
+    ChartSettings &settings = *viewer.GetChartSettings();
+    settings.SetSonarChartLiveState(eLiveRecord);
+    settings.SetSonarChartLiveColor(0x00000000);
+    settings.SetSonarChartLiveMinDepth(10);
+    settings.SetShallowWater(2);
+    ASSERT_TRUE(viewer.StartViewer(32 * kWidth * kHeight, nullptr, 0));
+    // The bar: 14 pixels wide, 120 high, 20 below the legend's top.
+    const int legendTop = kHeight - 22 - 148, barTop = legendTop + 20, barX = 6 + 10;
+    const auto legendShown = [&] {
+        EXPECT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+        const QImage frame = context.lastFrame();
+        const QColor bar = frame.pixelColor(barX, barTop + 60);
+        const QColor water = frame.pixelColor(barX + 200, barTop + 60);
+        return std::abs(bar.red() - water.red()) + std::abs(bar.green() - water.green())
+            + std::abs(bar.blue() - water.blue())
+            > 24;
+    };
+    EXPECT_FALSE(legendShown()) << "a layer with no soundings";
+
+    collection.SetLogDirectory(logDir);
+    collection.EnableRecording(true);
+    fix(0.01, 0.01, 4.0);
+    ASSERT_TRUE(legendShown());
+    DepthStyle style;
+    style.liveState = eLiveRecord;
+    style.scaleDepthM = 10;
+    style.shallowWaterM = 2;
+    const QImage frame = context.lastFrame();
+    const auto close = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+            && std::abs(a.blue() - b.blue()) <= 3;
+    };
+    // Row by row the layer's own colours: the shoal colour above 2 m, then
+    // one colour a metre (the edges' rows left out for the marks).
+    for (int row = 2; row < 120; ++row) {
+        const double depthM = 10.0 * (row + 0.5) / 120;
+        if (std::abs(depthM - 2.0) < 0.25)
+            continue;
+        EXPECT_TRUE(close(frame.pixelColor(barX + 6, barTop + row), depthColor(depthM, style)))
+            << row;
+    }
+    EXPECT_TRUE(close(frame.pixelColor(barX + 6, barTop + 60), depthColor(5.4, style)))
+        << "one colour through a band";
+    EXPECT_FALSE(close(depthColor(5.4, style), depthColor(6.4, style))) << "bands differ";
+
+    // Away from the soundings the legend goes, the layer still on.
+    viewer.SetPosition(GeographicPosition(10.0, 10.0), 1400, 0, 0);
+    EXPECT_FALSE(legendShown());
+    viewer.SetPosition(GeographicPosition(0.01, 0.01), 1400, 0, 0);
+    EXPECT_TRUE(legendShown());
+    settings.SetSonarChartLiveState(eLiveOff);
+    EXPECT_FALSE(legendShown());
+}
+
 TEST_F(DepthLayerTileTest, DenseSoundingsMakeASmoothDepthMap)
 {
     // Rows 7 pixels apart: the 4-pixel squares alone would leave stripes of water.
@@ -652,6 +718,7 @@ TEST_F(DepthLayerTileTest, DenseSoundingsMakeASmoothDepthMap)
     for (double y = 28; y <= 228; y += 7)
         for (double x = 28; x <= 228; x += 3)
             survey.push_back(at(x, y, float(2 + 10 * (x - 28) / 200)));
+    style.depth.scaleDepthM = 12; // a lake's: the ramp across its depths
     const QImage tile = draw(survey);
     const QColor water = in565(ChartColors::of(ePaletteDay).water);
     int gaps = 0;
@@ -662,9 +729,20 @@ TEST_F(DepthLayerTileTest, DenseSoundingsMakeASmoothDepthMap)
     const QColor shallow = tile.pixelColor(45, 101), deep = tile.pixelColor(210, 101);
     EXPECT_GT(shallow.red(), shallow.blue());
     EXPECT_GT(deep.blue(), deep.red());
-    // Nothing beyond the survey (x 28 to 226, y 28 to 224) but the outermost
-    // soundings' own squares, 2 pixels past them.
+    // Nothing beyond the survey (x 28 to 226, y 28 to 224) but its edge,
+    // which fades into the water over a few pixels instead of ending in a
+    // hard line of the soundings' squares.
     for (int k : { 60, 100, 160 }) {
+        int fading = 0;
+        // x 208 to 226 is the 11 to 12 m band: one colour up to the edge.
+        for (int x = 221; x < 240; ++x) {
+            const QColor c = tile.pixelColor(x, k), inside = tile.pixelColor(220, k);
+            const int fromWater = std::abs(c.green() - water.green()) + std::abs(c.red() - water.red());
+            const int fromInside
+                = std::abs(c.green() - inside.green()) + std::abs(c.red() - inside.red());
+            fading += fromWater > 12 && fromInside > 12;
+        }
+        EXPECT_GE(fading, 2) << "a soft edge at row " << k;
         int west = 0, east = kTilePixels - 1, north = 0, south = kTilePixels - 1;
         while (tile.pixelColor(west, k) == water)
             ++west;
@@ -674,9 +752,9 @@ TEST_F(DepthLayerTileTest, DenseSoundingsMakeASmoothDepthMap)
             ++north;
         while (tile.pixelColor(k, south) == water)
             --south;
-        EXPECT_GE(west, 25) << k;
-        EXPECT_LE(east, 229) << k;
-        EXPECT_GE(north, 25) << k;
-        EXPECT_LE(south, 227) << k;
+        EXPECT_GE(west, 18) << k;
+        EXPECT_LE(east, 236) << k;
+        EXPECT_GE(north, 18) << k;
+        EXPECT_LE(south, 234) << k;
     }
 }

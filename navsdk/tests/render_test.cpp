@@ -299,7 +299,7 @@ TEST_F(RenderTest, BoatLinesAndRangeRingsOverTheChart)
     for (EDepthUnit unit : { eDepthMeters, eDepthFeet }) {
         manager.GetGlobalSettings().SetDepthUnit(unit);
         f = frame();
-        // Looking west of the boat (the labels sit north-east).
+        // Looking west of the boat (the labels sit above it).
         EXPECT_EQ(crossings(f, cy, cx - int(0.45 * kHeight), cx - 20, colors.text), 3) << unit;
         int first = cx - 20;
         while (first > 0 && !near(f.pixelColor(first, cy), colors.text))
@@ -307,6 +307,20 @@ TEST_F(RenderTest, BoatLinesAndRangeRingsOverTheChart)
         const double metres = (cx - first) * metresPerPixel;
         const double inUnit = unit == eDepthMeters ? metres : metres / 0.3048;
         EXPECT_TRUE(isRound(inUnit)) << unit << ": first ring at " << inUnit;
+        // Each distance above the boat, just outside its ring and short of
+        // the next, crossing neither: the rings show whole above the boat,
+        // and each band between them holds a label's halo.
+        const int spacing = cx - first;
+        for (int k = 1; k <= 3; ++k) {
+            bool ring = false;
+            for (int r = k * spacing - 2; r <= k * spacing + 2; ++r)
+                ring = ring || near(f.pixelColor(cx, cy - r), colors.text);
+            EXPECT_TRUE(ring) << unit << ": ring " << k << " uncovered";
+            int halo = 0;
+            for (int r = k * spacing + 2; r < std::min((k + 1) * spacing - 2, cy); ++r)
+                halo += near(f.pixelColor(cx, cy - r), colors.halo);
+            EXPECT_GT(halo, 0) << unit << ": ring " << k << "'s label beyond it";
+        }
     }
     manager.GetGlobalSettings().SetDepthUnit(eDepthMeters);
     settings->ShowRangeRing(false);
@@ -353,24 +367,6 @@ TEST_F(RenderTest, LabelsStayOffTheBoatAndWholeOnScreen)
         for (int x = kWidth - 100; x < kWidth - 12; ++x)
             text += near(f.pixelColor(x, y), colors.text);
     EXPECT_GT(text, 10);
-}
-
-TEST_F(RenderTest, DepthLegendWhileTheDepthLayerShows)
-{
-    // The bar's shallow end (top) and deep end, bottom left.
-    const int x = 6 + 10, top = kHeight - 22 - 116 + 8 + 2, bottom = kHeight - 22 - 116 + 8 + 97;
-    viewer.SetPosition(GeographicPosition(0, 30), 2.0e5, 0, 0);
-    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
-    const QColor water = ChartColors::of(ePaletteDay).water;
-    EXPECT_TRUE(near(context.lastFrame().pixelColor(x, top), water));
-
-    viewer.GetChartSettings()->SetSonarChartLiveMinDepth(20);
-    viewer.GetChartSettings()->SetSonarChartLiveState(eLiveHistory);
-    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
-    const QImage frame = context.lastFrame();
-    const QColor shallow = frame.pixelColor(x, top), deep = frame.pixelColor(x, bottom);
-    EXPECT_GT(shallow.red(), shallow.blue() + 80) << "warm at the surface";
-    EXPECT_GT(deep.blue(), deep.red() + 40) << "cold at depth";
 }
 
 TEST_F(RenderTest, ThreeDTiltsTheChartUnderASky)

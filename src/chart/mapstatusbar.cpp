@@ -12,7 +12,10 @@
 #include <cmath>
 
 namespace {
-const QColor background(240, 240, 236);
+const QColor dayBackground(240, 240, 236);
+// The chart's night water and text: the bar is part of the night chart.
+const QColor nightBackground(0x0b, 0x17, 0x24);
+const QColor nightText(0xc8, 0xb2, 0x84);
 
 qint64 monotonicMs()
 {
@@ -30,7 +33,7 @@ MapStatusBar::MapStatusBar()
     m_messageTimer.setInterval(messageMs);
     connect(&m_messageTimer, &QTimer::timeout, this, [this] {
         m_messageShowing = false;
-        refresh();
+        changed();
     });
 }
 
@@ -44,19 +47,19 @@ void MapStatusBar::setViewer(LChartViewer *viewer)
 void MapStatusBar::setFont(const QFont &font)
 {
     m_font = font;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::setColor(const QColor &color)
 {
     m_color = color;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::setMargins(const QMargins &margins)
 {
     m_margins = margins;
-    refresh();
+    changed();
 }
 
 navsdk::GeographicPosition MapStatusBar::geoPosition() const
@@ -83,45 +86,127 @@ QString MapStatusBar::speedText(float kph, Speed units)
     return Units::speedText(kph, units, 1);
 }
 
+bool MapStatusBar::hasCursorRange() const
+{
+    return m_cursorActive && m_hasFix;
+}
+
+QString MapStatusBar::cursorDistance() const
+{
+    return Units::distanceText(float(navsdk::DistanceMetres(m_gpsPosition, m_cursorPosition)));
+}
+
+QString MapStatusBar::cursorBearing() const
+{
+    return LocaleFormat::number(navsdk::BearingDegrees(m_gpsPosition, m_cursorPosition), 0)
+        + QStringLiteral("°");
+}
+
+QString MapStatusBar::depthText() const
+{
+    return m_depthM > 0 ? tr("Depth %1").arg(Units::lengthText(m_depthM, 1)) : QString();
+}
+
 QStringList MapStatusBar::positionForms() const
 {
     const navsdk::GeographicPosition position = geoPosition();
     const QString latitude = GeoData::latToString(position.GetLatitude(), m_format);
     const QString longitude = GeoData::lonToString(position.GetLongitude(), m_format);
+    if (!m_cursorActive && !m_hasFix)
+        return { positionLine(), QStringLiteral("%1  %2").arg(latitude, longitude),
+                 QStringLiteral("%1 %2").arg(latitude, longitude) };
+    if (m_cursorActive) {
+        if (!hasCursorRange())
+            return { positionLine(), QStringLiteral("%1  %2").arg(latitude, longitude),
+                     QStringLiteral("%1 %2").arg(latitude, longitude) };
+        const QString distance = cursorDistance(), bearing = cursorBearing();
+        return { positionLine(),
+                 QStringLiteral("%1  %2  %3  %4").arg(latitude, longitude, distance, bearing),
+                 QStringLiteral("%1 %2 %3 %4").arg(latitude, longitude, distance, bearing) };
+    }
     const QString speed = speedText(m_speedKph, m_speedUnits);
     const QString course = LocaleFormat::number(m_heading, 1) + QStringLiteral("°");
-    return { positionLine(),
-             QStringLiteral("%1  %2  %3  %4 %5").arg(latitude, longitude, speed, tr("COG"), course),
-             QStringLiteral("%1  %2  %3  %4").arg(latitude, longitude, speed, course),
-             QStringLiteral("%1 %2 %3 %4").arg(latitude, longitude, speed, course) };
+    const QStringList withoutDepth {
+        QStringLiteral("%1  %2  %3  %4 %5").arg(latitude, longitude, speed, tr("COG"), course),
+        QStringLiteral("%1  %2  %3  %4").arg(latitude, longitude, speed, course),
+        QStringLiteral("%1 %2 %3 %4").arg(latitude, longitude, speed, course)
+    };
+    const QString depth = depthText();
+    if (depth.isEmpty())
+        return QStringList { positionLine() } + withoutDepth;
+    // The depth goes last, and only once the rest is as short as it gets.
+    return QStringList { positionLine() }
+    + QStringList { withoutDepth[0] + QStringLiteral("  ") + depth,
+                    withoutDepth[1] + QStringLiteral("  ") + depth,
+                    withoutDepth[2] + QLatin1Char(' ') + depth }
+    + withoutDepth;
 }
 
-QString MapStatusBar::fittedText(int width) const
+QStringList MapStatusBar::twoLineForm(bool withValues) const
+{
+    const navsdk::GeographicPosition position = geoPosition();
+    QStringList lines { GeoData::latToString(position.GetLatitude(), m_format),
+                        GeoData::lonToString(position.GetLongitude(), m_format) };
+    if (!withValues || (!m_cursorActive && !m_hasFix) || (m_cursorActive && !hasCursorRange()))
+        return lines;
+    lines[0] += QStringLiteral("  ")
+        + (m_cursorActive ? cursorDistance() : speedText(m_speedKph, m_speedUnits));
+    lines[1] += QStringLiteral("  ")
+        + (m_cursorActive ? cursorBearing()
+                          : LocaleFormat::number(m_heading, 1) + QStringLiteral("°"));
+    return lines;
+}
+
+QStringList MapStatusBar::fittedLines(int width) const
 {
     const QFontMetrics metrics(m_font);
     const int room = width - m_margins.left() - m_margins.right();
     if (isMessageShowing())
-        return metrics.elidedText(m_message, Qt::ElideRight, room);
-    const QStringList forms = positionForms();
-    for (const QString &form : forms)
-        if (metrics.horizontalAdvance(form) <= room)
-            return form;
-    return metrics.elidedText(forms.last(), Qt::ElideRight, room);
+        return { metrics.elidedText(m_message, Qt::ElideRight, room) };
+    const auto fits = [&](const QStringList &lines) {
+        for (const QString &line : lines)
+            if (metrics.horizontalAdvance(line) > room)
+                return false;
+        return true;
+    };
+    for (const QString &form : positionForms())
+        if (fits({ form }))
+            return { form };
+    for (const bool withValues : { true, false }) {
+        const QStringList lines = twoLineForm(withValues);
+        if (fits(lines))
+            return lines;
+    }
+    QStringList lines = twoLineForm(false);
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, room);
+    return lines;
+}
+
+int MapStatusBar::heightFor(int width) const
+{
+    return barHeight + (fittedLines(width).size() - 1) * QFontMetrics(m_font).lineSpacing();
 }
 
 QString MapStatusBar::positionLine() const
 {
     const navsdk::GeographicPosition position = geoPosition();
+    const QString latitude = GeoData::latToString(position.GetLatitude(), m_format);
+    const QString longitude = GeoData::lonToString(position.GetLongitude(), m_format);
     // Without a fix the speed and course are stale: only where the boat was.
     if (!m_cursorActive && !m_hasFix)
-        return tr("%1: %2  %3").arg(tr("No Fix"),
-                                    GeoData::latToString(position.GetLatitude(), m_format),
-                                    GeoData::lonToString(position.GetLongitude(), m_format));
-    return tr("%1: %2  %3  %4  COG %5°")
-        .arg(m_cursorActive ? tr("Cursor") : tr("GPS"),
-             GeoData::latToString(position.GetLatitude(), m_format),
-             GeoData::lonToString(position.GetLongitude(), m_format),
-             speedText(m_speedKph, m_speedUnits), LocaleFormat::number(m_heading, 1));
+        return tr("%1: %2  %3").arg(tr("No Fix"), latitude, longitude);
+    if (m_cursorActive)
+        return hasCursorRange() ? tr("%1: %2  %3  %4  %5")
+                                      .arg(tr("Cursor"), latitude, longitude, cursorDistance(),
+                                           cursorBearing())
+                                : tr("%1: %2  %3").arg(tr("Cursor"), latitude, longitude);
+    const QString line = tr("%1: %2  %3  %4  COG %5°")
+                             .arg(tr("GPS"), latitude, longitude,
+                                  speedText(m_speedKph, m_speedUnits),
+                                  LocaleFormat::number(m_heading, 1));
+    const QString depth = depthText();
+    return depth.isEmpty() ? line : line + QStringLiteral("  ") + depth;
 }
 
 bool MapStatusBar::isMessageShowing() const
@@ -138,13 +223,22 @@ void MapStatusBar::slotGeometryUpdated(const QRect &rect)
 {
     if (!container())
         return;
+    m_map = rect;
     if (rect.isEmpty()) {
         container()->hide();
         return;
     }
-    container()->setGeometry(0, rect.height() - barHeight, rect.width(), barHeight);
+    const int height = heightFor(rect.width());
+    container()->setGeometry(0, rect.height() - height, rect.width(), height);
     container()->show();
     container()->raise();
+}
+
+void MapStatusBar::changed()
+{
+    if (container() && !m_map.isEmpty() && container()->height() != heightFor(m_map.width()))
+        slotGeometryUpdated(m_map);
+    refresh();
 }
 
 void MapStatusBar::slotSpeedUpdated(float kph)
@@ -152,7 +246,7 @@ void MapStatusBar::slotSpeedUpdated(float kph)
     if (std::fabs(kph - m_speedKph) < changeThreshold)
         return;
     m_speedKph = kph;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::slotCourseUpdated(float degrees)
@@ -160,13 +254,13 @@ void MapStatusBar::slotCourseUpdated(float degrees)
     if (std::fabs(degrees - m_heading) < changeThreshold)
         return;
     m_heading = degrees;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::slotCursorActive(bool active)
 {
     m_cursorActive = active;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::slotCursorPositionUpdated(const navsdk::GeographicPosition &position)
@@ -174,7 +268,7 @@ void MapStatusBar::slotCursorPositionUpdated(const navsdk::GeographicPosition &p
     if (!m_cursorActive || position == m_cursorPosition)
         return;
     m_cursorPosition = position;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::slotPositionUpdated(const GeoPos2D &position)
@@ -183,8 +277,8 @@ void MapStatusBar::slotPositionUpdated(const GeoPos2D &position)
     if (boat == m_gpsPosition)
         return;
     m_gpsPosition = boat;
-    if (!m_cursorActive)
-        refresh();
+    // The cursor's distance and bearing are from the boat.
+    changed();
 }
 
 void MapStatusBar::slotGpsFix(GpsProcessor::RMC_FixMode, GpsProcessor::GSA_FixType type,
@@ -194,20 +288,19 @@ void MapStatusBar::slotGpsFix(GpsProcessor::RMC_FixMode, GpsProcessor::GSA_FixTy
     if (hasFix == m_hasFix)
         return;
     m_hasFix = hasFix;
-    if (!m_cursorActive)
-        refresh();
+    changed();
 }
 
 void MapStatusBar::slotGeoDataStringFormat(GeoData::StringFormat format)
 {
     m_format = format;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::slotSpeedUnits(const Speed &units)
 {
     m_speedUnits = units;
-    refresh();
+    changed();
 }
 
 void MapStatusBar::slotShowMapStatus(LCartridgeManager::MapStatus status)
@@ -220,21 +313,36 @@ void MapStatusBar::slotTrackNotStored()
     showMessage(tr("Track not stored: retrying."));
 }
 
+void MapStatusBar::slotDepthUpdated(float metres)
+{
+    if (std::fabs(metres - m_depthM) < 0.05f)
+        return;
+    m_depthM = metres;
+    if (!m_cursorActive)
+        changed();
+}
+
+void MapStatusBar::slotNightMode(bool night)
+{
+    m_night = night;
+    refresh();
+}
+
 void MapStatusBar::showMessage(const QString &message)
 {
     m_message = message;
     m_messageStart = m_clock();
     m_messageShowing = true;
     m_messageTimer.start();
-    refresh();
+    changed();
 }
 
 void MapStatusBar::draw(QPainter &painter) const
 {
     const QRect area(QPoint(), size());
-    painter.fillRect(area, background);
+    painter.fillRect(area, m_night ? nightBackground : dayBackground);
     painter.setFont(m_font);
-    painter.setPen(m_color);
+    painter.setPen(m_night ? nightText : m_color);
     painter.drawText(area.marginsRemoved(m_margins), Qt::AlignLeft | Qt::AlignBottom,
-                     fittedText(area.width()));
+                     fittedLines(area.width()).join(QLatin1Char('\n')));
 }

@@ -19,9 +19,12 @@
 class LChartViewer;
 
 // The line along the bottom of the map: the cursor's position while it
-// shows, else the boat's, with speed and course (without a fix, "No Fix" and
-// the last known position only); for a moment after a card change, what
-// happened to the card (or that the track could not be stored) instead.
+// shows, with its distance and bearing from the boat, else the boat's, with
+// speed, course and the sonar's depth under it (without a fix, "No Fix" and the last known position
+// only); for a moment after a card change, what happened to the card (or
+// that the track could not be stored) instead. Where the map is too narrow
+// for one line, the latitude and longitude take a line each. Drawn in the
+// night palette at night.
 class MapStatusBar : public OverlayWindow
 {
     Q_OBJECT
@@ -54,10 +57,15 @@ public:
     // What the bar shows now.
     QString text() const;
     QString positionLine() const;
-    // The text as drawn: the position line in the shortest form that fits
+    // The lines as drawn: the position line in the shortest form that fits
     // width pixels (without the source's name, then without "COG", then
-    // with single spaces); cut at the right only when none does.
-    QString fittedText(int width) const;
+    // with single spaces); where none does, the latitude and the longitude
+    // on a line each (with the speed and course, or the cursor's distance
+    // and bearing, while they fit); cut at the right only when even they
+    // do not fit.
+    QStringList fittedLines(int width) const;
+    // The bar's height for its lines at a width.
+    int heightFor(int width) const;
     static QString cardMessage(LCartridgeManager::MapStatus status);
     static QString speedText(float kph, Speed units);
 
@@ -74,6 +82,9 @@ public slots:
     void slotSpeedUnits(const Speed &units);
     void slotShowMapStatus(LCartridgeManager::MapStatus status);
     void slotTrackNotStored();
+    void slotNightMode(bool night);
+    // The sonar's depth under the boat; 0 or less when it has none.
+    void slotDepthUpdated(float metres);
 
 protected:
     void draw(QPainter &painter) const override;
@@ -81,8 +92,18 @@ protected:
 
 private:
     bool isMessageShowing() const;
+    // The one-line forms, longest first, and the two-line one.
     QStringList positionForms() const;
+    QStringList twoLineForm(bool withValues) const;
+    // The cursor's distance and bearing from the boat, with a fix only.
+    bool hasCursorRange() const;
+    QString cursorDistance() const;
+    QString cursorBearing() const;
+    // "Depth 24.0 ft", or empty while the sonar has no depth.
+    QString depthText() const;
     void showMessage(const QString &message);
+    // Redraws, first growing or shrinking the bar to its lines.
+    void changed();
 
     QFont m_font { QStringLiteral("Arial"), 10, QFont::Bold };
     QColor m_color = Qt::black;
@@ -93,6 +114,9 @@ private:
     float m_heading = 0.0f;
     bool m_cursorActive = false;
     bool m_hasFix = true; // until the receiver says otherwise
+    bool m_night = false;
+    float m_depthM = 0.0f;
+    QRect m_map; // the viewer's rectangle the bar sits along
     GeoData::StringFormat m_format = GeoData::Degrees;
     Speed m_speedUnits;
     QString m_message;

@@ -12,6 +12,7 @@
 #include "platform/systempaths.h"
 #include "settings/userchartsettings.h"
 #include "settings/usersettings.h"
+#include "sonar/sonarprocess.h"
 #include "widgets/ldialoghost.h"
 
 #include <QDir>
@@ -150,6 +151,8 @@ void MapSystem::connectOverlays()
     connect(viewer, &LChartViewer::signalViewerFrameUpdated, north,
             &NorthArrow::slotViewerFrameUpdated);
     connect(&_layout, &LayoutManager::signalLayout, north, &NorthArrow::slotLayout);
+    connect(&_userSettings, &UserSettings::signalNightMode, north, &NorthArrow::slotNightMode);
+    north->slotNightMode(_userSettings.nightMode());
 
     MapStatusBar *bar = m_mapStatusBar;
     connect(cursor, &MapCursor::signalCursorActive, bar, &MapStatusBar::slotCursorActive);
@@ -165,6 +168,9 @@ void MapSystem::connectOverlays()
     connect(&_userSettings, &UserSettings::signalGeoDataStringFormat, bar,
             &MapStatusBar::slotGeoDataStringFormat);
     connect(&_userSettings, &UserSettings::signalSpeedUnits, bar, &MapStatusBar::slotSpeedUnits);
+    connect(&_userSettings, &UserSettings::signalNightMode, bar, &MapStatusBar::slotNightMode);
+    connect(&_sonarSystem, &SonarProcess::signalDepthUpdated, bar, &MapStatusBar::slotDepthUpdated);
+    bar->slotNightMode(_userSettings.nightMode());
     connect(viewer, &LChartViewer::signalViewerGeometryUpdated, bar,
             &MapStatusBar::slotGeometryUpdated);
     connect(m_cartridgeManager.get(), &LCartridgeManager::signalMapStatus, bar,

@@ -68,30 +68,39 @@ void NorthArrow::slotLayout(Layout &layout)
     }
 }
 
+void NorthArrow::slotNightMode(bool night)
+{
+    if (night == m_night)
+        return;
+    m_night = night;
+    refresh();
+}
+
 void NorthArrow::draw(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = std::min(width(), height()) / 2.0 - 1.0;
+    const QColor ink = m_night ? QColor(0xc8, 0xb2, 0x84) : m_color;
     painter.translate(width() / 2.0, height() / 2.0);
-    painter.setPen(QPen(m_color, 1));
-    painter.setBrush(QColor(255, 255, 255));
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(m_night ? QColor(0x26, 0x22, 0x1a) : QColor(255, 255, 255));
     painter.drawEllipse(QPointF(), radius, radius);
-    // The needle: the north half filled, the south half open.
-    const double tip = radius - 3.0;
+    // A short filled needle toward north, the open half away from it, and
+    // the "N" beyond the filled tip: where north is on the chart, so that
+    // it goes round with the chart in track-up (upright, to be read).
+    const double northTip = radius * 0.38;
+    const double southTip = radius - 3.0;
     const double side = radius / 4.0;
     painter.save();
     painter.rotate(m_angle);
-    painter.setBrush(m_color);
-    painter.drawPolygon(QPolygonF({ { 0, -tip }, { side, 0 }, { -side, 0 } }));
+    painter.setBrush(ink);
+    painter.drawPolygon(QPolygonF({ { 0, -northTip }, { side, 0 }, { -side, 0 } }));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(QPolygonF({ { 0, tip }, { side, 0 }, { -side, 0 } }));
+    painter.drawPolygon(QPolygonF({ { 0, southTip }, { side, 0 }, { -side, 0 } }));
     painter.restore();
-    // The letter stays upright, beside the north half of the needle.
     const double a = m_angle * M_PI / 180.0;
-    const QPointF north(std::sin(a), -std::cos(a));
-    const QPointF right(std::cos(a), std::sin(a));
-    const double letter = radius * 0.55;
-    const QPointF centre = north * (radius * 0.45) + right * (radius * 0.45);
+    const QPointF centre = QPointF(std::sin(a), -std::cos(a)) * (radius * 0.66);
+    const double letter = radius * 0.6;
     QFont font(QStringLiteral("Ubuntu"));
     font.setPixelSize(int(letter));
     font.setBold(true);

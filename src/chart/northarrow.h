@@ -31,6 +31,9 @@ public:
 public slots:
     void slotViewerFrameUpdated(LChartViewer *viewer);
     void slotLayout(Layout &layout);
+    // At night the disc is the night chart's land and the needle its text:
+    // no white patch in the corner.
+    void slotNightMode(bool night);
 
 protected:
     void draw(QPainter &painter) const override;
@@ -41,4 +44,5 @@ private:
     QColor m_color = Qt::black;
     double m_angle = 0.0;
     bool m_visible = false;
+    bool m_night = false;
 };

@@ -2,6 +2,11 @@
 
 #include "chart.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 
 DepthNumber::DepthNumber(QWindow *window, GLView *parent)
@@ -90,9 +95,37 @@ void DepthNumber::averageWaterDepth()
     GLView::setShouldUpdateTexture(true);
 }
 
+QImage DepthNumber::platedText(const QString &text, const QFont &font, const QColor &color,
+                               bool antialiased, QSize &pixels)
+{
+    const QFontMetrics metrics(font);
+    const QRect box = metrics.tightBoundingRect(text);
+    const int padX = std::max(4, metrics.height() / 6), padY = std::max(3, metrics.height() / 10);
+    pixels = QSize(box.width() + 2 * padX, box.height() + 2 * padY);
+    QImage image(np2Size(pixels.width(), pixels.height()), QImage::Format_RGBA8888);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, antialiased);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plateColor());
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), padY + 2, padY + 2);
+    painter.setPen(color);
+    painter.setFont(font);
+    painter.drawText(QPoint(padX - box.left(), padY - box.top()), text);
+    painter.end();
+    return image;
+}
+
 void DepthNumber::updateTexture()
 {
-    m_textPixels = updateTextTexture(m_text, QSize(3, 2));
+    if (overPicture()) {
+        const QImage image = platedText(m_text, font(), fontColor(), antialiased(), m_textPixels);
+        setSizeDirect(windowPixelSizeToGLSize(m_textPixels));
+        replaceTexture(image, false, true);
+    } else {
+        m_textPixels = updateTextTexture(m_text, QSize(3, 2));
+    }
     GLView::setShouldUpdateVertices(true);
 }
 

@@ -33,6 +33,14 @@ public:
     // lens, a bar flasher's foot and band): light on every background,
     // dimmed at night.
     static QColor pictureReadoutColor(int backgroundColorId);
+    // Over a flasher's picture the digits stand on a plate of their own,
+    // so that the number read most is the clearest on the screen, by day
+    // and by night (its colours at least 7:1 apart).
+    static QColor plateColor() { return QColor(10, 14, 22); }
+    // The text on its plate at the top left of an image of a power-of-two
+    // size; pixels is the plate's size.
+    static QImage platedText(const QString &text, const QFont &font, const QColor &color,
+                             bool antialiased, QSize &pixels);
     // True in the flashers, false in a chart corner.
     bool overPicture() const;
     void averageWaterDepth();

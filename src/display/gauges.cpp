@@ -167,6 +167,8 @@ void Gauges::applyValues(const GaugeFrameValues &v)
     m_sensitivity->setCurrentValue(v.sensitivity);
     m_ir->setCurrentValue(v.interferenceRejection);
     m_target->setCurrentValue(v.targetAdjust);
+    // The scale ends at the deepest range of the unit the needle reads in.
+    m_range->setMaxValue(float(AutoRange::maxSonarRange(isMetric() ? Units::Meters : Units::Feet)));
     m_range->setCurrentValue(isMetric() ? v.viewRangeMetres : v.viewRangeMetres * feetPerMetre);
     m_range->setRangeAuto(v.rangeAuto);
     m_range->setRangeDynamic(v.rangeDynamic);

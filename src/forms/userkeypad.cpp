@@ -2,6 +2,8 @@
 
 #include "widgets/lpushbutton.h"
 
+#include <QLocale>
+
 namespace {
 // Three rows of ten keys per mode.
 const char *const layouts[4][3] = {
@@ -10,6 +12,13 @@ const char *const layouts[4][3] = {
     { "1234567890", "-/:;()&@\"'", ".,?!#%*+=$" },
     { "[]{}<>^_|~", "\\\xa3\xa5\xa7\xb0\xb1\xb5\xbf\xa1\xab",
       "\xbb\xa4\xa9\xae\xac\xb7\xd7\xf7\xbc\xbd" },
+};
+// In French the letters' last keys are the accented letters French names
+// need (e acute and grave, a grave, c cedilla); the punctuation they replace
+// is on the digits' keys.
+const char *const frenchLetters[2][3] = {
+    { "QWERTYUIOP", "ASDFGHJKL\xc9", "ZXCVBNM\xc8\xc0\xc7" },
+    { "qwertyuiop", "asdfghjkl\xe9", "zxcvbnm\xe8\xe0\xe7" },
 };
 } // namespace
 
@@ -48,8 +57,11 @@ UserKeypad::UserKeypad(QWidget *parent)
 void UserKeypad::setMode(Mode mode)
 {
     m_mode = mode;
+    // The language the screens are shown in.
+    const bool french = QLocale().language() == QLocale::French && mode <= SmallLetters;
     for (int row = 0; row < rows; ++row) {
-        const QString keys = QString::fromLatin1(layouts[mode][row]);
+        const QString keys
+            = QString::fromLatin1(french ? frenchLetters[mode][row] : layouts[mode][row]);
         for (int c = 0; c < columns; ++c)
             setTypingText(m_keys[row][c], keys.mid(c, 1));
     }

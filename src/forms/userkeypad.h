@@ -6,8 +6,8 @@
 
 // The on-screen keyboard for names and comments: capitals, small letters,
 // digits and special characters (Latin-1, as the records store them), with
-// "space", "back", "clear", "OK" and "Cancel". Shown at the bottom of the
-// screen.
+// "space", "back", "clear", "OK" and "Cancel"; in French the letters carry
+// é, è, à and ç. Shown at the bottom of the screen.
 class UserKeypad : public TextKeypad
 {
     Q_OBJECT

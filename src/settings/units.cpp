@@ -70,6 +70,15 @@ QString Units::lengthUnitText()
     return userFeet() ? tr("ft") : tr("m");
 }
 
+QString Units::distanceText(float meters)
+{
+    const float small = userFeet() ? metersToFeet(meters) : meters;
+    if (small < 999.5f)
+        return LocaleFormat::withUnit(small, 0, lengthUnitText());
+    const float large = userFeet() ? meters / 1609.344f : meters / 1000.0f;
+    return LocaleFormat::withUnit(large, large < 10 ? 2 : 1, userFeet() ? tr("mi") : tr("km"));
+}
+
 float Units::kmhToUser(float kmh, Speed units)
 {
     switch (units.units()) {

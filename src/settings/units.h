@@ -51,6 +51,9 @@ public:
     // numbers, a space and the unit ("8.3 ft", "2,5 m").
     static QString lengthText(float meters, int decimals);
     static QString lengthUnitText();
+    // A distance over the ice: whole feet or metres up to 999 of them, then
+    // miles or kilometres with two decimals (one from 10 on).
+    static QString distanceText(float meters);
     static float kmhToUser(float kmh, Speed units);
     static QString speedUnitText(Speed units);
     static QString speedText(float kmh, Speed units, int decimals);

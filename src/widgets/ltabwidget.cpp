@@ -88,6 +88,13 @@ void LTabWidget::keyPressEvent(QKeyEvent *event)
         setCurrentIndex(currentIndex() + 1 < count() ? currentIndex() + 1 : 0);
         return;
     default:
+        // Inside another tab widget (the map menu's tabs inside the main
+        // menu) the menu's own keys, F7 to F10, are the outer one's: F10
+        // closes the menu from here too.
+        if (outerTabWidget() && event->key() >= Qt::Key_F7 && event->key() <= Qt::Key_F10) {
+            event->ignore();
+            return;
+        }
         if (!LDialogHost::instance()->systemKeyPressEvent(event))
             QTabWidget::keyPressEvent(event);
         return;

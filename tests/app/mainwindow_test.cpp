@@ -3,6 +3,7 @@
 #include "app/overlay.h"
 #include "forms/infobox.h"
 #include "forms/mainmenu.h"
+#include "forms/mapmenu.h"
 #include "platform/shellrunner.h"
 #include "support/cardslot.h"
 #include "support/sandbox.h"
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimerEvent>
 
 #include <gtest/gtest.h>
@@ -253,4 +255,41 @@ TEST_F(MainWindowTest, RecordingStartsOnlyOnAMountedCard)
     EXPECT_EQ(shown(), QStringLiteral("Recording Sonar"));
     window->setRecordingSonar(false);
     EXPECT_FALSE(QDir(card).isEmpty());
+}
+
+// F10 closes the menu wherever the keys are: on the main tabs, on the map
+// menu's tabs (which once kept it for the long press of the backlight key)
+// and inside every page of both.
+TEST_F(MainWindowTest, F10ClosesTheMenuFromEveryTabAndPage)
+{
+    MainMenu *menu = _MainMenu();
+    LTabWidget *map = menu->mapMenu();
+    ASSERT_NE(map, nullptr);
+    ASSERT_GT(map->count(), 0);
+    const auto closes = [&](QWidget *target, const QString &where) {
+        _Overlay()->showMenu();
+        ASSERT_TRUE(_Overlay()->isMenuShowing()) << where.toStdString();
+        QTest::keyClick(target, Qt::Key_F10);
+        EXPECT_FALSE(_Overlay()->isMenuShowing()) << where.toStdString();
+        _Overlay()->hideAll();
+    };
+    for (int tab = 0; tab < menu->count(); ++tab) {
+        menu->setCurrentIndex(tab);
+        closes(menu, QStringLiteral("main tab %1").arg(tab));
+        if (menu->widget(tab)->isAncestorOf(map) || menu->widget(tab) == map) {
+            for (int sub = 0; sub < map->count(); ++sub) {
+                map->setCurrentIndex(sub);
+                const QString name = map->tabText(sub);
+                closes(map, QStringLiteral("map tab ") + name);
+                QWidget *page = map->widget(sub);
+                auto *nav = qobject_cast<LKeyNavWidget *>(page);
+                closes(nav && nav->currentWidget() ? nav->currentWidget() : page,
+                       QStringLiteral("inside map page ") + name);
+            }
+            continue;
+        }
+        auto *nav = qobject_cast<LKeyNavWidget *>(menu->widget(tab));
+        closes(nav && nav->currentWidget() ? nav->currentWidget() : menu->widget(tab),
+               QStringLiteral("inside main page %1").arg(tab));
+    }
 }

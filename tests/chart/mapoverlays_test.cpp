@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <set>
+
 // Readable failures.
 static void PrintTo(const QString &text, std::ostream *out)
 {
@@ -59,22 +61,88 @@ TEST(MapStatusBarText, PositionSpeedAndCourseInTheUsersFormatAndUnit)
         }
 }
 
-TEST(MapStatusBarText, EachSplitGetsAFormThatFitsWithTheCourse)
+// Every layout with the map, every coordinate format, the boat's line and
+// the cursor's: the bar's lines fit the map's width and never lose the
+// latitude or the longitude (the narrow split once cut the longitude). Only
+// a map narrower than a coordinate itself (three flexible columns beside
+// the flasher leave it some 50 to 80 pixels) cannot hold one.
+TEST(MapStatusBarText, EveryLayoutShowsTheWholePositionUncut)
 {
+    std::set<int> widths;
+    for (unsigned flags = 0; flags <= LayoutManager::columnPanels; ++flags)
+        if ((flags & ~LayoutManager::columnPanels) == 0 && (flags & LayoutManager::Map))
+            for (const bool split : { true, false }) {
+                const Layout layout = LayoutManager::compute(flags, split, QSize(800, 480));
+                if (layout.mapVisible && layout.mapWidth > 0)
+                    widths.insert(layout.mapWidth);
+            }
+    ASSERT_GE(widths.size(), 3u);
+    EXPECT_LE(*widths.begin(), 200) << "a narrow split is among them";
+
     MapStatusBar bar;
-    bar.slotPositionUpdated(boat);
+    bar.slotPositionUpdated(GeoPos2D { 462378900, -936543200 });
     bar.slotSpeedUpdated(18.52f);
     bar.slotCourseUpdated(123.3f);
-    bar.slotGeoDataStringFormat(GeoData::DegMinSec);
     const QFontMetrics metrics(bar.font());
-    EXPECT_EQ(bar.fittedText(800), bar.positionLine());
-    for (const int width : { 800, 480, 400, 360, 320 }) {
-        const QString text = bar.fittedText(width);
-        EXPECT_LE(metrics.horizontalAdvance(text), width - bar.margins().left()) << width;
-        EXPECT_TRUE(text.endsWith(QStringLiteral("123.3°"))) << width << ": " << text.toStdString();
-    }
-    // The font's full height over the bottom margin.
-    EXPECT_LE(metrics.height() + bar.margins().bottom(), MapStatusBar::barHeight);
+    for (const auto format : { GeoData::DegMinSec, GeoData::DegSec, GeoData::Degrees })
+        for (const bool cursor : { false, true }) {
+            bar.slotGeoDataStringFormat(format);
+            bar.slotCursorActive(cursor);
+            bar.slotCursorPositionUpdated(navsdk::GeographicPosition(46.2401, -93.6512));
+            const navsdk::GeographicPosition at = bar.geoPosition();
+            const QString latitude = GeoData::latToString(at.GetLatitude(), format);
+            const QString longitude = GeoData::lonToString(at.GetLongitude(), format);
+            const int coordinate
+                = std::max(metrics.horizontalAdvance(latitude), metrics.horizontalAdvance(longitude))
+                + bar.margins().left() + bar.margins().right();
+            for (const int width : widths) {
+                const QStringList lines = bar.fittedLines(width);
+                if (width < coordinate) {
+                    EXPECT_LT(width, 100) << "only a sliver of a map";
+                    EXPECT_EQ(lines.size(), 2) << width;
+                    continue;
+                }
+                const QString shown = lines.join(QLatin1Char('\n'));
+                for (const QString &line : lines)
+                    EXPECT_LE(metrics.horizontalAdvance(line),
+                              width - bar.margins().left() - bar.margins().right())
+                        << width << ": " << line.toStdString();
+                EXPECT_TRUE(shown.contains(latitude)) << width << ": " << shown.toStdString();
+                EXPECT_TRUE(shown.contains(longitude)) << width << ": " << shown.toStdString();
+                EXPECT_GE(bar.heightFor(width),
+                          metrics.height() * lines.size() + bar.margins().bottom())
+                    << width;
+            }
+        }
+    // The whole line where there is room for it.
+    bar.slotCursorActive(false);
+    EXPECT_EQ(bar.fittedLines(800), QStringList { bar.positionLine() });
+    EXPECT_EQ(bar.heightFor(800), MapStatusBar::barHeight);
+}
+
+// Night is night in the map's corners too: neither the status line nor the
+// north disc stays a bright patch.
+TEST(MapOverlaysAtNight, StatusLineAndNorthDiscTakeTheNightColours)
+{
+    MapStatusBar bar;
+    bar.resize(400, MapStatusBar::barHeight);
+    bar.slotPositionUpdated(boat);
+    NorthArrow north;
+    const auto lightest = [](const QImage &image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    most = std::max(most, image.pixelColor(x, y).lightness());
+        return most;
+    };
+    EXPECT_GT(bar.render().pixelColor(2, 2).lightness(), 200) << "by day";
+    EXPECT_GT(lightest(north.render()), 240) << "by day";
+    bar.slotNightMode(true);
+    north.slotNightMode(true);
+    EXPECT_LT(bar.render().pixelColor(2, 2).lightness(), 40);
+    EXPECT_LT(lightest(bar.render()), 200) << "the text dimmed too";
+    EXPECT_LT(lightest(north.render()), 200);
 }
 
 TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
@@ -83,7 +151,8 @@ TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
     bar.slotGeoDataStringFormat(GeoData::Degrees);
     bar.slotSpeedUnits(Speed::KilometersPerHour);
     bar.slotPositionUpdated(boat);
-    const navsdk::GeographicPosition cursor(-33.5, 151.25);
+    // 100 m north of the boat.
+    const navsdk::GeographicPosition cursor(25.7633 + 100 / 111194.93, -80.13);
     bar.slotCursorPositionUpdated(cursor);
     EXPECT_TRUE(bar.text().startsWith(QStringLiteral("GPS: 25.76330° N"))) << "cursor hidden";
 
@@ -91,13 +160,17 @@ TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
     bar.slotCursorPositionUpdated(cursor);
     EXPECT_TRUE(bar.isCursorActive());
     EXPECT_EQ(bar.geoPosition(), cursor);
-    EXPECT_EQ(bar.text(), QStringLiteral("Cursor: 33.50000° S  151.25000° E  0.0 km/h  COG 0.0°"));
-    // The boat moving does not take the line from the cursor.
-    bar.slotPositionUpdated(GeoPos2D { 100000000, 100000000 });
-    EXPECT_TRUE(bar.text().startsWith(QStringLiteral("Cursor: 33.50000° S")));
+    EXPECT_EQ(bar.text(), QStringLiteral("Cursor: 25.76420° N  80.13000° W  328 ft  0°"))
+        << "its distance and bearing from the boat";
+    // The boat moving does not take the line from the cursor; it is the
+    // boat the distance and bearing are from.
+    bar.slotPositionUpdated(GeoPos2D { 257641993, -801300000 });
+    EXPECT_EQ(bar.text(), QStringLiteral("Cursor: 25.76420° N  80.13000° W  0 ft  0°"));
+    bar.slotPositionUpdated(GeoPos2D { 257637493, -801295000 });
+    EXPECT_EQ(bar.text(), QStringLiteral("Cursor: 25.76420° N  80.13000° W  233 ft  315°"));
 
     bar.slotCursorActive(false);
-    EXPECT_TRUE(bar.text().startsWith(QStringLiteral("GPS: 10.00000° N  10.00000° E")));
+    EXPECT_TRUE(bar.text().startsWith(QStringLiteral("GPS: 25.76375° N  80.12950° W")));
 
     bar.slotSpeedUpdated(5.0f);
     bar.slotSpeedUpdated(5.09f);
@@ -106,6 +179,18 @@ TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
     EXPECT_FLOAT_EQ(bar.speed(), 5.0f);
     EXPECT_FLOAT_EQ(bar.heading(), 359.0f);
     EXPECT_TRUE(bar.text().endsWith(QStringLiteral("5.0 km/h  COG 359.0°")));
+
+    // The sonar's depth under the boat, in the user's unit, while it has one;
+    // the first thing a narrow map leaves out.
+    bar.slotDepthUpdated(7.315f);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 359.0°  Depth 24.0 ft")));
+    EXPECT_TRUE(bar.fittedLines(480).join(QLatin1Char(' ')).contains(QStringLiteral("Depth 24.0 ft")));
+    EXPECT_FALSE(bar.fittedLines(240).join(QLatin1Char(' ')).contains(QStringLiteral("Depth")));
+    bar.slotCursorActive(true);
+    EXPECT_FALSE(bar.text().contains(QStringLiteral("Depth"))) << "the cursor's line";
+    bar.slotCursorActive(false);
+    bar.slotDepthUpdated(0.0f);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 359.0°"))) << "the sonar lost the bottom";
 }
 
 TEST(MapStatusBarText, WithoutAFixOnlyWhereTheBoatWasLastSeen)
@@ -120,7 +205,8 @@ TEST(MapStatusBarText, WithoutAFixOnlyWhereTheBoatWasLastSeen)
     EXPECT_EQ(bar.text(), QStringLiteral("No Fix: 10.00000° N  10.00000° E"));
     // The cursor's own position is no GPS reading: shown as ever.
     bar.slotCursorActive(true);
-    EXPECT_TRUE(bar.text().startsWith(QStringLiteral("Cursor: ")));
+    EXPECT_EQ(bar.text(), QStringLiteral("Cursor: 0.00000° N  0.00000° E"))
+        << "without the boat's position, no distance from it";
     bar.slotCursorActive(false);
     bar.slotGpsFix(GpsProcessor::Autonomous, GpsProcessor::Fix3D, GpsProcessor::GpsFix);
     EXPECT_EQ(bar.text(), QStringLiteral("GPS: 10.00000° N  10.00000° E  45.0 km/h  COG 0.0°"));
@@ -265,13 +351,22 @@ TEST_F(MapOverlaysViewerTest, NorthArrowTurnsAgainstTheChart)
         north.slotViewerFrameUpdated(&viewer);
         EXPECT_DOUBLE_EQ(north.angle(), c.angle) << c.heading;
     }
-    // Drawn turned: at 90 degrees of heading north points to the left.
+    // Drawn turned: at 90 degrees of heading north points to the left, and
+    // the "N" stands there, not at the top where north is not.
     viewer.SetPosition(viewer.GetPosition(), 2000.0, 90.0, 0.0);
     north.slotViewerFrameUpdated(&viewer);
     const QImage image = north.render();
     const QPoint centre(image.width() / 2, image.height() / 2);
-    const QColor needle = image.pixelColor(centre + QPoint(-12, 0));
-    const QColor open = image.pixelColor(centre + QPoint(12, 0));
-    EXPECT_LT(needle.lightness(), 60);
-    EXPECT_GT(open.lightness(), 200);
+    const auto darkAround = [&](const QPoint &offset) {
+        int dark = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                dark += image.pixelColor(centre + offset + QPoint(dx, dy)).lightness() < 100;
+        return dark;
+    };
+    EXPECT_LT(image.pixelColor(centre + QPoint(-4, 0)).lightness(), 60) << "the filled half";
+    EXPECT_GT(image.pixelColor(centre + QPoint(10, 0)).lightness(), 200) << "the open half";
+    EXPECT_GE(darkAround(QPoint(-12, 0)), 8) << "the N toward north";
+    EXPECT_LE(darkAround(QPoint(0, -12)), 2) << "no N at the top";
+    EXPECT_LE(darkAround(QPoint(0, 12)), 2);
 }

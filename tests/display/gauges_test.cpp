@@ -155,11 +155,14 @@ TEST_F(GaugesTest, PanelShowsTheRangeInTheDisplayUnit)
     EXPECT_NEAR(gauges.rangeGauge()->currentValue(), 40.0f, 0.01f);
     EXPECT_EQ(gauges.rangeGauge()->needle()->valueString(), QStringLiteral("40"));
     EXPECT_EQ(gauges.rangeGauge()->info()->minValueString(), QStringLiteral("A"));
+    EXPECT_EQ(gauges.rangeGauge()->info()->maxValueString(), QStringLiteral("300"));
     values.viewRangeMetres = 12.0f;
     values.lengthUnits = 1;
     gauges.applyValues(values);
     EXPECT_FLOAT_EQ(gauges.rangeGauge()->currentValue(), 12.0f);
     EXPECT_EQ(gauges.rangeGauge()->needle()->valueString(), QStringLiteral("12"));
+    EXPECT_EQ(gauges.rangeGauge()->info()->maxValueString(), QStringLiteral("100"))
+        << "the scale in metres too, not the feet's 300";
     EXPECT_EQ(gauges.voltageGauge()->needle()->valueString(), QStringLiteral("12"));
 }
 

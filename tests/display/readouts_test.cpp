@@ -6,7 +6,12 @@
 #include "display/smoothing.h"
 #include "display/watertempnumber.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 TEST(Readouts, DepthStrings)
 {
@@ -159,6 +164,51 @@ TEST(Readouts, LegendTextsAndColoursByBackground)
         EXPECT_EQ(legend->fontColor(), c.flasherLegend) << c.background;
         EXPECT_EQ(zoomLegend.fontColor(), c.barLegend) << c.background;
         EXPECT_EQ(temperature.fontColor(), c.temperature) << c.background;
+    }
+}
+
+namespace {
+// The contrast ratio of two colours as legibility guidelines define it:
+// (lighter + 0.05) / (darker + 0.05) of their relative luminances.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// The flasher's depth, the number read most, stands at least 7:1 from its
+// plate by day and by night, as drawn: the stroke's colour against the
+// plate's around it.
+TEST(Readouts, FlasherDepthDigitsAreTheClearestOnTheScreen)
+{
+    QFont font;
+    font.setPixelSize(40);
+    for (const int background : { 0, 1, 2, 3 }) {
+        const QColor text = DepthNumber::pictureReadoutColor(background);
+        EXPECT_GE(contrastRatio(text, DepthNumber::plateColor()), 7.0) << background;
+        QSize pixels;
+        const QImage image = DepthNumber::platedText(QStringLiteral("24"), font, text, false, pixels);
+        ASSERT_GE(image.width(), pixels.width());
+        ASSERT_GE(image.height(), pixels.height());
+        // The plate's corner pixel (inside the rounding) and the lightest
+        // pixel of the digits.
+        const QColor plate = image.pixelColor(pixels.width() / 2, 1);
+        QColor lightest = plate;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (image.pixelColor(x, y).lightness() > lightest.lightness())
+                    lightest = image.pixelColor(x, y);
+        EXPECT_EQ(plate.rgb(), DepthNumber::plateColor().rgb()) << background;
+        EXPECT_EQ(lightest.rgb(), text.rgb()) << background;
+        EXPECT_GE(contrastRatio(lightest, plate), 7.0) << background;
     }
 }
 

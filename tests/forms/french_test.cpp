@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
@@ -43,7 +44,7 @@ namespace {
 // Words a French screen writes as an English one does: symbols, the
 // receiver's own terms and the product's name.
 const QStringList sameInBothLanguages = {
-    QStringLiteral("GPS"),  QStringLiteral("SNR"),  QStringLiteral("PDOP"), QStringLiteral("HDOP"),
+    QStringLiteral("GPS"),  QStringLiteral("PDOP"), QStringLiteral("HDOP"),
     QStringLiteral("VDOP"), QStringLiteral("WAAS"), QStringLiteral("DGPS"), QStringLiteral("OK"),
     QStringLiteral("Ordo"), QStringLiteral("in"),   QStringLiteral("cm"),
     QStringLiteral("km"),   QStringLiteral("mi"),   QStringLiteral("OS"),   QStringLiteral("ABC"),
@@ -53,10 +54,10 @@ const QStringList sameInBothLanguages = {
     QStringLiteral("Nord"), QStringLiteral("Zoom"), QStringLiteral("Contour"),
     QStringLiteral("Auto"), QStringLiteral("Gain"), QStringLiteral("Date"), QStringLiteral("Lat"),
     QStringLiteral("Latitude"), QStringLiteral("Longitude"), QStringLiteral("Mode"),
-    QStringLiteral("Rotation"), QStringLiteral("Standard"), QStringLiteral("SonarCharts"),
+    QStringLiteral("Rotation"), QStringLiteral("Standard"),
     QStringLiteral("Waypoints"), QStringLiteral("Olive"), QStringLiteral("Triangle"),
     QStringLiteral("Fahrenheit"), QStringLiteral("Celsius"), QStringLiteral("Services"),
-    QStringLiteral("Photos"), QStringLiteral("COG"), QStringLiteral("UTC"), QStringLiteral("US"),
+    QStringLiteral("Photos"), QStringLiteral("UTC"), QStringLiteral("US"),
     QStringLiteral("source"),
     QStringLiteral("Deg"), QStringLiteral("Format"), QStringLiteral("Options"),
     QStringLiteral("Correction"), QStringLiteral("Routes"), QStringLiteral("route"),
@@ -212,6 +213,25 @@ TEST_F(FrenchTest, KeypadsAndTheWaypointFormAreFrench)
     expectFrench("latitude keypad",
                  dialogTexts([] { return new WaypointKeypad(WaypointKeypad::Latitude); }));
     expectFrench("waypoint edit", dialogTexts([] { return new WaypointEdit(nullptr); }));
+
+    // The letters French names need, in both cases, in French only.
+    const auto keysOf = [](UserKeypad::Mode mode) {
+        UserKeypad keypad;
+        keypad.setMode(mode);
+        QString keys;
+        for (const QPushButton *key : keypad.findChildren<QPushButton *>())
+            keys += key->text();
+        return keys;
+    };
+    use(Language::French);
+    EXPECT_TRUE(keysOf(UserKeypad::SmallLetters).contains(QRegularExpression(
+        QString::fromUtf8("^(?=.*é)(?=.*è)(?=.*à)(?=.*ç)"))));
+    EXPECT_TRUE(keysOf(UserKeypad::Capitals).contains(QRegularExpression(
+        QString::fromUtf8("^(?=.*É)(?=.*È)(?=.*À)(?=.*Ç)"))));
+    EXPECT_TRUE(keysOf(UserKeypad::Digits).contains(QLatin1Char('\'')))
+        << "the apostrophe the letters gave up";
+    use(Language::English);
+    EXPECT_FALSE(keysOf(UserKeypad::SmallLetters).contains(QString::fromUtf8("é")));
 }
 
 // The chart's views over the shipped chartlets, and the boxes the object

@@ -43,6 +43,12 @@ private:
     double m_y = 0.0;
 };
 
+// On the sphere of the chart: the distance in metres between two positions
+// (great circle) and the initial bearing from one to the other in degrees
+// from true north, 0 to 360 (0 for the same position).
+double DistanceMetres(const GeographicPosition &from, const GeographicPosition &to);
+double BearingDegrees(const GeographicPosition &from, const GeographicPosition &to);
+
 // A latitude/longitude box. West may exceed east when the box crosses the
 // antimeridian.
 class GeographicRect
