@@ -16,48 +16,7 @@ constexpr uint8_t weights[128] = {
     60, 60, 60, 60, 60, 60, 60, 61, 61, 61, 61, 61, 61, 61, 61, 62, //
     62, 62, 62, 62, 62, 62, 62, 62, 63, 63, 63, 63, 63, 63, 63, 63,
 };
-// The integrator: level' = decay x (level + gain x weight), so that a steady
-// echo settles at about its weight (decay x weight, rounded) with a time
-// constant of about 12 cells. Being linear, it gives the levels of a block of
-// cells at once from the level before the block: the steps of a block do not
-// wait on each other, and the blocks only on one multiply-add each.
-constexpr float gain = 21.0f / 256.0f;
-constexpr float decay = 1.0f - gain;
-// Four lanes, mapped to the target's vector unit.
-typedef float Float4 __attribute__((vector_size(16)));
-constexpr float power(unsigned n)
-{
-    return n == 0 ? 1.0f : decay * power(n - 1);
-}
-constexpr unsigned blockCells = 16;
-// Lanes of quad q of a block: decay to the powers 4q + 1 to 4q + 4.
-constexpr Float4 blockDecay[blockCells / 4] = {
-    { power(1), power(2), power(3), power(4) },
-    { power(5), power(6), power(7), power(8) },
-    { power(9), power(10), power(11), power(12) },
-    { power(13), power(14), power(15), power(16) },
-};
-
-// What a cell of each strength adds to the level (anything above 127 counts
-// as 127).
-struct Inputs
-{
-    constexpr Inputs()
-    {
-        for (unsigned s = 0; s < 256; ++s)
-            of[s] = decay * gain * float(weights[s < 128 ? s : 127]);
-    }
-    float of[256] = {};
-};
-constexpr Inputs inputs;
-
-// Lane k: the sum of x[j] x decay^(k - j) for j <= k.
-Float4 decayedSums(Float4 x)
-{
-    x += decay * Float4 { 0.0f, x[0], x[1], x[2] };
-    x += power(2) * Float4 { 0.0f, 0.0f, x[0], x[1] };
-    return x;
-}
+constexpr unsigned integratorGain = 21;
 constexpr unsigned minimumThreshold = 15;
 constexpr unsigned strengthSlack = 2;
 // A peak must stand this far above the ping's mean level: in very noisy
@@ -85,33 +44,30 @@ constexpr unsigned bottomBelowBonus = 2 * SonarDepthAlgorithm::maxConfidence;
 // was only weaker than the lost one is found again.
 constexpr unsigned fishMemoryPings = 2 * SonarDepthAlgorithm::maxConfidence;
 
-// Eight bytes at a time: the top bit of each byte set when that byte is at
-// least the minimum (0 to 255). Seven bits plus the bias never carry into
-// the next byte.
-constexpr uint64_t ones = 0x0101010101010101ull;
-constexpr uint64_t high = ones << 7;
-uint64_t atLeast(uint64_t bytes, unsigned minimum)
-{
-    const uint64_t low = bytes & ~high;
-    if (minimum <= 128)
-        return ((low + ones * (128 - minimum)) | bytes) & high;
-    return (low + ones * (256 - minimum)) & bytes & high;
-}
-
 // Of the cells [0, end), scanning down from the top: the end that remains
 // once the cells that are not counted or weaker than the minimum strength
-// are skipped. Eight cells at a time.
+// are skipped. Eight cells at a time while the minimums allow it.
 unsigned skipWeak(const unsigned char *cells, const unsigned char *counts, unsigned end,
                   unsigned minimumCount, unsigned minimumStrength)
 {
-    while (end >= 8) {
-        uint64_t strengths;
-        uint64_t repeats;
-        std::memcpy(&strengths, cells + end - 8, sizeof strengths);
-        std::memcpy(&repeats, counts + end - 8, sizeof repeats);
-        if (atLeast(repeats, minimumCount) & atLeast(strengths, minimumStrength))
-            break;
-        end -= 8;
+    if (minimumCount <= 128 && minimumStrength <= 128) {
+        constexpr uint64_t ones = 0x0101010101010101ull;
+        constexpr uint64_t high = ones << 7;
+        const uint64_t countBias = ones * (128 - minimumCount);
+        const uint64_t strengthBias = ones * (128 - minimumStrength);
+        while (end >= 8) {
+            uint64_t strengths;
+            uint64_t repeats;
+            std::memcpy(&strengths, cells + end - 8, sizeof strengths);
+            std::memcpy(&repeats, counts + end - 8, sizeof repeats);
+            // Top bit of a byte set when it is at least its minimum; seven
+            // bits plus the bias never carry into the next byte.
+            const uint64_t counted = (((repeats & ~high) + countBias) | repeats) & high;
+            const uint64_t strong = (((strengths & ~high) + strengthBias) | strengths) & high;
+            if (counted & strong)
+                break;
+            end -= 8;
+        }
     }
     while (end > 0
            && (counts[end - 1] < minimumCount
@@ -286,45 +242,20 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
         - logTable);
     if (reaching > 127)
         return;
-    float level = 0.0f; // rounded for the peak logic
-    const float thresholdLevel = float(threshold) - 0.5f;
+    uint32_t acc = 0;
     uint32_t best = 0;
     // Where the level of the peak being measured last fell below the
     // threshold (0: it has not). Echoes closer than a merging gap are one
     // peak: the fish of a school, a fish on the bottom.
     unsigned gapStart = 0;
-    const auto input = [&](unsigned cell) {
-        return counts[cell] >= minimumCount ? inputs.of[cells[cell]] : 0.0f;
-    };
-    const auto measure = [&](float cellLevel, unsigned cell) {
-        const uint32_t rounded = uint32_t(cellLevel + 0.5f);
-        if (rounded >= threshold) {
-            if (rounded > best) {
-                best = rounded;
-                peaks.candidateStrength = rounded;
-                gapStart = 0;
-            }
-            // The candidate ends at the shallowest cell still near the peak;
-            // past a gap only a stronger echo moves it.
-            if (rounded + strengthSlack >= best && !gapStart)
-                peaks.candidateIndex = cell;
-        } else if (best) {
-            if (!gapStart)
-                gapStart = cell + 1;
-            else if (gapStart >= cell + mergingGapCells) {
-                M128(peaks);
-                best = 0;
-            }
-        }
-    };
     unsigned i = numCells;
     // Where the scan looks for the next strong cell again.
     unsigned nextLook = numCells + 1;
     while (i > 0) {
-        // Quiet water between echoes: with the level at 0, cells that add
-        // nothing change neither the peak state (a peak ended as soon as its
-        // level fell below the threshold) nor, to within rounding, the level.
-        if (level < 0.5f) {
+        // Quiet water between echoes: with less than one level step in the
+        // integrator, cells that add nothing change neither it nor the peak
+        // state (a peak ended as soon as its level fell below the threshold).
+        if (acc < 256) {
             i = skipWeak(cells, counts, i, minimumCount, 0);
             if (best && gapStart >= i + mergingGapCells) {
                 M128(peaks);
@@ -350,53 +281,29 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
                 nextLook = i - std::min(i, settleCells);
             }
         }
-        if (i < blockCells) {
-            --i;
-            level = decay * level + input(i);
-            measure(level, i);
-            continue;
-        }
-        // The levels of the next cells up, from the level before them. Cells
-        // that are not counted add nothing.
-        const unsigned first = i - blockCells;
-        uint8_t strengths[blockCells];
-        for (unsigned k = 0; k < blockCells; k += 8) {
-            uint64_t bytes;
-            uint64_t repeats;
-            std::memcpy(&bytes, cells + first + k, sizeof bytes);
-            std::memcpy(&repeats, counts + first + k, sizeof repeats);
-            bytes &= (atLeast(repeats, minimumCount) >> 7) * 0xff;
-            std::memcpy(strengths + k, &bytes, sizeof bytes);
-        }
-        Float4 levels[blockCells / 4];
-        Float4 sums = {};
-        for (unsigned q = 0; q < blockCells / 4; ++q) {
-            const uint8_t *s = strengths + blockCells - 4 * q - 4; // s[3] is the first up
-            sums = decayedSums(Float4 { inputs.of[s[3]], inputs.of[s[2]], inputs.of[s[1]],
-                                        inputs.of[s[0]] })
-                + blockDecay[0] * sums[3];
-            levels[q] = blockDecay[q] * level + sums;
-        }
-        level = levels[blockCells / 4 - 1][3];
-        // All below the threshold: nothing to measure, but a peak in
-        // progress ends once the gap under it is long enough.
-        const auto reached = (levels[0] >= thresholdLevel) | (levels[1] >= thresholdLevel)
-            | (levels[2] >= thresholdLevel) | (levels[3] >= thresholdLevel);
-        if (!(reached[0] | reached[1] | reached[2] | reached[3])) {
-            if (best) {
-                if (!gapStart)
-                    gapStart = i;
-                if (first + mergingGapCells <= gapStart) {
-                    M128(peaks);
-                    best = 0;
-                }
+        --i;
+        const uint32_t weight
+            = counts[i] >= minimumCount ? logTable[std::min<unsigned>(cells[i], 127)] : 0;
+        acc += integratorGain * weight;
+        acc -= integratorGain * (acc >> 8);
+        const uint32_t level = acc >> 8;
+        if (level >= threshold) {
+            if (level > best) {
+                best = level;
+                peaks.candidateStrength = level;
+                gapStart = 0;
             }
-            i = first;
-            continue;
-        }
-        for (const Float4 &four : levels) {
-            for (unsigned k = 0; k < 4; ++k)
-                measure(four[k], --i);
+            // The candidate ends at the shallowest cell still near the peak;
+            // past a gap only a stronger echo moves it.
+            if (level + strengthSlack >= best && !gapStart)
+                peaks.candidateIndex = i;
+        } else if (best) {
+            if (!gapStart)
+                gapStart = i + 1;
+            else if (gapStart >= i + mergingGapCells) {
+                M128(peaks);
+                best = 0;
+            }
         }
     }
     if (best)
