@@ -197,6 +197,27 @@ TEST_F(PictureTest, ColumnUploadsFollowThePingsAndOnlyTheBoostRepaintsTheHistory
     EXPECT_EQ(texture.columnUploads(), start + 3 + texture.columnCapacity());
 }
 
+TEST_F(PictureTest, NightBrightnessDimsTheChartsOwnProgramToo)
+{
+    Plot plot(&window, nullptr);
+    prepare(plot);
+    plot.setViewRange(range40ft);
+    writePing(5.0f, 5.2f);
+    texture.updateTexture();
+    const QImage day = render([&] { plot.drawGL(); });
+    texture.setBrightness(0.45f);
+    const QImage night = render([&] { plot.drawGL(); });
+    // The echo in the newest column and the backdrop of an older one.
+    const int echoRow = int(5.1 / range40ft * height);
+    for (const QPoint &p : { QPoint(599, echoRow), QPoint(400, 100) }) {
+        const QColor d = day.pixelColor(p);
+        const QColor n = night.pixelColor(p);
+        ASSERT_GT(std::max(d.red(), d.blue()), 100) << p.x();
+        EXPECT_NEAR(n.red(), d.red() * 0.45, 1.5) << p.x();
+        EXPECT_NEAR(n.blue(), d.blue() * 0.45, 1.5) << p.x();
+    }
+}
+
 TEST_F(PictureTest, FlasherShowsTheEchoAtItsAngleAndBlackElsewhereOnTheRing)
 {
     Flasher flasher(&window, nullptr, 480);
