@@ -1,8 +1,8 @@
 #include "pingbuffertexture.h"
 
 #include "glview.h"
-#include "sonarglwindow.h"
 #include "sonar/pingbufferqueue.h"
+#include "sonarglwindow.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
@@ -25,7 +25,8 @@ void forEachRow(const SonarPingBuffer &ping, unsigned height, float transducerOf
                 unsigned iceBoost, Level level)
 {
     const unsigned q = sampleRateOf(ping);
-    const unsigned skip = unsigned(transducerOffset * PingBufferTexture::samplesPerMeter / float(q));
+    const unsigned skip
+        = unsigned(transducerOffset * PingBufferTexture::samplesPerMeter / float(q));
     const unsigned shift = iceBoost ? 1 : 0;
     const unsigned end = std::min(height, SonarPingBuffer::capacity());
     const uint8_t *sample = ping.samples;
@@ -73,8 +74,7 @@ void PingBufferTexture::initializeGL()
     m_historyProgram.reset(new QOpenGLShaderProgram);
     if (!SonarGLWindow::buildShaderProgram(m_historyProgram.get(),
                                            QStringLiteral(":/history.fsh"))) {
-        qWarning("Ping history: shader program failed: %s",
-                 qPrintable(m_historyProgram->log()));
+        qWarning("Ping history: shader program failed: %s", qPrintable(m_historyProgram->log()));
         m_historyProgram.reset();
         return;
     }
@@ -182,9 +182,8 @@ void PingBufferTexture::buildSingleColumn(const SonarPingBuffer &ping, uint32_t 
 {
     const uint32_t alpha = uint32_t(columnScale(ping)) << 24;
     // Grey on the flashers is inverted, so that strong echoes are light.
-    const uint32_t *palette = m_chartPalette.id == Colors::Grayscale
-        ? m_flasherPalette.colors
-        : &m_palette[echoColorColumn];
+    const uint32_t *palette = m_chartPalette.id == Colors::Grayscale ? m_flasherPalette.colors
+                                                                     : &m_palette[echoColorColumn];
     const unsigned step = m_chartPalette.id == Colors::Grayscale ? 1 : paletteColumns;
     forEachRow(ping, m_height, m_transducerOffset, m_iceBoost, [&](unsigned r, unsigned level) {
         const uint32_t texel = level >= unsigned(Colors::minEchoLevel) ? palette[level * step] : 0;
@@ -250,8 +249,8 @@ void PingBufferTexture::updateTexture()
             updateColorPalette();
         }
         glBindTexture(GL_TEXTURE_2D, m_paletteTextureId);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(paletteColumns), GLsizei(m_height),
-                        GL_RGBA, GL_UNSIGNED_BYTE, m_palette.get());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(paletteColumns), GLsizei(m_height), GL_RGBA,
+                        GL_UNSIGNED_BYTE, m_palette.get());
         // The newest-ping column takes its colours from the palette.
         if (newest < 0)
             updateSinglePingColumn(m_queue->queue()[m_queue->currentPingIndex()]);

@@ -16,8 +16,8 @@ class SonarPingBuffer;
 // texture with the newest ping (the flashers).
 //
 // The history holds one echo level a texel; its own shader program
-// (historyProgram) colours it through a palette texture that also holds the
-// backdrop, and scales each column by a texel of a one-row scale texture
+// (history.fsh, bound by bindHistory) colours it through a palette texture
+// that also holds the backdrop, and scales each column by a texel of a one-row scale texture
 // (255 / sample rate), so that pings of every sample spacing line up in
 // depth. A palette or backdrop change uploads only the palette texture. The
 // newest-ping column holds colours, its alpha the scale, for the shared
@@ -82,7 +82,8 @@ public:
     // (0 below the echo threshold; height bytes, `stride` apart), its scale,
     // the newest-ping column (transparent below the threshold; height
     // texels), and the palette texture (paletteColumns x height texels).
-    void buildHistoryColumn(const SonarPingBuffer &ping, uint8_t *levels, unsigned stride = 1) const;
+    void buildHistoryColumn(const SonarPingBuffer &ping, uint8_t *levels,
+                            unsigned stride = 1) const;
     static uint8_t columnScale(const SonarPingBuffer &ping);
     void buildSingleColumn(const SonarPingBuffer &ping, uint32_t *column) const;
     const uint32_t *palette() const { return m_palette.get(); }
