@@ -99,10 +99,12 @@ static void BM_PingColumns(benchmark::State &state)
     texture.updateColorPalette();
     SonarPingBuffer ping;
     fillPing(ping, 1, 2);
+    std::vector<uint8_t> levels(2048);
     std::vector<uint32_t> column(2048);
     for (auto _ : state) {
-        texture.buildHistoryColumn(ping, column.data());
+        texture.buildHistoryColumn(ping, levels.data());
         texture.buildSingleColumn(ping, column.data());
+        benchmark::DoNotOptimize(levels.data());
         benchmark::DoNotOptimize(column.data());
     }
 }

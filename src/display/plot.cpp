@@ -39,11 +39,17 @@ void Plot::drawGL()
     if (!visible() || !nodeVisible() || !shaderProgram() || !texture || !window())
         return;
     QOpenGLShaderProgram *program = shaderProgram();
-    program->setUniformValue("sonarScale", true);
-    gl()->glActiveTexture(GL_TEXTURE0);
-    gl()->glBindTexture(GL_TEXTURE_2D,
-                        numPlotterColumns() == 1 ? texture->pingTextureColumnId()
-                                                 : texture->pingTextureId());
+    // The history has a program of its own; the newest-ping column is drawn
+    // by the shared one.
+    const bool history = numPlotterColumns() != 1;
+    if (history) {
+        if (!texture->bindHistory())
+            return;
+    } else {
+        program->setUniformValue("sonarScale", true);
+        gl()->glActiveTexture(GL_TEXTURE0);
+        gl()->glBindTexture(GL_TEXTURE_2D, texture->pingTextureColumnId());
+    }
     const QRectF tw = textureWindow();
     const float x = float(location().x());
     const float y = float(location().y());
@@ -56,5 +62,8 @@ void Plot::drawGL()
     vertexBuffer().bind();
     vertexBuffer().write(0, vertices, sizeof(vertices));
     drawStrip(vertexBuffer(), indexBuffer(), 4, false);
-    program->setUniformValue("sonarScale", false);
+    if (history)
+        program->bind();
+    else
+        program->setUniformValue("sonarScale", false);
 }

@@ -11,6 +11,7 @@
 #include "glview.h"
 #include "hardware/lcd.h"
 #include "layoutmanager.h"
+#include "pingbuffertexture.h"
 #include "settings/usersettings.h"
 #include "sonarviews.h"
 #include "transduceroffset.h"
@@ -149,13 +150,13 @@ float SonarGLWindow::cmMaxTransducerOffset()
     return cmMaxTransducerOffset(_userSettings.lengthUnits());
 }
 
-bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program)
+bool SonarGLWindow::buildShaderProgram(QOpenGLShaderProgram *program,
+                                       const QString &fragmentShader)
 {
     // Every step is tried so that all problems are reported at once.
     bool ok
         = program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vshader.vsh"));
-    ok = program->addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/fshader.fsh"))
-        && ok;
+    ok = program->addShaderFromSourceFile(QOpenGLShader::Fragment, fragmentShader) && ok;
     program->bindAttributeLocation("a_position", GLView::positionAttribute);
     program->bindAttributeLocation("a_texcoord", GLView::texcoordAttribute);
     ok = program->link() && ok;
@@ -245,12 +246,13 @@ void SonarGLWindow::paintGL()
     m_sonarViews->updateViewParams(periods);
     if (isVisible() && QOpenGLWindow::width() > 0) {
         glClear(GL_COLOR_BUFFER_BIT);
+        const float brightness = _userSettings.nightMode() ? nightBrightness : 1.0f;
+        m_sonarViews->pingTexture()->setBrightness(brightness);
         m_program->bind();
         m_program->setUniformValue("mvp_matrix", m_matrix);
         m_program->setUniformValue("texture", 0);
         m_program->setUniformValue("palette", 1);
-        m_program->setUniformValue("brightness",
-                                   _userSettings.nightMode() ? nightBrightness : 1.0f);
+        m_program->setUniformValue("brightness", brightness);
         m_sonarViews->drawGL();
         m_gauges->drawGL();
         ++m_framesPainted;

@@ -75,8 +75,10 @@ public:
     static float cmMinTransducerOffset();
     static float cmMaxTransducerOffset();
 
-    // Compiles and links the one program of the sonar picture into program.
-    static bool buildShaderProgram(QOpenGLShaderProgram *program);
+    // Compiles and links a program of the sonar picture into program: the
+    // shared vertex shader with the given fragment shader.
+    static bool buildShaderProgram(QOpenGLShaderProgram *program,
+                                   const QString &fragmentShader = QStringLiteral(":/fshader.fsh"));
 
 protected:
     void initializeGL() override;

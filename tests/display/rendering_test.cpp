@@ -134,37 +134,88 @@ TEST_F(PictureTest, PlotWindowEndsAtTheNewestColumnAndWraps)
     EXPECT_EQ(plot.textureWindow().right(), 1.0);
 }
 
-TEST_F(PictureTest, OnlyTheNewestOfSeveralPingsBecomesAColumn)
+TEST_F(PictureTest, EveryWaitingPingBecomesAColumnInOneTransfer)
 {
     Plot plot(&window, nullptr);
     prepare(plot);
     plot.setViewRange(range40ft);
     const unsigned before = texture.columnIndex();
-    writePing(2.0f, 2.1f);
-    writePing(8.0f, 8.1f);
+    const unsigned long long transfers = texture.historyTransfers();
+    const float depths[] = { 2.0f, 5.0f, 8.0f };
+    for (const float depth : depths)
+        writePing(depth, depth + 0.1f);
     texture.updateTexture();
-    EXPECT_EQ(texture.columnIndex(), before + 1);
+    EXPECT_EQ(texture.columnIndex(), before + 3);
+    EXPECT_EQ(texture.historyTransfers(), transfers + 1);
     const QImage image = render([&] { plot.drawGL(); });
-    const std::vector<int> rows = echoRows(image, 599);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_NEAR(rows.front(), 8.0 / range40ft * height, 2.0);
-    EXPECT_TRUE(echoRows(image, 598).empty());
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<int> rows = echoRows(image, 597 + k);
+        ASSERT_FALSE(rows.empty()) << k;
+        EXPECT_NEAR(rows.front(), depths[k] / range40ft * height, 2.0) << k;
+    }
+    EXPECT_TRUE(echoRows(image, 596).empty());
 }
 
-TEST_F(PictureTest, TwoColumnUploadsPerNewPingAndNoneWithout)
+TEST_F(PictureTest, WaitingPingsAcrossTheLastColumnWrapToTheFirst)
+{
+    while (texture.columnIndex() != texture.columnCapacity() - 2) {
+        writePing(1.0f, 1.1f);
+        texture.updateTexture();
+    }
+    const unsigned long long transfers = texture.historyTransfers();
+    for (int k = 0; k < 4; ++k)
+        writePing(1.0f, 1.1f);
+    texture.updateTexture();
+    EXPECT_EQ(texture.columnIndex(), 2u);
+    // One transfer up to the last column, one from the first.
+    EXPECT_EQ(texture.historyTransfers(), transfers + 2);
+}
+
+TEST_F(PictureTest, ColumnUploadsFollowThePingsAndOnlyTheBoostRepaintsTheHistory)
 {
     const unsigned long long start = texture.columnUploads();
     texture.updateTexture();
     EXPECT_EQ(texture.columnUploads(), start);
+    // A new ping: its history column and the newest-ping column.
     writePing(3.0f, 3.2f);
     texture.updateTexture();
     EXPECT_EQ(texture.columnUploads(), start + 2);
-    // A palette change repaints the whole history once.
+    // A palette change recolours through the palette texture: only the
+    // newest-ping column, which holds colours, is redrawn.
     texture.setPaletteId(0);
     texture.updateTexture();
-    EXPECT_EQ(texture.columnUploads(), start + 2 + texture.columnCapacity());
+    EXPECT_EQ(texture.columnUploads(), start + 3);
+    // The ice boost changes the levels: the whole history is repainted, a
+    // staging buffer at a time (and one more where it wraps to column 0).
+    const unsigned long long transfers = texture.historyTransfers();
+    texture.setIceBoost(1);
     texture.updateTexture();
-    EXPECT_EQ(texture.columnUploads(), start + 2 + texture.columnCapacity());
+    EXPECT_EQ(texture.columnUploads(), start + 3 + texture.columnCapacity());
+    EXPECT_LE(texture.historyTransfers(),
+              transfers + texture.columnCapacity() / PingBufferTexture::stagingColumns + 1);
+    texture.updateTexture();
+    EXPECT_EQ(texture.columnUploads(), start + 3 + texture.columnCapacity());
+}
+
+TEST_F(PictureTest, NightBrightnessDimsTheChartsOwnProgramToo)
+{
+    Plot plot(&window, nullptr);
+    prepare(plot);
+    plot.setViewRange(range40ft);
+    writePing(5.0f, 5.2f);
+    texture.updateTexture();
+    const QImage day = render([&] { plot.drawGL(); });
+    texture.setBrightness(0.45f);
+    const QImage night = render([&] { plot.drawGL(); });
+    // The echo in the newest column and the backdrop of an older one.
+    const int echoRow = int(5.1 / range40ft * height);
+    for (const QPoint &p : { QPoint(599, echoRow), QPoint(400, 100) }) {
+        const QColor d = day.pixelColor(p);
+        const QColor n = night.pixelColor(p);
+        ASSERT_GT(std::max(d.red(), d.blue()), 100) << p.x();
+        EXPECT_NEAR(n.red(), d.red() * 0.45, 1.5) << p.x();
+        EXPECT_NEAR(n.blue(), d.blue() * 0.45, 1.5) << p.x();
+    }
 }
 
 TEST_F(PictureTest, FlasherShowsTheEchoAtItsAngleAndBlackElsewhereOnTheRing)
