@@ -45,7 +45,7 @@ public:
     ~SonarRecorder() override;
 
     // What power-off gives the last chunk to reach the card.
-    static constexpr int powerOffWaitMs = 1500;
+    static constexpr int powerOffWaitMs = 1000;
 
     // Starts recording into <cardRoot>/Recordings/, named from the UTC time:
     // 0 or -errno (nothing started). A header the card then refuses stops
