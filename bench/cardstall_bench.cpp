@@ -14,8 +14,13 @@
 #include "platform/backgroundwork.h"
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
+#include "recording/recordwriter.h"
+#include "recording/sonarrecorder.h"
+#include "sonar/sonarprocess.h"
 #include "support/cardslot.h"
+#include "support/manualclock.h"
 
+#include "beneathfile.h"
 #include "chartdata.h"
 #include "soundinglog.h"
 #include "tileformat.h"
@@ -31,9 +36,33 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <thread>
+
+namespace {
+// How long a sync of the card takes: 0 but in the slow-card benchmarks.
+std::atomic<int> syncDelayMs { 0 };
+} // namespace
+
+// A slow card: every sync of the program waits first.
+extern "C" int fdatasync(int fd)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(syncDelayMs.load()));
+    return int(syscall(SYS_fdatasync, fd));
+}
+extern "C" int fsync(int fd)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(syncDelayMs.load()));
+    return int(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -289,8 +318,120 @@ void BM_Idle(benchmark::State &state)
     }
 }
 
+constexpr int slowSyncMs = 150;
+constexpr int outingSoundings = 60;
+
+struct SlowCard
+{
+    SlowCard()
+    {
+        SystemPaths::setRoot(root.path());
+        CardSlot::insert();
+        CardSlot::mount();
+        card = SystemPaths::resolve(QStringLiteral("/run/media/mmcblk0p1"));
+        QDir().mkpath(card + QStringLiteral("/DepthLogs"));
+        syncDelayMs = slowSyncMs;
+    }
+    ~SlowCard() { syncDelayMs = 0; }
+    QTemporaryDir root;
+    QString card;
+};
+
+const QDateTime outingStart(QDate(2025, 2, 14), QTime(9, 0), Qt::UTC);
+
+void reportStores(benchmark::State &state, const Stall &stall, int soundings)
+{
+    state.counters["stall_ms"] = stall.stallMs;
+    state.counters["busy_ms"] = stall.busyMs;
+    state.counters["work_ms"] = stall.workMs;
+    state.counters["soundings"] = soundings;
+}
+
+void BM_StoresOnASlowCard_GuiThread(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SlowCard card;
+        int step = 0;
+        int written = 0;
+        RecordWriter writer;
+        int fd = -1;
+        const Stall stall = watch([] {},
+                                  [&] {
+                                      // One store's step per tick, as the unit took them.
+                                      switch (step++) {
+                                      case 0: { // a depth log created, its rows synced
+                                          std::vector<navsdk::Sounding> soundings;
+                                          for (int i = 0; i < outingSoundings; ++i) {
+                                              navsdk::Sounding s;
+                                              s.utcMs = outingStart.toMSecsSinceEpoch() + i * 1000;
+                                              s.latitude = 46.2 + i * 1e-5;
+                                              s.longitude = -93.6;
+                                              s.depthM = 4;
+                                              soundings.push_back(s);
+                                          }
+                                          navsdk::DepthInfoCollectionWidget::LogHistory::Log log;
+                                          written = navsdk::DepthInfoCollectionWidget::WriteLog(
+                                              card.card + QStringLiteral("/DepthLogs"), soundings,
+                                              {}, log);
+                                          return false;
+                                      }
+                                      case 1: // a recording's header
+                                          BeneathFile::makeDirectories(card.card, QStringLiteral("Recordings"));
+                                          fd = BeneathFile::open(card.card, QStringLiteral("Recordings/r.orec"),
+                                                                 O_WRONLY | O_CREAT | O_EXCL);
+                                          writer.begin(fd, outingStart.toMSecsSinceEpoch());
+                                          return false;
+                                      default: // and its last chunk
+                                          writer.flush();
+                                          writer.end();
+                                          ::close(fd);
+                                          return true;
+                                      }
+                                  });
+        reportStores(state, stall, written);
+    }
+}
+
+void BM_StoresOnASlowCard_Worker(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SlowCard card;
+        ManualClock clock { 1000000 };
+        SonarProcess sonar { &clock };
+        SonarRecorder recorder(&sonar, &clock);
+        navsdk::CartridgeManager manager;
+        navsdk::DepthInfoCollectionWidget collection(manager);
+        collection.SetLogDirectory(card.card + QStringLiteral("/DepthLogs"), {});
+        int fixes = 0;
+        bool stopped = false;
+        QObject::connect(&recorder, &SonarRecorder::signalStopped, [&] { stopped = true; });
+        const Stall stall = watch(
+            [&] {
+                collection.EnableRecording(true);
+                recorder.start(card.card, outingStart);
+            },
+            [&] {
+                // A fix a tick, a minute of them, then both stop.
+                if (fixes < outingSoundings) {
+                    manager.SetGPSPositionAndTime(
+                        navsdk::GeographicPosition(46.2 + fixes * 1e-5, -93.6),
+                        outingStart.addSecs(fixes), 0, 4);
+                    if (++fixes == outingSoundings) {
+                        collection.EnableRecording(false);
+                        recorder.stop();
+                    }
+                    return false;
+                }
+                return stopped && collection.WaitForLogSync(0);
+            });
+        reportStores(state, stall, fixes);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_StoresOnASlowCard_GuiThread)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoresOnASlowCard_Worker)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountCardAndImport_GuiThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountCardAndImport_Worker)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -102,6 +102,7 @@ QString recordMinute(const Card &card)
     recorder.start(card.root, start);
     recorded.recordFor(minuteUs, recorder);
     recorder.stop();
+    recorder.waitForFinished();
     return recorder.relativePath();
 }
 
@@ -125,6 +126,7 @@ void BM_RecordMinute(benchmark::State &state)
         recorder.start(card.root, start);
         recorded.recordFor(minuteUs, recorder);
         recorder.stop();
+        recorder.waitForFinished();
         added = cpuSeconds() - before - without;
         bytes = double(QFileInfo(card.root + QLatin1Char('/') + recorder.relativePath()).size());
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 namespace navsdk {
 
@@ -228,9 +229,18 @@ void CartridgeManager::AddSystemStateChangeListener(SystemStateChangeListener *l
 
 void CartridgeManager::RemoveSystemStateChangeListener(SystemStateChangeListener *listener)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener),
                       m_listeners.end());
+    // The listener may be destroyed once this returns: wait for a call other
+    // threads are making into it. Its own calls (removing itself from inside
+    // one) cannot end while it waits.
+    const auto self = std::this_thread::get_id();
+    m_callEnded.wait(lock, [&] {
+        return std::none_of(m_calls.begin(), m_calls.end(), [&](const ListenerCall &call) {
+            return call.listener == listener && call.thread != self;
+        });
+    });
 }
 
 void CartridgeManager::notify(ESystemState state)
@@ -240,8 +250,26 @@ void CartridgeManager::notify(ESystemState state)
         std::lock_guard<std::mutex> lock(m_mutex);
         listeners = m_listeners;
     }
-    for (SystemStateChangeListener *l : listeners)
+    // Called outside the lock, so a listener may ask the manager anything;
+    // each call is registered, so removing its listener waits for it.
+    const auto self = std::this_thread::get_id();
+    for (SystemStateChangeListener *l : listeners) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (std::find(m_listeners.begin(), m_listeners.end(), l) == m_listeners.end())
+                continue; // removed since the copy
+            m_calls.push_back({ self, l });
+        }
         l->OnSystemStateChanged(state);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_calls.erase(std::find_if(m_calls.begin(), m_calls.end(),
+                                       [&](const ListenerCall &call) {
+                                           return call.listener == l && call.thread == self;
+                                       }));
+        }
+        m_callEnded.notify_all();
+    }
 }
 
 void CartridgeManager::SetGPSPositionAndTime(const GeographicPosition &position,

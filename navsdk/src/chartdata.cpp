@@ -319,15 +319,14 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
         const QByteArray bytes = tileFile.read(size);
         if (bytes.size() != size)
             return fail(error, eCartridgeBadTile, QStringLiteral("%1 unreadable").arg(tile.file));
-        uint64_t features = 0, points = 0;
-        if (!measureTile(bytes, features, points))
+        TileMeasure measure;
+        if (!measureTile(bytes, measure))
             return fail(error, eCartridgeBadTile, tile.file + QStringLiteral(": bad headers"));
-        // The file's bytes are held while the tile is decoded.
-        const qint64 decoded
-            = qint64(features * kDecodedBytesPerFeature + points * kDecodedBytesPerPoint);
-        if (budget && decoded + bytes.size() > *budget)
+        // The file's bytes are held while the tile is decoded; what the
+        // decoded tile keeps stays charged.
+        if (budget && qint64(measure.peakBytes) + bytes.size() > *budget)
             return fail(error, eCartridgeOverBudget, tile.file + QStringLiteral(": over budget"));
-        charge(budget, decoded);
+        charge(budget, qint64(measure.heldBytes));
         ChartTile chartTile;
         chartTile.lod = tile.lod;
         chartTile.bounds = mercatorRect(tile.west, tile.south, tile.east, tile.north);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 namespace navsdk {
 
@@ -25,7 +26,13 @@ namespace {
 // Soundings per block: publishing one copies at most this many.
 constexpr size_t kBlockSize = 256;
 // Logs read from the card for the history, in all: the rest are left out.
+// Each log costs a block on top of its soundings (its entry, path and block
+// headers), so many small or empty logs count too.
 constexpr size_t kHistoryMaxSoundings = 2 * size_t(kSoundingLogMaxRows);
+constexpr size_t kLogCostSoundings = kBlockSize;
+// So no more logs than that are ever read; of the names in the folder, only
+// the newest that many are kept while it is read.
+constexpr int kHistoryMaxLogs = int(kHistoryMaxSoundings / kLogCostSoundings);
 // Names tried for a log when others of the same second exist.
 constexpr int kMaxLogNameTries = 100;
 
@@ -59,9 +66,10 @@ DepthPoint toPoint(const Sounding &s)
 
 // A new log in dir named after the UTC time ("-2", "-3"… when taken), its
 // header line and the folder entry synced, its description beside it. The
-// log's descriptor, or -errno; path receives the log's path.
+// log's descriptor, or -errno; path receives the log's path. claim, when
+// given, hears each name before it is tried.
 int createLog(const QString &dir, const QDateTime &utc, const QJsonObject &information,
-              QString &path)
+              QString &path, const std::function<void(const QString &)> &claim = {})
 {
     const QFileInfo directory(dir);
     const QString card = directory.path();
@@ -71,6 +79,8 @@ int createLog(const QString &dir, const QDateTime &utc, const QJsonObject &infor
     int fd = -EEXIST;
     for (int n = 1; fd == -EEXIST && n <= kMaxLogNameTries; ++n) {
         name = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
+        if (claim)
+            claim(QDir(dir).filePath(name + QStringLiteral(".csv")));
         fd = BeneathFile::open(card, folder + name + QStringLiteral(".csv"),
                                O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
     }
@@ -94,6 +104,20 @@ int createLog(const QString &dir, const QDateTime &utc, const QJsonObject &infor
     return fd;
 }
 
+// A new shared list of blocks: those of list, then more.
+std::shared_ptr<const DepthBlocks> joined(const std::shared_ptr<const DepthBlocks> &list,
+                                          const DepthBlocks &more)
+{
+    if (more.empty())
+        return list;
+    auto out = std::make_shared<DepthBlocks>();
+    out->reserve((list ? list->size() : 0) + more.size());
+    if (list)
+        out->insert(out->end(), list->begin(), list->end());
+    out->insert(out->end(), more.begin(), more.end());
+    return out;
+}
+
 // Removes a log written here, and its description.
 void removeLog(const QString &path)
 {
@@ -114,7 +138,7 @@ void removeLog(const QString &path)
 
 DepthInfoCollectionWidget::DepthInfoCollectionWidget(CartridgeManager &manager)
     : m_manager(manager)
-    , m_syncThread([this] { runSyncs(); })
+    , m_logThread([this] { runLogJobs(); })
 {
     m_manager.m_collection = this;
 }
@@ -125,11 +149,11 @@ DepthInfoCollectionWidget::~DepthInfoCollectionWidget()
     if (m_manager.m_collection == this)
         m_manager.m_collection = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_syncMutex);
-        m_stopSyncing = true;
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_stopLogging = true;
     }
-    m_syncWake.notify_one();
-    m_syncThread.join(); // after the queued syncs, the last log's included
+    m_logWake.notify_one();
+    m_logThread.join(); // after the queued jobs, the last log's close included
 }
 
 DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(const QString &dir)
@@ -149,28 +173,39 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
         ::close(folderFd);
         return history;
     }
+    // Names are times: the newest sort last. Only the newest are kept while
+    // the folder is read, however many it holds.
     QStringList names;
+    const auto keepNewest = [&names] {
+        names.sort();
+        if (names.size() > kHistoryMaxLogs)
+            names.erase(names.begin(), names.end() - kHistoryMaxLogs);
+    };
     while (const dirent *entry = ::readdir(folder)) {
         const QString name = QFile::decodeName(entry->d_name);
         if (name.endsWith(QLatin1String(".csv")) && !name.startsWith(QLatin1Char('.')))
             names << name;
+        if (names.size() == 2 * kHistoryMaxLogs)
+            keepNewest();
     }
-    names.sort();
+    keepNewest();
+    // The newest logs first, until the budget is spent.
     size_t total = 0;
-    for (const QString &name : names) {
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
         LogHistory::Log log;
-        log.path = QDir(dir).filePath(name);
+        log.path = QDir(dir).filePath(*name);
         std::vector<Sounding> soundings;
-        const int fd = ::openat(::dirfd(folder), QFile::encodeName(name).constData(),
+        const int fd = ::openat(::dirfd(folder), QFile::encodeName(*name).constData(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 || !readSoundingLog(fd, soundings)) {
+        const bool read = fd >= 0 && readSoundingLog(fd, soundings);
+        total += kLogCostSoundings + soundings.size();
+        if (total > kHistoryMaxSoundings)
+            break;
+        if (!read) {
             log.refused = true;
             history.logs.push_back(std::move(log));
             continue;
         }
-        if (total + soundings.size() > kHistoryMaxSoundings)
-            break;
-        total += soundings.size();
         std::vector<DepthPoint> points;
         for (size_t i = 0; i < soundings.size(); ++i) {
             const Sounding &s = soundings[i];
@@ -182,6 +217,7 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
         }
         history.logs.push_back(std::move(log));
     }
+    std::reverse(history.logs.begin(), history.logs.end());
     ::closedir(folder);
     return history;
 }
@@ -195,10 +231,13 @@ int DepthInfoCollectionWidget::SetLogDirectory(const QString &dir, const LogHist
 {
     EnableRecording(false);
     m_directory = dir;
-    m_pastBlocks.clear();
-    m_recordBlocks.clear();
+    m_pastBlocks.reset();
+    m_recordBlocks.reset();
     m_tail.clear();
-    m_ownLogs.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_ownLogs.clear();
+    }
     m_refusedLogs = 0;
     AddLogHistory(history);
     return m_refusedLogs;
@@ -206,12 +245,16 @@ int DepthInfoCollectionWidget::SetLogDirectory(const QString &dir, const LogHist
 
 void DepthInfoCollectionWidget::AddLogHistory(const LogHistory &history)
 {
+    DepthBlocks added;
+    std::unique_lock<std::mutex> lock(m_logMutex);
     for (const LogHistory::Log &log : history.logs) {
         if (m_ownLogs.contains(log.path))
             continue; // recorded here: already in the layer
         m_refusedLogs += log.refused;
-        m_pastBlocks.insert(m_pastBlocks.end(), log.blocks.begin(), log.blocks.end());
+        added.insert(added.end(), log.blocks.begin(), log.blocks.end());
     }
+    lock.unlock();
+    m_pastBlocks = joined(m_pastBlocks, added);
     publish();
 }
 
@@ -256,17 +299,16 @@ void DepthInfoCollectionWidget::EnableRecording(bool on)
         closeLog();
 }
 
-bool DepthInfoCollectionWidget::openLog(const QDateTime &utc)
+void DepthInfoCollectionWidget::openLog(const QDateTime &utc)
 {
     closeLog();
-    const int fd = createLog(m_directory, utc, m_information, m_logPath);
-    if (fd < 0)
-        return false;
-    m_log = fd;
-    ++m_logSerial;
-    m_logSize = qstrlen(kSoundingLogHeader) + 1;
-    m_syncedUtcMs = utc.toMSecsSinceEpoch();
-    return true;
+    LogJob job;
+    job.kind = LogJob::Open;
+    job.utcMs = utc.toMSecsSinceEpoch();
+    job.dir = m_directory;
+    job.information = m_information;
+    queue(std::move(job));
+    m_logOpen = true;
 }
 
 int DepthInfoCollectionWidget::WriteLog(const QString &dir, const std::vector<Sounding> &soundings,
@@ -308,6 +350,75 @@ int DepthInfoCollectionWidget::WriteLog(const QString &dir, const std::vector<So
     return count;
 }
 
+void DepthInfoCollectionWidget::closeLog()
+{
+    if (!m_logOpen)
+        return;
+    m_logOpen = false;
+    LogJob job;
+    job.kind = LogJob::Close;
+    queue(std::move(job));
+}
+
+void DepthInfoCollectionWidget::queue(LogJob &&job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_logJobs.push_back(std::move(job));
+    }
+    m_logWake.notify_one();
+}
+
+void DepthInfoCollectionWidget::runLogJobs()
+{
+    std::unique_lock<std::mutex> lock(m_logMutex);
+    for (;;) {
+        m_logWake.wait(lock, [this] { return m_stopLogging || !m_logJobs.empty(); });
+        if (m_logJobs.empty())
+            return; // stopping, nothing left
+        const LogJob job = std::move(m_logJobs.front());
+        m_logJobs.pop_front();
+        m_logBusy = true;
+        lock.unlock();
+        switch (job.kind) {
+        case LogJob::Open:
+            createLogFile(job);
+            break;
+        case LogJob::Row:
+            writeRow(job.bytes, job.utcMs);
+            break;
+        case LogJob::Close:
+            closeLogFile();
+            break;
+        }
+        lock.lock();
+        m_logBusy = false;
+        m_logIdle.notify_all();
+    }
+}
+
+void DepthInfoCollectionWidget::createLogFile(const LogJob &job)
+{
+    closeLogFile();
+    QString path;
+    const int fd = createLog(job.dir, QDateTime::fromMSecsSinceEpoch(job.utcMs, Qt::UTC),
+                             job.information, path, [this](const QString &name) {
+                                 // Claimed before the file exists: a history read
+                                 // meanwhile leaves it out.
+                                 std::lock_guard<std::mutex> lock(m_logMutex);
+                                 m_ownLogs << name;
+                             });
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_logPath = fd < 0 ? QString() : path;
+    }
+    if (fd < 0)
+        return; // without a log, its rows count as write errors
+    m_log = fd;
+    m_logSize = qstrlen(kSoundingLogHeader) + 1;
+    m_syncedUtcMs = job.utcMs;
+}
+
 void DepthInfoCollectionWidget::writeRow(const QByteArray &row, qint64 utcMs)
 {
     if (m_log < 0 || BeneathFile::writeAll(m_log, row.constData(), row.size()) != 0) {
@@ -318,65 +429,48 @@ void DepthInfoCollectionWidget::writeRow(const QByteArray &row, qint64 utcMs)
         return;
     }
     m_logSize += row.size();
-    // A power cut loses what was written since the last sync began: the
-    // soundings of one interval and those of the sync's own time (a clock
-    // stepping back syncs too).
+    // A power cut loses what was written since the last sync: the soundings
+    // of one interval and those of the sync's own time (a clock stepping
+    // back syncs too).
     if (utcMs - m_syncedUtcMs >= kLogSyncIntervalMs || utcMs < m_syncedUtcMs) {
-        requestSync();
+        if (logSync.load()(m_log) != 0)
+            ++m_writeErrors;
         m_syncedUtcMs = utcMs;
     }
 }
 
-void DepthInfoCollectionWidget::closeLog()
+void DepthInfoCollectionWidget::closeLogFile()
 {
     if (m_log < 0)
         return;
-    requestSync();
+    if (logSync.load()(m_log) != 0)
+        ++m_writeErrors;
     ::close(m_log);
     m_log = -1;
 }
 
-void DepthInfoCollectionWidget::requestSync()
+bool DepthInfoCollectionWidget::WaitForLogSync(int timeoutMs)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_syncMutex);
-        // A sync of this log still waiting covers the rows written since.
-        if (!m_syncQueue.empty() && m_syncQueue.back().log == m_logSerial)
-            return;
-        const int fd = ::fcntl(m_log, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) {
-            ++m_writeErrors;
-            return;
-        }
-        m_syncQueue.push_back({ fd, m_logSerial });
+    std::unique_lock<std::mutex> lock(m_logMutex);
+    const auto idle = [this] { return m_logJobs.empty() && !m_logBusy; };
+    if (timeoutMs < 0) {
+        m_logIdle.wait(lock, idle);
+        return true;
     }
-    m_syncWake.notify_one();
+    return m_logIdle.wait_for(lock, std::chrono::milliseconds(timeoutMs), idle);
 }
 
-void DepthInfoCollectionWidget::runSyncs()
+QString DepthInfoCollectionWidget::GetCurrentLogPath()
 {
-    std::unique_lock<std::mutex> lock(m_syncMutex);
-    for (;;) {
-        m_syncWake.wait(lock, [this] { return m_stopSyncing || !m_syncQueue.empty(); });
-        if (m_syncQueue.empty())
-            return; // stopping, nothing left
-        const int fd = m_syncQueue.front().fd;
-        m_syncQueue.pop_front();
-        m_syncing = true;
-        lock.unlock();
-        if (logSync.load()(fd) != 0)
-            ++m_writeErrors;
-        ::close(fd);
-        lock.lock();
-        m_syncing = false;
-        m_syncIdle.notify_all();
-    }
+    WaitForLogSync();
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_logPath;
 }
 
-void DepthInfoCollectionWidget::WaitForLogSync()
+int DepthInfoCollectionWidget::GetWriteErrorCount()
 {
-    std::unique_lock<std::mutex> lock(m_syncMutex);
-    m_syncIdle.wait(lock, [this] { return m_syncQueue.empty() && !m_syncing; });
+    WaitForLogSync();
+    return m_writeErrors;
 }
 
 void DepthInfoCollectionWidget::SetLogSyncForTesting(int (*sync)(int fd))
@@ -404,20 +498,24 @@ void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
     if (m_startLog) {
         // A new log: the last one joins the history, the record layer starts empty.
         m_startLog = false;
+        DepthBlocks last = m_recordBlocks ? *m_recordBlocks : DepthBlocks();
         if (!m_tail.empty())
-            m_recordBlocks.push_back(DepthBlock::make(std::move(m_tail)));
-        m_pastBlocks.insert(m_pastBlocks.end(), m_recordBlocks.begin(), m_recordBlocks.end());
-        m_recordBlocks.clear();
+            last.push_back(DepthBlock::make(std::move(m_tail)));
+        m_pastBlocks = joined(m_pastBlocks, last);
+        m_recordBlocks.reset();
         m_tail.clear();
-        if (openLog(utc.toUTC())) // without a log, its rows count as write errors
-            m_ownLogs << m_logPath;
+        openLog(utc.toUTC());
     }
-    // The row goes to the card before the layer shows it.
-    writeRow(formatSounding(s), s.utcMs);
+    // The row goes to the card on the log's thread, in order.
+    LogJob row;
+    row.kind = LogJob::Row;
+    row.bytes = formatSounding(s);
+    row.utcMs = s.utcMs;
+    queue(std::move(row));
 
     m_tail.push_back(toPoint(s));
     if (m_tail.size() == kBlockSize) {
-        m_recordBlocks.push_back(DepthBlock::make(std::move(m_tail)));
+        m_recordBlocks = joined(m_recordBlocks, { DepthBlock::make(std::move(m_tail)) });
         m_tail.clear();
     }
     publish();
@@ -425,12 +523,15 @@ void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
 
 void DepthInfoCollectionWidget::publish()
 {
+    // The sealed blocks' lists are shared with the snapshots before: a
+    // sounding copies only the newest soundings.
     auto data = std::make_shared<DepthLayerData>();
-    data->record = m_recordBlocks;
-    if (!m_tail.empty())
+    data->past = m_pastBlocks;
+    data->sealed = m_recordBlocks;
+    if (!m_tail.empty()) {
         data->record.push_back(DepthBlock::make(m_tail));
-    data->history = m_pastBlocks;
-    data->history.insert(data->history.end(), data->record.begin(), data->record.end());
+        data->history = data->record;
+    }
     m_manager.setDepthLayer(std::move(data));
 }
 

@@ -291,13 +291,23 @@ std::shared_ptr<const DepthBlock> DepthBlock::make(std::vector<DepthPoint> point
     return block;
 }
 
+DepthBlocks DepthLayerData::shown(bool inHistory) const
+{
+    DepthBlocks blocks;
+    for (const DepthBlocks *part :
+         { inHistory ? past.get() : nullptr, sealed.get(), inHistory ? &history : &record })
+        if (part)
+            blocks.insert(blocks.end(), part->begin(), part->end());
+    return blocks;
+}
+
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
                     double west, double north, double resolution, double tileSize,
                     const TideHeight &tide, ContourLabels *labels)
 {
     if (style.liveState == 0)
         return;
-    const DepthBlocks &blocks = style.liveState == 1 ? data.record : data.history;
+    const DepthBlocks blocks = data.shown(style.liveState != 1);
     if (blocks.empty())
         return;
 

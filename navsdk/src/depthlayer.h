@@ -40,11 +40,19 @@ struct DepthBlock
 using DepthBlocks = std::vector<std::shared_ptr<const DepthBlock>>;
 
 // What the depth layer shows: the log being recorded ("Record") and every
-// log ("History", the current one included).
+// log ("History", the current one included). The depth collection shares the
+// sealed blocks' lists between the snapshots it publishes (past: the earlier
+// logs, sealed: the current one's full blocks), so a sounding copies only the
+// newest block: Record shows sealed and record, History past, sealed and
+// history.
 struct DepthLayerData
 {
     DepthBlocks record;
     DepthBlocks history;
+    std::shared_ptr<const DepthBlocks> past;
+    std::shared_ptr<const DepthBlocks> sealed;
+    // The blocks a state shows, on the drawing thread.
+    DepthBlocks shown(bool history) const;
 };
 
 // The highlights an angler reads first, on the depth layer and on the

@@ -2,6 +2,7 @@
 
 #include "navsdk/geo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -119,6 +120,24 @@ bool knownKind(uint8_t kind)
         || kind == eKindContour || kind == eKindSounding || kind == eKindObject;
 }
 
+// Features reaching east of 180 degrees are drawn a second time, 360 degrees
+// west.
+bool reachesEast(int64_t maxLonMicroDegrees)
+{
+    return maxLonMicroDegrees > 180000000;
+}
+
+// The heap a block of this many bytes takes: the allocator adds a size word,
+// rounds to two words and hands out no less than four.
+uint64_t heapBlock(uint64_t bytes)
+{
+    if (bytes == 0)
+        return 0;
+    constexpr uint64_t word = sizeof(size_t);
+    const uint64_t rounded = (bytes + word + 2 * word - 1) / (2 * word) * (2 * word);
+    return std::max<uint64_t>(rounded, 4 * word);
+}
+
 } // namespace
 
 bool isPolygonKind(uint8_t kind)
@@ -210,7 +229,8 @@ bool decodeTileRaw(const QByteArray &bytes, std::vector<RawFeature> &out, QStrin
         if (npts > r.remaining() / 2)
             return fail(error, QStringLiteral("absurd point count"));
         f.value = int32_t(value);
-        f.name = QString::fromUtf8(name, nameBytes);
+        if (nameBytes > 0) // an empty one would still take a block
+            f.name = QString::fromUtf8(name, nameBytes);
         f.points.resize(npts);
         int64_t lon = 0, lat = 0;
         for (auto &p : f.points) {
@@ -230,7 +250,7 @@ bool decodeTileRaw(const QByteArray &bytes, std::vector<RawFeature> &out, QStrin
     return true;
 }
 
-bool measureTile(const QByteArray &bytes, uint64_t &features, uint64_t &points)
+bool measureTile(const QByteArray &bytes, TileMeasure &measure)
 {
     Reader header(bytes.constData(), size_t(bytes.size()));
     const char *magic;
@@ -242,7 +262,9 @@ bool measureTile(const QByteArray &bytes, uint64_t &features, uint64_t &points)
         || count > payloadBytes / 12)
         return false;
     Reader r(bytes.constData() + kHeaderBytes, payloadBytes);
-    uint64_t total = 0;
+    TileMeasure m;
+    m.features = count;
+    uint64_t pointBlocks = 0, drawnBlocks = 0, nameBlocks = 0;
     for (uint32_t n = 0; n < count; ++n) {
         uint8_t kind, objectType;
         uint16_t nameBytes;
@@ -251,17 +273,31 @@ bool measureTile(const QByteArray &bytes, uint64_t &features, uint64_t &points)
         if (!r.u8(kind) || !r.u8(objectType) || !r.u16(nameBytes) || !r.u32(value) || !r.u32(npts)
             || !r.bytes(skipped, nameBytes) || npts > r.remaining() / 2)
             return false;
-        // Each point is two varints: count the bytes that end one.
-        for (uint64_t ends = 0; ends < 2 * uint64_t(npts);) {
-            uint8_t byte;
-            if (!r.u8(byte))
+        int64_t lon = 0, lat = 0, maxLon = std::numeric_limits<int64_t>::min();
+        for (uint32_t i = 0; i < npts; ++i) {
+            int64_t dlon, dlat;
+            if (!r.varint(dlon) || !r.varint(dlat))
                 return false;
-            ends += (byte & 0x80) == 0;
+            lon += dlon;
+            lat += dlat;
+            maxLon = std::max(maxLon, lon);
         }
-        total += npts;
+        const bool copied = reachesEast(maxLon);
+        m.points += npts;
+        m.copies += copied;
+        pointBlocks += heapBlock(uint64_t(npts) * sizeof(std::pair<int32_t, int32_t>));
+        drawnBlocks += (copied ? 2 : 1) * heapBlock(uint64_t(npts) * sizeof(QPointF));
+        // QString::fromUtf8 makes room for one UTF-16 unit per byte and a
+        // terminator; the copies share the name.
+        if (nameBytes > 0)
+            nameBlocks += heapBlock(sizeof(QArrayData) + (uint64_t(nameBytes) + 1) * sizeof(QChar));
     }
-    features = count;
-    points = total;
+    const uint64_t rawArray = heapBlock(uint64_t(count) * sizeof(RawFeature));
+    const uint64_t drawnArray = heapBlock((count + m.copies) * sizeof(Feature));
+    m.heldBytes = drawnArray + drawnBlocks + nameBlocks;
+    // The features as read are freed only once all are drawn.
+    m.peakBytes = m.heldBytes + rawArray + pointBlocks;
+    measure = m;
     return true;
 }
 
@@ -270,8 +306,17 @@ bool decodeTile(const QByteArray &bytes, std::vector<Feature> &out, QString *err
     std::vector<RawFeature> raw;
     if (!decodeTileRaw(bytes, raw, error))
         return false;
+    // Room for the copies too, so the array never grows (and never holds two
+    // arrays at once) while it is filled.
+    size_t copies = 0;
+    for (const RawFeature &r : raw) {
+        int64_t maxLon = std::numeric_limits<int64_t>::min();
+        for (const auto &p : r.points)
+            maxLon = std::max<int64_t>(maxLon, p.first);
+        copies += reachesEast(maxLon);
+    }
     std::vector<Feature> features;
-    features.reserve(raw.size());
+    features.reserve(raw.size() + copies);
     for (RawFeature &r : raw) {
         Feature f;
         f.kind = r.kind;
@@ -280,6 +325,7 @@ bool decodeTile(const QByteArray &bytes, std::vector<Feature> &out, QString *err
         f.name = r.name;
         f.points.reserve(r.points.size());
         double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+        int64_t maxLon = std::numeric_limits<int64_t>::min();
         for (const auto &p : r.points) {
             const QPointF m(LongitudeToMM(p.first * 1e-6), LatitudeToMM(p.second * 1e-6));
             f.points.push_back(m);
@@ -287,11 +333,11 @@ bool decodeTile(const QByteArray &bytes, std::vector<Feature> &out, QString *err
             maxX = std::max(maxX, m.x());
             minY = std::min(minY, m.y());
             maxY = std::max(maxY, m.y());
+            maxLon = std::max<int64_t>(maxLon, p.first);
         }
         f.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-        const bool crossesEast = maxX > kMercatorHalfWorld;
         features.push_back(std::move(f));
-        if (crossesEast) {
+        if (reachesEast(maxLon)) {
             Feature copy = features.back();
             for (QPointF &p : copy.points)
                 p.rx() -= 2 * kMercatorHalfWorld;

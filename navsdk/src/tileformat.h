@@ -64,14 +64,22 @@ QByteArray encodeTile(const std::vector<RawFeature> &features);
 bool decodeTile(const QByteArray &bytes, std::vector<Feature> &out, QString *error = nullptr);
 bool decodeTileRaw(const QByteArray &bytes, std::vector<RawFeature> &out, QString *error = nullptr);
 
-// Counts a tile's features and points from its header and its features'
-// headers, skipping the points' bytes, without decoding or allocating. False
-// when those headers do not hold together (decoding would refuse the tile).
-bool measureTile(const QByteArray &bytes, uint64_t &features, uint64_t &points);
-// Memory a decoded tile may take at most while it is decoded: every point
-// as read (8 bytes) and as drawn (16 bytes), every feature twice.
-constexpr uint64_t kDecodedBytesPerPoint = 24;
-constexpr uint64_t kDecodedBytesPerFeature = 2 * 64;
+// What decoding a tile takes from the heap, from its header and its
+// features' headers and points, without decoding or allocating: every block
+// the decoder allocates (the features as read and as drawn, their points,
+// their names as UTF-16, the copies of features reaching east of 180 degrees)
+// with the allocator's own word and rounding. peakBytes is held while the
+// tile is decoded, heldBytes once it is. False when those headers do not hold
+// together (decoding would refuse the tile).
+struct TileMeasure
+{
+    uint64_t features = 0;
+    uint64_t points = 0;
+    uint64_t copies = 0; // features drawn a second time, 360 degrees west
+    uint64_t peakBytes = 0;
+    uint64_t heldBytes = 0;
+};
+bool measureTile(const QByteArray &bytes, TileMeasure &measure);
 
 uint32_t crc32(const char *data, size_t size);
 

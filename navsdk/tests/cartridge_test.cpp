@@ -7,7 +7,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstring>
+#include <future>
+#include <thread>
 
 using namespace navsdk;
 using namespace navsdk::testing;
@@ -264,6 +267,60 @@ TEST(CartridgeManager, GlobalSettingsAnnounceOnlyChanges)
     manager.RemoveSystemStateChangeListener(&listener);
 }
 
+// A listener blocked inside its call on another thread (the card worker):
+// removing it returns only once that call has ended, so the caller may then
+// destroy it. A listener may also remove itself from inside its call.
+TEST(CartridgeManager, RemovingAListenerWaitsForItsCallInProgress)
+{
+    struct Blocking : SystemStateChangeListener
+    {
+        void OnSystemStateChanged(ESystemState) override
+        {
+            entered.set_value();
+            release.get_future().wait();
+            ended = true;
+        }
+        std::promise<void> entered, release;
+        std::atomic<bool> ended { false };
+    };
+    CartridgeManager manager;
+    Blocking listener;
+    manager.AddSystemStateChangeListener(&listener);
+    std::thread worker([&] { manager.GetGlobalSettings().SetChartPalette(ePaletteNight); });
+    listener.entered.get_future().wait();
+
+    bool endedBeforeRemoval = false;
+    std::packaged_task<void()> remove([&] {
+        manager.RemoveSystemStateChangeListener(&listener);
+        endedBeforeRemoval = listener.ended;
+    });
+    std::future<void> removed = remove.get_future();
+    std::thread remover(std::move(remove));
+    // The call has not ended: removal cannot have returned, however long it runs.
+    EXPECT_EQ(removed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    listener.release.set_value();
+    removed.wait();
+    remover.join();
+    worker.join();
+    EXPECT_TRUE(endedBeforeRemoval);
+
+    struct SelfRemoving : SystemStateChangeListener
+    {
+        void OnSystemStateChanged(ESystemState) override
+        {
+            ++calls;
+            manager->RemoveSystemStateChangeListener(this);
+        }
+        CartridgeManager *manager = nullptr;
+        int calls = 0;
+    } self;
+    self.manager = &manager;
+    manager.AddSystemStateChangeListener(&self);
+    manager.GetGlobalSettings().SetChartPalette(ePaletteDay);
+    manager.GetGlobalSettings().SetChartPalette(ePaletteNight);
+    EXPECT_EQ(self.calls, 1);
+}
+
 TEST(CartridgeManager, FeaturesOnlyWhatTheEngineDoes)
 {
     CartridgeManager manager;
@@ -335,10 +392,10 @@ RawFeature contour(int n)
 TEST(TileFormat, MeasuresFeaturesAndPointsFromTheHeadersAlone)
 {
     const QByteArray tile = encodeTile({ contour(1000), box(eKindLand, 0, 0, 1, 1) });
-    uint64_t features = 0, points = 0;
-    ASSERT_TRUE(measureTile(tile, features, points));
-    EXPECT_EQ(features, 2u);
-    EXPECT_EQ(points, 1005u);
+    TileMeasure measure;
+    ASSERT_TRUE(measureTile(tile, measure));
+    EXPECT_EQ(measure.features, 2u);
+    EXPECT_EQ(measure.points, 1005u);
 
     // Headers that promise more than the bytes hold are refused before
     // anything is allocated for them.
@@ -349,7 +406,7 @@ TEST(TileFormat, MeasuresFeaturesAndPointsFromTheHeadersAlone)
     const uint32_t count = kTileMaxFeatures;
     std::memcpy(manyFeatures.data() + 8, &count, 4);
     for (const QByteArray &bad : { hugeCount, manyFeatures, tile.left(tile.size() - 1) }) {
-        EXPECT_FALSE(measureTile(bad, features, points));
+        EXPECT_FALSE(measureTile(bad, measure));
         std::vector<Feature> decoded;
         EXPECT_FALSE(decodeTile(bad, decoded));
     }
@@ -358,7 +415,8 @@ TEST(TileFormat, MeasuresFeaturesAndPointsFromTheHeadersAlone)
 TEST_F(CartridgeTest, ACardOverItsMemoryBudgetMountsNothing)
 {
     ASSERT_EQ(manager.AddCartridge(good("kept"), eLocationChartlets, {}), eCartridgeOk);
-    // Each cartridge decodes to about 240 kB: 10 000 points of 24 bytes.
+    // Each cartridge keeps about 160 kB once decoded (10 000 points of 16
+    // bytes) and takes about 240 kB while it is (their 8 bytes as read too).
     const auto card = [&](const QString &name, int cartridges) {
         for (int i = 0; i < cartridges; ++i)
             writeCartridge(root.filePath(QStringLiteral("%1/c%2").arg(name).arg(i)),
@@ -377,12 +435,12 @@ TEST_F(CartridgeTest, ACardOverItsMemoryBudgetMountsNothing)
     };
     const Case cases[] = {
         { "three fit", card("three", 3), eLocationCard, eCartridgeOk, 3 },
-        { "five together do not", card("five", 5), eLocationCard, eCartridgeOverBudget, 0 },
+        { "seven together do not", card("seven", 7), eLocationCard, eCartridgeOverBudget, 0 },
         { "one tile alone does not",
           writeCartridge(root.filePath("big"), "big", { contour(50000) }, -94, 46, -93, 47),
           eLocationCard, eCartridgeOverBudget, 0 },
-        { "the built-in charts have no budget", root.filePath("five"), eLocationChartlets,
-          eCartridgeOk, 5 },
+        { "the built-in charts have no budget", root.filePath("seven"), eLocationChartlets,
+          eCartridgeOk, 7 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

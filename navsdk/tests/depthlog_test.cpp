@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -109,7 +110,7 @@ TEST_F(DepthLogTest, RecordsEachFixWithItsFieldsAndReadsItBack)
     EXPECT_DOUBLE_EQ(read[0].speedKn, 1.5);
     EXPECT_DOUBLE_EQ(read[1].temperatureC, 3.8);
     EXPECT_DOUBLE_EQ(read[1].speedKn, 1.5);
-    EXPECT_EQ(countPoints(layer().record), 2u);
+    EXPECT_EQ(countPoints(layer().shown(false)), 2u);
 
     const QJsonObject info
         = QJsonDocument::fromJson(readAll(logDir + "/20260117-080001.json")).object();
@@ -127,16 +128,17 @@ TEST_F(DepthLogTest, EachRecordingIsANewLogAndTheHistoryKeepsThemAll)
     collection.EnableRecording(false);
     collection.EnableRecording(true);
     fix(46.27, -93.6, 7);
-    EXPECT_EQ(countPoints(layer().record), 1u);
-    EXPECT_EQ(countPoints(layer().history), 3u);
+    EXPECT_EQ(countPoints(layer().shown(false)), 1u);
+    EXPECT_EQ(countPoints(layer().shown(true)), 3u);
+    collection.WaitForLogSync(); // written on the log's thread
     EXPECT_EQ(QDir(logDir).entryList({ "*.csv" }).size(), 2);
 
     // A unit started later reads both logs for its history.
     CartridgeManager later;
     DepthInfoCollectionWidget reader(later);
     EXPECT_EQ(reader.SetLogDirectory(logDir), 0);
-    EXPECT_EQ(countPoints(later.GetChartData()->depth->history), 3u);
-    EXPECT_EQ(countPoints(later.GetChartData()->depth->record), 0u);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->shown(true)), 3u);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->shown(false)), 0u);
 }
 
 TEST_F(DepthLogTest, HistoryReadLaterLeavesOutTheLogsRecordedMeanwhile)
@@ -156,9 +158,11 @@ TEST_F(DepthLogTest, HistoryReadLaterLeavesOutTheLogsRecordedMeanwhile)
     CartridgeManager later;
     DepthInfoCollectionWidget mounted(later);
     EXPECT_EQ(mounted.SetLogDirectory(logDir, {}), 0);
-    EXPECT_EQ(countPoints(later.GetChartData()->depth->history), 0u);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->shown(true)), 0u);
     mounted.EnableRecording(true);
     later.SetGPSPositionAndTime(GeographicPosition(46.27, -93.6), kStart.addSecs(100), 0, 7);
+    collection.WaitForLogSync();
+    mounted.WaitForLogSync();
 
     // Read as a worker would, after the new log began: it is in the
     // directory, but its sounding is counted once.
@@ -167,8 +171,40 @@ TEST_F(DepthLogTest, HistoryReadLaterLeavesOutTheLogsRecordedMeanwhile)
     EXPECT_EQ(history.logs.size(), 3u);
     mounted.AddLogHistory(history);
     EXPECT_EQ(mounted.GetRefusedLogCount(), 1);
-    EXPECT_EQ(countPoints(later.GetChartData()->depth->history), 3u);
-    EXPECT_EQ(countPoints(later.GetChartData()->depth->record), 1u);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->shown(true)), 3u);
+    EXPECT_EQ(countPoints(later.GetChartData()->depth->shown(false)), 1u);
+}
+
+// Each log costs the history something, empty or not, so a card full of
+// header-only logs reads a bounded number of them: the newest.
+TEST_F(DepthLogTest, TheHistoryReadsABoundedNumberOfLogsTheNewestFirst)
+{
+    const int emptyLogs = 8000;
+    QDir().mkpath(logDir);
+    for (int i = 0; i < emptyLogs; ++i) {
+        QFile log(logDir + QStringLiteral("/19%1-000000.csv").arg(i, 6, 10, QLatin1Char('0')));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(QByteArray(kSoundingLogHeader) + '\n');
+    }
+    std::vector<Sounding> soundings(3);
+    for (size_t i = 0; i < soundings.size(); ++i) {
+        soundings[i].utcMs = kStart.toMSecsSinceEpoch() + qint64(i) * 1000;
+        soundings[i].latitude = 46.25;
+        soundings[i].longitude = -93.6;
+        soundings[i].depthM = 5;
+    }
+    DepthInfoCollectionWidget::LogHistory::Log newest;
+    ASSERT_EQ(DepthInfoCollectionWidget::WriteLog(logDir, soundings, {}, newest), 3);
+
+    const auto history = DepthInfoCollectionWidget::ReadLogHistory(logDir);
+    EXPECT_GT(history.logs.size(), 1000u);
+    EXPECT_LT(history.logs.size(), size_t(emptyLogs));
+    ASSERT_FALSE(history.logs.empty());
+    EXPECT_EQ(history.logs.back().path, newest.path);
+    EXPECT_EQ(countPoints(history.logs.back().blocks), 3u);
+    EXPECT_FALSE(history.logs.front().path.endsWith(QStringLiteral("19000000-000000.csv")));
+    EXPECT_TRUE(std::is_sorted(history.logs.begin(), history.logs.end(),
+                               [](const auto &a, const auto &b) { return a.path < b.path; }));
 }
 
 TEST_F(DepthLogTest, FixesALogWouldRefuseAreLeftOutOrCleaned)
@@ -204,7 +240,7 @@ TEST_F(DepthLogTest, FixesALogWouldRefuseAreLeftOutOrCleaned)
     EXPECT_TRUE(std::isnan(read[1].temperatureC));
     EXPECT_TRUE(std::isnan(read[1].speedKn));
     EXPECT_EQ(read[1].fixQuality, -1);
-    EXPECT_EQ(countPoints(layer().record), 2u);
+    EXPECT_EQ(countPoints(layer().shown(false)), 2u);
 }
 
 TEST_F(DepthLogTest, AnUnwritableCardStillShowsTheSoundings)
@@ -218,7 +254,7 @@ TEST_F(DepthLogTest, AnUnwritableCardStillShowsTheSoundings)
     fix(46.25, -93.6, 5.0);
     fix(46.26, -93.6, 6.0);
     EXPECT_EQ(collection.GetWriteErrorCount(), 2);
-    EXPECT_EQ(countPoints(layer().record), 2u);
+    EXPECT_EQ(countPoints(layer().shown(false)), 2u);
 }
 
 // A sync that fails, as on a card gone bad, noting the thread it ran on.
@@ -245,7 +281,7 @@ TEST_F(DepthLogTest, TheLogIsSyncedOffTheCallersThreadAndAFailedSyncCounts)
     }
     EXPECT_EQ(collection.GetWriteErrorCount(), 2);
     EXPECT_NE(syncThread, std::this_thread::get_id());
-    EXPECT_EQ(countPoints(layer().record), 11u); // a failed sync loses no sounding
+    EXPECT_EQ(countPoints(layer().shown(false)), 11u); // a failed sync loses no sounding
     DepthInfoCollectionWidget::SetLogSyncForTesting(nullptr);
 }
 
@@ -339,7 +375,7 @@ TEST_F(DepthLogTest, ACorruptLogOnTheCardIsRefusedAndTheOthersShown)
     bad.close();
     EXPECT_EQ(collection.SetLogDirectory(logDir), 1);
     EXPECT_EQ(collection.GetRefusedLogCount(), 1);
-    EXPECT_EQ(countPoints(layer().history), 3u) << "the cut log's whole rows are kept";
+    EXPECT_EQ(countPoints(layer().shown(true)), 3u) << "the cut log's whole rows are kept";
 }
 
 namespace {

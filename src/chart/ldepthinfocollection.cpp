@@ -24,6 +24,9 @@ void LDepthInfoCollection::slotAppState(AppState::RunState state)
     case AppState::PoweringOff:
         m_switchOn = false;
         update();
+        // The log is written on its own thread: what is queued reaches the
+        // card, unless the card stalls past the time power-off can give it.
+        WaitForLogSync(powerOffWaitMs);
         break;
     default:
         break;

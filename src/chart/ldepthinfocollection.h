@@ -22,6 +22,7 @@ public:
     static constexpr const char *logFolder = "/DepthLogs";
     static constexpr double knotsPerKmh = 0.539957;
     static constexpr double frequencyKHz = 200.0;
+    static constexpr int powerOffWaitMs = 1000;
 
     explicit LDepthInfoCollection(LCartridgeManager *manager);
 

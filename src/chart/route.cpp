@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -37,18 +38,27 @@ void syncFolder(const QString &path)
     ::close(fd);
 }
 
-bool writeAt(int fd, const RouteSegment &segment, int index)
+// Writes one segment at place `index`. `cut` (tests) is how many bytes the
+// storage still takes before it stops, as at a power cut; negative: no cut.
+bool writeAt(int fd, const RouteSegment &segment, int index, qint64 &cut)
 {
     const off_t at = off_t(index) * off_t(sizeof segment);
     const char *bytes = reinterpret_cast<const char *>(&segment);
     size_t done = 0;
     while (done < sizeof segment) {
-        const ssize_t n = ::pwrite(fd, bytes + done, sizeof segment - done, at + off_t(done));
+        size_t size = sizeof segment - done;
+        if (cut >= 0)
+            size = std::min<size_t>(size, size_t(cut));
+        if (size == 0)
+            return false;
+        const ssize_t n = ::pwrite(fd, bytes + done, size, at + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         done += size_t(n);
+        if (cut >= 0)
+            cut -= n;
     }
     return true;
 }
@@ -143,6 +153,7 @@ int Route::open(RouteType type, const QString &name, bool readOnly)
     m_segments.clear();
     m_startNewSegment = false;
     m_writtenSegments = 0;
+    m_copyPlace = -1;
     m_unsynced = false;
     m_readOnly = readOnly;
     const QString path = FilePathName(type, name);
@@ -160,14 +171,16 @@ int Route::open(RouteType type, const QString &name, bool readOnly)
         return Done;
     m_startNewSegment = true;
     // A power cut while appending leaves part of a segment at the end: it is
-    // not read, and the next segment is written over it.
+    // not read, and the next segment is written over it. The place after the
+    // last segment may hold a copy of it (see writeOpenCopy).
     const qint64 wholeSegments
-        = qMin(file.size() / qint64(sizeof(RouteSegment)), qint64(maxSegments));
+        = qMin(file.size() / qint64(sizeof(RouteSegment)), qint64(maxSegments + 1));
     const qint64 bytes = wholeSegments * qint64(sizeof(RouteSegment));
     if (file.open(QIODevice::ReadOnly)) {
         m_segments.resize(size_t(wholeSegments));
         if (file.read(reinterpret_cast<char *>(m_segments.data()), bytes) == bytes) {
-            m_writtenSegments = int(wholeSegments);
+            keepNewestCopy();
+            m_writtenSegments = int(m_segments.size());
             return Done;
         }
     }
@@ -287,6 +300,56 @@ int Route::writeBackLocked()
     return writeLocked(false);
 }
 
+void Route::keepNewestCopy()
+{
+    const int n = int(m_segments.size());
+    if (n >= 2) {
+        const RouteSegment &copy = m_segments[size_t(n - 1)];
+        RouteSegment &own = m_segments[size_t(n - 2)];
+        if (copy.isValid() && copy.number == n - 2) {
+            // Points are only added to a segment: the copy with more is newer.
+            if (!own.isValid() || own.number != n - 2 || copy.numPoints > own.numPoints)
+                own = copy;
+            m_segments.pop_back();
+        }
+    }
+    if (int(m_segments.size()) > maxSegments)
+        m_segments.resize(size_t(maxSegments));
+}
+
+bool Route::writeClosed(int fd, int index, qint64 &cut)
+{
+    const RouteSegment &segment = m_segments[size_t(index)];
+    if (index != m_copyIndex || m_copyPlace < 0)
+        return writeAt(fd, segment, index, cut);
+    // The open segment's newest copy is stored: the complete segment must not
+    // be written over it. Its own place is free once the copy is in the next
+    // place, and the next place (where the following segment goes) is free
+    // once the complete segment is stored in its own.
+    bool written = true;
+    if (m_copyPlace == 0)
+        written = writeAt(fd, segment, index + 1, cut) && ::fdatasync(fd) == 0;
+    written = written && writeAt(fd, segment, index, cut) && ::fdatasync(fd) == 0;
+    if (written)
+        m_copyPlace = -1;
+    return written;
+}
+
+bool Route::writeOpenCopy(int fd, int index, qint64 &cut)
+{
+    // Copies alternate between the segment's place and the next one, so a
+    // write cut by a power cut spoils only itself: the other place still
+    // holds the copy of the previous sync.
+    const int place = (m_copyIndex == index && m_copyPlace == 0) ? 1 : 0;
+    RouteSegment copy = m_segments[size_t(index)];
+    copy.seal();
+    if (!writeAt(fd, copy, index + place, cut) || ::fdatasync(fd) != 0)
+        return false;
+    m_copyIndex = index;
+    m_copyPlace = place;
+    return true;
+}
+
 int Route::writeLocked(bool waitForStorage)
 {
     if (m_type == None || m_readOnly)
@@ -296,9 +359,7 @@ int Route::writeLocked(bool waitForStorage)
         --count; // an open segment without points is not stored
     const bool lastOpen = count > 0 && m_segments[size_t(count - 1)].segmentKey == 0;
     const int sealed = lastOpen ? count - 1 : count;
-    // Between syncs only complete segments are written.
-    const int end = waitForStorage ? count : sealed;
-    if (m_writtenSegments >= end && !waitForStorage)
+    if (m_writtenSegments >= sealed && !waitForStorage)
         return Done;
     const QString path = FilePathName(m_type, m_name);
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -308,19 +369,20 @@ int Route::writeLocked(bool waitForStorage)
     // A file that lost segments (removed meanwhile) is written anew.
     struct stat status;
     int from = m_writtenSegments;
-    if (::fstat(fd, &status) != 0 || status.st_size < off_t(from) * off_t(sizeof(RouteSegment)))
+    if (::fstat(fd, &status) != 0 || status.st_size < off_t(from) * off_t(sizeof(RouteSegment))) {
         from = 0;
-    bool written = true;
-    for (int i = from; written && i < end; ++i) {
-        RouteSegment segment = m_segments[size_t(i)];
-        if (segment.segmentKey == 0)
-            segment.seal(); // the open one, as it stands
-        written = writeAt(fd, segment, i);
+        m_copyPlace = -1;
     }
-    if (written && waitForStorage)
+    bool written = true;
+    for (int i = from; written && i < sealed; ++i)
+        written = writeClosed(fd, i, m_storageCut);
+    // Between syncs only complete segments are written.
+    if (written && waitForStorage && lastOpen)
+        written = writeOpenCopy(fd, count - 1, m_storageCut);
+    else if (written && waitForStorage)
         written = ::fdatasync(fd) == 0;
-    else if (!written && ::fstat(fd, &status) == 0)
-        // A segment written in part is dropped: the file stays whole
+    if (!written && ::fstat(fd, &status) == 0)
+        // A segment appended in part is dropped: the file stays whole
         // segments, and the write is done again next time.
         (void)::ftruncate(fd, status.st_size - status.st_size % off_t(sizeof(RouteSegment)));
     written = ::close(fd) == 0 && written;
@@ -336,6 +398,12 @@ int Route::writeLocked(bool waitForStorage)
     }
     m_unsynced = !waitForStorage;
     return Done;
+}
+
+void Route::setStorageCut(qint64 bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_storageCut = bytes;
 }
 
 QString Route::savedRouteTarget() const
@@ -388,6 +456,8 @@ int Route::closeRouteFile()
     int written = writeBackLocked();
     if (written == Done && m_unsynced)
         written = writeLocked(true);
+    if (written == Done && !dropCopyAfterEnd())
+        written = WriteFailed;
     // Whatever is logged after closing starts a segment of its own.
     m_startNewSegment = true;
     if (m_type != LiveRoute)
@@ -403,6 +473,22 @@ int Route::closeRouteFile()
     syncFolder(SystemPaths::resolve(LiveRouteFolderName()));
     m_segments.clear();
     m_writtenSegments = 0;
+    m_copyPlace = -1;
     m_unsynced = false;
     return Done;
+}
+
+bool Route::dropCopyAfterEnd()
+{
+    // A closed route's file holds its segments and nothing after them.
+    const QString path = FilePathName(m_type, m_name);
+    const off_t size = off_t(m_writtenSegments) * off_t(sizeof(RouteSegment));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return m_writtenSegments == 0;
+    struct stat status;
+    bool done = ::fstat(fd, &status) == 0;
+    if (done && status.st_size > size)
+        done = ::ftruncate(fd, size) == 0 && ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && done;
 }

@@ -16,10 +16,12 @@
 //
 // Each segment is written at its own place in the file (segment i at
 // i × 1024), so a write that failed is simply done again by the next one.
-// sync() also writes the segment still being filled, sealed as it stands, in
-// its place, and waits for the storage: a power cut loses only what was logged
-// after the last sync. That copy is a valid segment with fewer points, as a
-// closed route's last one; loading starts a new segment after it.
+// sync() also writes a copy of the segment still being filled, sealed as it
+// stands, and waits for the storage: a power cut loses only what was logged
+// after the last sync. The copies alternate between the segment's place and
+// the next one, so a write torn by a cut spoils only itself; loading keeps the
+// valid copy with more points (a valid segment, as a closed route's last one)
+// and starts a new segment after it. Closing drops the copy after the end.
 class Route : public QObject
 {
     Q_OBJECT
@@ -63,6 +65,9 @@ public:
     // Writes every segment not yet in the file, the open one as it stands,
     // and waits until they are stored.
     int sync();
+    // Tests: the storage takes this many more bytes and then nothing, as at
+    // a power cut; negative: no cut.
+    void setStorageCut(qint64 bytes);
     // The next point opens a segment of its own instead of continuing the
     // last one (a break in the track).
     void startNewSegment();
@@ -101,6 +106,10 @@ private:
     bool isFullLocked() const;
     int writeBackLocked();
     int writeLocked(bool waitForStorage);
+    bool writeClosed(int fd, int index, qint64 &cut);
+    bool writeOpenCopy(int fd, int index, qint64 &cut);
+    void keepNewestCopy();
+    bool dropCopyAfterEnd();
     void openSegment(const tm &time);
     QString savedRouteTarget() const;
 
@@ -112,6 +121,11 @@ private:
     std::vector<RouteSegment> m_segments;
     // Leading segments whose final bytes are in the file.
     int m_writtenSegments = 0;
+    // The segment whose copy sync() stored last, and where: 0 its own place,
+    // 1 the next one, -1 none.
+    int m_copyIndex = -1;
+    int m_copyPlace = -1;
+    qint64 m_storageCut = -1;
     // Something was logged or written since the storage last confirmed it.
     bool m_unsynced = false;
     // The file's folder entry is known to be stored.

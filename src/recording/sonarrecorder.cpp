@@ -31,17 +31,30 @@ SonarRecorder::SonarRecorder(SonarProcess *sonar, Timebase *clock, QObject *pare
     , m_clock(clock ? clock : &m_ownClock)
 {
     qRegisterMetaType<SonarRecorder::StopReason>();
+    connect(&_AppState, &AppState::signalAppState, this, &SonarRecorder::slotAppState);
 }
 
 SonarRecorder::~SonarRecorder()
 {
     finish(StoppedByUser);
+    waitForFinished();
+}
+
+void SonarRecorder::slotAppState(AppState::RunState state)
+{
+    if (state != AppState::PoweringOff)
+        return;
+    // The last chunk is written before the power goes, unless the card
+    // stalls past what power-off can give it.
+    finish(StoppedByUser);
+    waitForFinished(powerOffWaitMs);
 }
 
 int SonarRecorder::start(const QString &cardRoot, const QDateTime &utc)
 {
     if (isRecording())
         return -EALREADY;
+    waitForFinished(); // the last recording's writer is ending
     const QString stem = QLatin1String(folder) + QLatin1Char('/')
         + utc.toUTC().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     // Two recordings within a second get a number.
@@ -53,15 +66,14 @@ int SonarRecorder::start(const QString &cardRoot, const QDateTime &utc)
     }
     if (fd < 0)
         return fd;
-    const int result = m_writer.begin(fd, utc.toMSecsSinceEpoch());
-    if (result != 0) {
-        m_writer.end();
-        ::close(fd);
-        return result;
-    }
     m_fd = fd;
+    m_startUtcMs = utc.toMSecsSinceEpoch();
     m_pending.clear();
     m_quit = false;
+    m_writerEnded = false;
+    m_endReason = -1;
+    m_stopping = false;
+    ++m_recordings;
     m_droppedFrames.store(0);
     m_haveSettings = false;
     m_lastStamp = m_clock->getTimeuS();
@@ -81,23 +93,45 @@ void SonarRecorder::finish(StopReason reason)
 {
     if (!isRecording())
         return;
+    m_stopping = true;
+    m_stopReason = reason;
     m_sonar->stopFrameRecording();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
     }
     m_wake.notify_one();
-    m_thread.join();
-    m_writer.end();
-    ::close(m_fd);
-    m_fd = -1;
-    emit signalRecording(false);
-    emit signalStopped(reason);
 }
 
-void SonarRecorder::writerFailed(int reason)
+bool SonarRecorder::waitForFinished(int timeoutMs)
 {
-    finish(StopReason(reason));
+    if (!m_thread.joinable())
+        return true;
+    int reason;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto ended = [this] { return m_writerEnded; };
+        if (timeoutMs < 0)
+            m_ended.wait(lock, ended);
+        else if (!m_ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended))
+            return false;
+        reason = m_endReason;
+    }
+    writerEnded(m_recordings, reason);
+    return true;
+}
+
+void SonarRecorder::writerEnded(quint64 recording, int reason)
+{
+    // A late call for a writer already joined by waitForFinished.
+    if (recording != m_recordings || !m_thread.joinable())
+        return;
+    m_thread.join(); // it has ended
+    m_fd = -1;
+    const StopReason stopped = m_stopping || reason < 0 ? m_stopReason : StopReason(reason);
+    m_stopping = false;
+    emit signalRecording(false);
+    emit signalStopped(stopped);
 }
 
 void SonarRecorder::queue(uint8_t type, const uint8_t *data, unsigned size)
@@ -134,17 +168,16 @@ void SonarRecorder::slotWaterTemperature(Temperature temperature, bool valid)
 
 void SonarRecorder::writerLoop()
 {
+    // The header is on the card before any chunk.
+    int result = m_writer.begin(m_fd, m_startUtcMs);
     std::unique_lock<std::mutex> lock(m_mutex);
-    int result = 0;
-    while (!m_quit) {
+    while (result == 0 && !m_quit) {
         m_wake.wait_for(lock, std::chrono::milliseconds(writerPeriodMs));
         lock.unlock();
         result = drain();
         if (result == 0 && m_writer.chunkDue(m_lastTimeUs))
             result = SDCard::IsInserted() ? m_writer.flush() : -ENODEV;
         lock.lock();
-        if (result != 0)
-            break;
     }
     const bool stopAsked = m_quit;
     lock.unlock();
@@ -153,13 +186,21 @@ void SonarRecorder::writerLoop()
         if (result == 0)
             result = m_writer.flush();
     }
-    if (result != 0 && !stopAsked) {
-        const StopReason reason = result == -ENOSPC ? CardFull
-            : !SDCard::IsInserted()                 ? CardRemoved
-                                                    : WriteFailed;
-        QMetaObject::invokeMethod(this, "writerFailed", Qt::QueuedConnection,
-                                  Q_ARG(int, int(reason)));
-    }
+    m_writer.end();
+    ::close(m_fd);
+    int reason = -1;
+    if (result != 0 && !stopAsked)
+        reason = result == -ENOSPC ? CardFull
+            : !SDCard::IsInserted() ? CardRemoved
+                                    : WriteFailed;
+    lock.lock();
+    m_writerEnded = true;
+    m_endReason = reason;
+    const quint64 recording = m_recordings;
+    lock.unlock();
+    m_ended.notify_all();
+    QMetaObject::invokeMethod(this, "writerEnded", Qt::QueuedConnection,
+                              Q_ARG(quint64, recording), Q_ARG(int, reason));
 }
 
 int SonarRecorder::drain()

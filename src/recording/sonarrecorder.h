@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/appstate.h"
 #include "app/timebase.h"
 #include "recordwriter.h"
 #include "sonar/framering.h"
@@ -20,9 +21,12 @@ class SonarProcess;
 // "Record Sonar": writes the outing to one file on the card. The sonar thread
 // hands its front-end answers over through the sonar's frame ring; the GPS
 // sentences and supply readings arrive here on the GUI thread. A writer
-// thread of its own turns both into records, closes a chunk every two seconds
-// and syncs it. A full card, a card pulled or any failed write stops the
-// recording with what was written kept.
+// thread of its own writes and syncs the file's header, turns both into
+// records, closes a chunk every two seconds and syncs it; stopping lets it
+// write the last chunk and end, and its end reaches the GUI thread queued, so
+// a slow card never holds the keys. Power-off waits for that end, boundedly.
+// A full card, a card pulled or any failed write stops the recording with
+// what was written kept.
 class SonarRecorder : public QObject
 {
     Q_OBJECT
@@ -40,16 +44,26 @@ public:
                            QObject *parent = nullptr);
     ~SonarRecorder() override;
 
+    // What power-off gives the last chunk to reach the card.
+    static constexpr int powerOffWaitMs = 1000;
+
     // Starts recording into <cardRoot>/Recordings/, named from the UTC time:
-    // 0 or -errno (nothing started).
+    // 0 or -errno (nothing started). A header the card then refuses stops
+    // the recording as a failed write would.
     int start(const QString &cardRoot, const QDateTime &utc);
+    // Asks the writer to write what it holds and end; signalRecording(false)
+    // and signalStopped follow once it has.
     void stop() { finish(StoppedByUser); }
-    bool isRecording() const { return m_thread.joinable(); }
+    bool isRecording() const { return m_thread.joinable() && !m_stopping; }
+    // Waits until the writer has ended and delivers its end (tests,
+    // power-off): false when timeoutMs (negative: no limit) passed first.
+    bool waitForFinished(int timeoutMs = -1);
     // The file of the running or last recording, relative to the card.
     QString relativePath() const { return m_relativePath; }
     unsigned droppedFrames() const { return m_droppedFrames.load(std::memory_order_relaxed); }
 
 public slots:
+    void slotAppState(AppState::RunState state);
     // One line as the receiver sent it (NUL-terminated, line end included).
     void slotSentence(const char *line);
     void slotBatteryVoltage(float volts);
@@ -75,8 +89,9 @@ private:
     // A frame, after a Settings record when they changed.
     int appendFrame(const FrameRing::Frame &frame);
     void finish(StopReason reason);
-    // Queued to the GUI thread by the writer thread when a write fails.
-    Q_INVOKABLE void writerFailed(int reason);
+    // Queued to the GUI thread by the writer thread as it ends: reason, or
+    // -1 when it was asked to stop.
+    Q_INVOKABLE void writerEnded(quint64 recording, int reason);
 
     SonarProcess *m_sonar;
     Timebase m_ownClock;
@@ -85,10 +100,17 @@ private:
     RecordWriter m_writer;
     int m_fd = -1;
     QString m_relativePath;
+    int64_t m_startUtcMs = 0;
     std::thread m_thread;
+    quint64 m_recordings = 0; // which recording the writer's end belongs to
+    bool m_stopping = false; // asked to stop, the writer not yet joined
+    StopReason m_stopReason = StoppedByUser;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_ended;
     bool m_quit = false;
+    bool m_writerEnded = false;
+    int m_endReason = -1;
     std::vector<Pending> m_pending;
     std::vector<Pending> m_taken;
     std::atomic<unsigned> m_droppedFrames { 0 };

@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <cstring>
+#include <set>
 #include <thread>
 
 namespace {
@@ -255,7 +256,31 @@ TEST_F(SandboxTest, AppendCutAtAnyPointLosesOnlyThatSegment)
     }
 }
 
-TEST_F(SandboxTest, ASyncStoresTheOpenSegmentInItsPlace)
+// The points a restart finds in a route file, as their latitudes.
+std::set<int32_t> storedPoints(const QString &name)
+{
+    std::set<int32_t> lats;
+    Route restarted;
+    if (restarted.load(Route::UserRoute, name) != Route::Done)
+        return lats;
+    for (int i = 0; i < restarted.getNumSegments(); ++i) {
+        const RouteSegment *segment = restarted.lockSegment(i);
+        for (int p = 0; segment->isValid() && p < segment->pointCount(); ++p)
+            lats.insert(segment->points[p].lat);
+        restarted.unlockSegment();
+    }
+    return lats;
+}
+
+bool holdsFirst(const std::set<int32_t> &stored, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!stored.count(point(i).lat))
+            return false;
+    return true;
+}
+
+TEST_F(SandboxTest, ASyncStoresTheOpenSegment)
 {
     const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
     Route route;
@@ -263,28 +288,102 @@ TEST_F(SandboxTest, ASyncStoresTheOpenSegmentInItsPlace)
     EXPECT_EQ(route.sync(), Route::Done); // nothing logged, nothing written
     EXPECT_FALSE(QFile::exists(path));
     int logged = 0;
-    for (const int points : { 7, 12, 60, 65 }) {
+    for (const int points : { 7, 12, 60, 65, 70 }) {
         SCOPED_TRACE(points);
         logPoints(route, points - logged, logged);
         logged = points;
         ASSERT_EQ(route.sync(), Route::Done);
-        // A cut now: what a restart finds is every point logged.
+        // A cut now: what a restart finds is every point logged, in as many
+        // segments as the route has.
         Route restarted;
         ASSERT_EQ(restarted.load(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
-        const QByteArray file = fileBytes(path);
-        ASSERT_EQ(file.size() % 1024, 0);
-        const int segments = file.size() / 1024;
-        EXPECT_EQ(segments, points <= 60 ? 1 : 2);
-        RouteSegment last;
-        std::memcpy(&last, file.constData() + (segments - 1) * 1024, sizeof last);
-        EXPECT_TRUE(last.isValid());
-        EXPECT_EQ(last.numPoints, points <= 60 ? points : points - 59);
-        EXPECT_TRUE(last.points[last.numPoints - 1] == point(points - 1));
+        EXPECT_EQ(restarted.getNumSegments(), points <= 60 ? 1 : 2);
+        const std::set<int32_t> stored = storedPoints(QStringLiteral("Bay"));
+        EXPECT_EQ(int(stored.size()), points);
+        EXPECT_TRUE(holdsFirst(stored, points));
     }
     // The route goes on in memory as if nothing was stored.
     const RouteSegment *open = route.lockSegment(1);
     EXPECT_EQ(open->segmentKey, 0);
     route.unlockSegment();
+    // Closed, the file is its segments and nothing after them.
+    ASSERT_EQ(route.closeRouteFile(), Route::Done);
+    EXPECT_EQ(fileBytes(path).size(), 2 * 1024);
+    EXPECT_TRUE(holdsFirst(storedPoints(QStringLiteral("Bay")), logged));
+}
+
+// A power cut in the middle of a sync's write (the storage takes the first
+// bytes of a segment and then nothing) loses at most the points that write
+// was storing: the previous sync's copy is still whole.
+TEST_F(SandboxTest, AWriteTornAtAnyPlaceLosesOnlyWhatItWasWriting)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<int> syncedAt; // points logged at each sync before the cut
+        int cutAt; // points logged when the cut sync (or segment's end) comes
+    };
+    const Case cases[] = {
+        { "FirstCopy", {}, 20 },
+        { "CopyAfterOneInItsPlace", { 20 }, 25 },
+        { "CopyAfterOneInTheNextPlace", { 20, 25 }, 30 },
+        { "EndOfASegmentCopiedInItsPlace", { 55 }, 61 },
+        { "EndOfASegmentCopiedInTheNextPlace", { 50, 55 }, 61 },
+        { "FirstCopyOfTheNextSegment", { 50, 55, 65 }, 70 },
+    };
+    // Cuts inside the first and the second segment written: in the key, the
+    // header, the points, the name and the checksum.
+    const int offsets[] = { 0, 1, 2, 27, 28, 500, 988, 1021, 1022, 1023 };
+    const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    for (const Case &c : cases) {
+        for (const int second : { 0, 1024 }) {
+            for (const int offset : offsets) {
+                SCOPED_TRACE(testing::Message() << c.name << " cut at " << second + offset);
+                QFile::remove(path);
+                int stored = 0;
+                {
+                    Route route;
+                    ASSERT_EQ(route.initialize(Route::UserRoute, QStringLiteral("Bay")),
+                              Route::Done);
+                    for (const int points : c.syncedAt) {
+                        logPoints(route, points - stored, stored);
+                        stored = points;
+                        ASSERT_EQ(route.sync(), Route::Done);
+                    }
+                    route.setStorageCut(second + offset);
+                    for (int i = stored; i < c.cutAt; ++i)
+                        route.logData(point(i), january18);
+                    route.sync();
+                }
+                const std::set<int32_t> found = storedPoints(QStringLiteral("Bay"));
+                EXPECT_TRUE(holdsFirst(found, stored));
+                EXPECT_LE(int(found.size()), c.cutAt);
+            }
+        }
+    }
+}
+
+// A file written by the earlier layout (the open segment always in its own
+// place) and one that holds a copy after its last segment both load.
+TEST_F(SandboxTest, OldFilesAndFilesWithACopyAfterTheEndLoad)
+{
+    const QString path = Route::FilePathName(Route::UserRoute, QStringLiteral("Bay"));
+    QByteArray bytes = segmentsFile(2, january18);
+    RouteSegment older;
+    std::memcpy(&older, bytes.constData() + 1024, sizeof older);
+    older.numPoints = 30;
+    older.seal();
+    for (const bool copyAfter : { false, true }) {
+        SCOPED_TRACE(copyAfter);
+        writeFile(path, copyAfter ? bytes + QByteArray(reinterpret_cast<const char *>(&older), 1024)
+                                  : bytes);
+        Route route;
+        ASSERT_EQ(route.load(Route::UserRoute, QStringLiteral("Bay")), Route::Done);
+        ASSERT_EQ(route.getNumSegments(), 2);
+        const RouteSegment *last = route.lockSegment(1);
+        EXPECT_EQ(last->numPoints, 60);
+        route.unlockSegment();
+    }
 }
 
 TEST_F(SandboxTest, AnUnreadableRouteFileIsSetAsideNeverWrittenOver)

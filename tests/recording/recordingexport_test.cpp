@@ -81,6 +81,7 @@ protected:
             runFor(499'700);
         }
         recorder.stop();
+        recorder.waitForFinished();
         ASSERT_EQ(recorder.droppedFrames(), 0u);
         path = recorder.relativePath();
         name = QFileInfo(path).completeBaseName();

@@ -81,6 +81,7 @@ protected:
         recorder.slotBatteryVoltage(recordedVolts);
         live.runFor(us - us / 2);
         recorder.stop();
+        recorder.waitForFinished();
         path = recorder.relativePath();
         return live.pings;
     }

@@ -58,6 +58,7 @@ protected:
             live.acquire();
         }
         recorder.stop();
+        recorder.waitForFinished();
         recording = QFileInfo(recorder.relativePath()).fileName();
         page.show();
         page.waitForCardWork();

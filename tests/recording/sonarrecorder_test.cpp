@@ -94,6 +94,7 @@ TEST_F(SonarRecorderTest, FramesReplayedThroughTheFilterAndDetectorGiveTheLiveDe
     sonar.setInterferenceRejection(6);
     runFor(3000000);
     recorder.stop();
+    recorder.waitForFinished();
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(recorder.droppedFrames(), 0u);
 
@@ -175,6 +176,7 @@ TEST_F(SonarRecorderTest, ARecordingAfterAStoppedOneIsWholeToo)
         ASSERT_EQ(recorder.start(card, utc), 0);
         runFor(2500000);
         recorder.stop();
+        recorder.waitForFinished();
         std::vector<std::vector<uint8_t>> storage;
         const std::vector<Record> written = records(storage);
         EXPECT_TRUE(std::any_of(written.begin(), written.end(),

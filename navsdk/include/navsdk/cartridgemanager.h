@@ -8,8 +8,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace navsdk {
@@ -204,9 +206,18 @@ private:
     QString m_resources;
     bool m_initialized = false;
     std::atomic<qint64> m_cardBudget { kCardMemoryBudget };
-    mutable std::mutex m_mutex; // guards m_data, m_vessel and the listeners
+    // A listener being called, and by which thread.
+    struct ListenerCall
+    {
+        std::thread::id thread;
+        SystemStateChangeListener *listener;
+    };
+
+    mutable std::mutex m_mutex; // guards m_data, m_vessel, the listeners and their calls
     std::shared_ptr<const ChartData> m_data;
     std::vector<SystemStateChangeListener *> m_listeners;
+    std::vector<ListenerCall> m_calls;
+    std::condition_variable m_callEnded;
     GlobalSettings m_settings;
     QStringList m_systemInformation;
     int m_systemMode = 0;

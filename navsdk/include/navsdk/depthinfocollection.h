@@ -62,13 +62,15 @@ struct Sounding
 // The log directory is the caller's: the application passes the card's
 // directory through its own path handling. Logs and their descriptions are
 // written below the directory's parent (the card), never through a symbolic
-// link at the directory or at a name, and synced at least every
-// kLogSyncIntervalMs of soundings on a thread of its own (a card may take
-// tens of milliseconds to sync), so a power cut loses no more than twice that
-// while a sync takes less than the interval. Every log
-// already in the directory is read for the "History" state; logs without
-// their header are refused whole and counted, damaged rows dropped alone.
-// Every call is made on the cartridge manager's thread (the GUI thread).
+// link at the directory or at a name. Creating a log (its header, folder
+// entry and description synced) and every row run on a thread of the
+// collection's own, in order, so a slow card never holds the caller; rows are
+// synced at least every kLogSyncIntervalMs of soundings, so a power cut loses
+// no more than twice that while the card keeps up. Every log already in the
+// directory is read for the "History" state, the newest first, up to a bound
+// that charges each log too; logs without their header are refused whole and
+// counted, damaged rows dropped alone. Every call is made on the cartridge
+// manager's thread (the GUI thread).
 class DepthInfoCollectionWidget
 {
 public:
@@ -126,14 +128,16 @@ public:
     // Soundings (by their time) a power cut may lose at most.
     static constexpr qint64 kLogSyncIntervalMs = 5000;
 
-    QString GetCurrentLogPath() const { return m_logPath; }
+    // The log being written, once the writes asked for so far have run.
+    QString GetCurrentLogPath();
     int GetRefusedLogCount() const { return m_refusedLogs; }
-    // Soundings that could not be written (card full, gone or read-only).
-    // They still show on the chart.
-    // A failed sync counts too, once it has run.
-    int GetWriteErrorCount() const { return m_writeErrors; }
-    // Returns once every sync asked for so far has run.
-    void WaitForLogSync();
+    // Soundings that could not be written (card full, gone or read-only),
+    // and failed syncs, once the writes asked for so far have run. The
+    // soundings still show on the chart.
+    int GetWriteErrorCount();
+    // Returns once every write and sync asked for so far has run, or false
+    // when timeoutMs (negative: no limit) passed first.
+    bool WaitForLogSync(int timeoutMs = -1);
     // Tests sync through their own function (fdatasync's contract); nullptr restores it.
     static void SetLogSyncForTesting(int (*sync)(int fd));
 
@@ -142,21 +146,30 @@ private:
     // From SetGPSPositionAndTime.
     void AddSounding(const GeographicPosition &position, const QDateTime &utc, double depthM);
     void publish();
-    bool openLog(const QDateTime &utc);
-    void writeRow(const QByteArray &row, qint64 utcMs);
+
+    // What the log's thread does, in order.
+    struct LogJob
+    {
+        enum Kind { Open, Row, Close } kind = Row;
+        QByteArray bytes; // a row
+        qint64 utcMs = 0; // the sounding's time, or the new log's
+        QString dir; // the new log's folder and description
+        QJsonObject information;
+    };
+    void openLog(const QDateTime &utc);
     void closeLog();
-    // Hands a duplicate of the log's descriptor to the sync thread.
-    void requestSync();
-    void runSyncs();
+    void queue(LogJob &&job);
+    // On the log's thread.
+    void runLogJobs();
+    void createLogFile(const LogJob &job);
+    void writeRow(const QByteArray &row, qint64 utcMs);
+    void closeLogFile();
 
     CartridgeManager &m_manager;
     QString m_directory;
     bool m_recording = false;
     bool m_startLog = false; // the next sounding begins a new log
-    int m_log = -1; // the current log's descriptor
-    QString m_logPath;
-    qint64 m_logSize = 0; // bytes of whole rows written
-    qint64 m_syncedUtcMs = 0; // the time of the sounding written before the last sync
+    bool m_logOpen = false; // a log was asked for and not closed
     QJsonObject m_information;
     double m_temperatureC = NAN;
     double m_speedKn = NAN;
@@ -164,25 +177,25 @@ private:
     int m_refusedLogs = 0;
     std::atomic<int> m_writeErrors { 0 };
 
-    std::vector<std::shared_ptr<const DepthBlock>> m_pastBlocks; // logs read from the card
-    std::vector<std::shared_ptr<const DepthBlock>> m_recordBlocks; // the current log, sealed
+    // Shared with the published snapshots, replaced whole when they change.
+    using BlockList = std::vector<std::shared_ptr<const DepthBlock>>;
+    std::shared_ptr<const BlockList> m_pastBlocks; // logs read from the card or closed
+    std::shared_ptr<const BlockList> m_recordBlocks; // the current log, sealed
     std::vector<DepthPoint> m_tail; // the current log's newest soundings
-    QStringList m_ownLogs; // written since the directory was set
 
-    // The sync thread's queue: descriptors to sync and close, each of its log.
-    struct SyncRequest
-    {
-        int fd;
-        quint64 log;
-    };
-    quint64 m_logSerial = 0; // which log m_log is
-    std::mutex m_syncMutex;
-    std::condition_variable m_syncWake;
-    std::condition_variable m_syncIdle;
-    std::deque<SyncRequest> m_syncQueue;
-    bool m_syncing = false;
-    bool m_stopSyncing = false;
-    std::thread m_syncThread; // last member: stopped before the rest goes
+    // The log's thread: its own state, then what it shares (m_logMutex).
+    int m_log = -1; // the current log's descriptor
+    qint64 m_logSize = 0; // bytes of whole rows written
+    qint64 m_syncedUtcMs = 0; // the time of the sounding written before the last sync
+    std::mutex m_logMutex;
+    QString m_logPath;
+    QStringList m_ownLogs; // written since the directory was set
+    std::condition_variable m_logWake;
+    std::condition_variable m_logIdle;
+    std::deque<LogJob> m_logJobs;
+    bool m_logBusy = false;
+    bool m_stopLogging = false;
+    std::thread m_logThread; // last member: stopped before the rest goes
 };
 
 } // namespace navsdk
