@@ -24,7 +24,10 @@ public:
     static constexpr float maxBatteryCutoff = 11.7f;
     // Below this no battery is fitted (the unit runs from another supply).
     static constexpr float noBatteryVoltage = 6.0f;
-    static constexpr int powerOffDelayMs = 5000;
+    // From PoweringOff to "poweroff": time to read "Powering Off". Every card
+    // worker is told to stop at PoweringOff, so the unit is off about this
+    // long after the power key is released.
+    static constexpr int powerOffDelayMs = 2000;
 
     // What the run state's steps do in the layers above it: follow the supply
     // and the cut-off setting (ConnectSlots), save and say so (PoweringOff),
