@@ -4,7 +4,10 @@
 // measures how late it fires. "GuiThread" does the work where it used to
 // run, "Worker" the way the unit does it now (the card monitor, the history
 // reader and the import on their workers), "Idle" the watcher alone, to show
-// what the machine's load adds. Counters: stall_ms, the longest
+// what the machine's load adds. The same for a depth log and a recording
+// started and stopped on a card whose every sync takes 150 ms, and for
+// starting the replay of a 20-hour recording with its pages dropped from the
+// cache. Counters: stall_ms, the longest
 // gap beyond the timer's period (the machine's load adds to it); busy_ms, the
 // most processor time the GUI thread spent between two timer ticks (what the
 // work itself costs it); work_ms, until everything is done.
@@ -15,6 +18,8 @@
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
 #include "recording/recordwriter.h"
+#include "recording/replaycontrol.h"
+#include "recording/replayfrontend.h"
 #include "recording/sonarrecorder.h"
 #include "sonar/sonarprocess.h"
 #include "support/cardslot.h"
@@ -35,6 +40,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -43,6 +49,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <thread>
@@ -63,6 +70,9 @@ extern "C" int fsync(int fd)
     std::this_thread::sleep_for(std::chrono::milliseconds(syncDelayMs.load()));
     return int(syscall(SYS_fsync, fd));
 }
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -428,10 +438,97 @@ void BM_StoresOnASlowCard_Worker(benchmark::State &state)
     }
 }
 
+// A 20-hour recording as 16 pings a second write it: 36 000 chunks of about
+// 14 KB (500 MB). The first chunk is a real one; the others have whole
+// headers and filler, which indexing (headers only) cannot tell apart.
+struct LongRecording
+{
+    LongRecording()
+    {
+        QDir().mkpath(card + QStringLiteral("/Recordings"));
+        const QByteArray file = QFile::encodeName(card + QLatin1Char('/') + path);
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        RecordWriter writer;
+        writer.begin(fd, 1737100000000);
+        const std::vector<uint8_t> frame(RecordFormat::frameHeaderSize + 400, 9);
+        writer.append(RecordFormat::SonarFrame, 0, frame.data(), unsigned(frame.size()));
+        writer.flush();
+        std::vector<uint8_t> chunk(RecordFormat::chunkHeaderSize + 14000, 0x5A);
+        std::memcpy(chunk.data(), RecordFormat::chunkMagic, sizeof RecordFormat::chunkMagic);
+        RecordFormat::putU32(chunk.data() + 4, 14000);
+        RecordFormat::putU32(chunk.data() + 8, 100000);
+        for (unsigned c = 1; c < chunks; ++c) {
+            RecordFormat::putU64(chunk.data() + 12, uint64_t(c) * RecordFormat::chunkMicroseconds);
+            if (::write(fd, chunk.data(), chunk.size()) != ssize_t(chunk.size()))
+                break;
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    // Drops the file's pages from the cache: the next open reads the disk.
+    void coldCache() const
+    {
+        const int fd = ::open(QFile::encodeName(card + QLatin1Char('/') + path).constData(),
+                              O_RDONLY);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    static constexpr unsigned chunks = 20 * 1800;
+    QTemporaryDir root;
+    const QString card = root.path();
+    const QString path = QStringLiteral("Recordings/2025-01-17_080000.orec");
+};
+
+LongRecording &longRecording()
+{
+    static LongRecording recording;
+    return recording;
+}
+
+// Starting a replay of it: "GuiThread" opens and indexes it where a start
+// used to, "Worker" starts it through ReplayControl as the unit does now.
+void BM_StartLongReplay_GuiThread(benchmark::State &state)
+{
+    const LongRecording &recording = longRecording();
+    for (auto _ : state) {
+        recording.coldCache();
+        ReplayFrontEnd replay;
+        bool opened = false;
+        const Stall stall = watch(
+            [&] { opened = replay.load(recording.card, recording.path) == 0; },
+            [&] { return opened; });
+        report(state, stall, 0, 0, 0);
+        state.counters["chunks"] = opened ? double(recording.chunks) : 0.0;
+    }
+}
+
+void BM_StartLongReplay_Worker(benchmark::State &state)
+{
+    const LongRecording &recording = longRecording();
+    for (auto _ : state) {
+        recording.coldCache();
+        SonarProcess sonar;
+        QWidget window;
+        ReplayControl control(&sonar, &window);
+        bool started = false;
+        const Stall stall = watch(
+            [&] {
+                control.start(recording.card, recording.path);
+                started = true;
+            },
+            [&] { return started && !control.isOpening(); });
+        report(state, stall, 0, 0, 0);
+        state.counters["chunks"] = control.isReplaying() ? double(recording.chunks) : 0.0;
+        control.end();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_StoresOnASlowCard_GuiThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoresOnASlowCard_Worker)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartLongReplay_GuiThread)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartLongReplay_Worker)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountCardAndImport_GuiThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountCardAndImport_Worker)->Iterations(1)->Unit(benchmark::kMillisecond);

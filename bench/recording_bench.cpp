@@ -1,9 +1,12 @@
 // Sonar recording figures: file size per hour and CPU of recording by ping
-// rate, CPU of replay at 1x and 8x, and the time to open a one-hour recording
-// and to jump 30 s in it. The sonar runs on a hand-moved clock against the
+// rate, CPU of replay at 1x and 8x, the time to open a one-hour recording
+// and to jump 30 s in it, and what a crafted recording costs an export. The sonar runs on a hand-moved clock against the
 // emulated front-end, so a minute of pings takes a fraction of that.
 //   build/bench/recording_bench --benchmark_counters_tabular=true
+#include "app/appstate.h"
+#include "platform/backgroundwork.h"
 #include "platform/systempaths.h"
+#include "recording/recordingexport.h"
 #include "recording/recordwriter.h"
 #include "recording/replayfrontend.h"
 #include "recording/sonarrecorder.h"
@@ -24,7 +27,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace {
 constexpr uint64_t minuteUs = 60000000;
@@ -223,4 +228,75 @@ void BM_OpenHourAndJump(benchmark::State &state)
     state.counters["jump_30s_ms"] = jumpMs;
 }
 BENCHMARK(BM_OpenHourAndJump)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A recording made to be costly: `chunks` chunks of 512 KiB, each of the same
+// frame over and over, which zstd packs into a few hundred bytes. 200 000 of
+// them (the index's bound) fit in a few tens of MB and hold hundreds of
+// millions of frames. Returns the frames written.
+uint64_t writeCrafted(const QString &file, unsigned chunks)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    RecordWriter writer;
+    writer.begin(fd, 0);
+    const std::vector<uint8_t> frame(RecordFormat::frameHeaderSize + 200, 0);
+    uint64_t perChunk = 0;
+    while (writer.append(RecordFormat::SonarFrame, 0, frame.data(), unsigned(frame.size())))
+        ++perChunk;
+    writer.flush();
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    std::vector<uint8_t> chunk(size_t(size) - RecordFormat::fileHeaderSize);
+    ::pread(fd, chunk.data(), chunk.size(), RecordFormat::fileHeaderSize);
+    for (unsigned c = 1; c < chunks; ++c) {
+        RecordFormat::putU64(chunk.data() + 12, uint64_t(c) * RecordFormat::chunkMicroseconds);
+        uint32_t crc = RecordFormat::crc32(chunk.data(), 20);
+        crc = RecordFormat::crc32(chunk.data() + RecordFormat::chunkHeaderSize,
+                                  chunk.size() - RecordFormat::chunkHeaderSize, crc);
+        RecordFormat::putU32(chunk.data() + 20, crc);
+        ::write(fd, chunk.data(), chunk.size());
+    }
+    ::close(fd);
+    return perChunk * chunks;
+}
+
+// "Export Track" of the crafted recording, on a card worker as the Sonar page
+// runs it: 2 s of it, then PoweringOff. Counters: the file's size and
+// frames; frames_per_s, how fast the export works through them (the whole
+// file takes frames / frames_per_s, the export's bound maxRecords /
+// frames_per_s); stop_ms, from PoweringOff until the worker is free.
+void BM_PowerOffDuringExport(benchmark::State &state)
+{
+    Card card;
+    QDir().mkpath(card.root + QStringLiteral("/Recordings"));
+    const QString small = QStringLiteral("Recordings/small.orec");
+    const uint64_t smallFrames = writeCrafted(card.root + QLatin1Char('/') + small, 10);
+    const QString crafted = QStringLiteral("Recordings/crafted.orec");
+    const uint64_t frames = writeCrafted(card.root + QLatin1Char('/') + crafted, 200000);
+    for (auto _ : state) {
+        RecordingExport::Track track;
+        auto begin = std::chrono::steady_clock::now();
+        RecordingExport::read(card.root, small, track);
+        const double smallS
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+        BackgroundWork worker;
+        worker.run(
+            [&card, &crafted, &worker] {
+                RecordingExport::Track whole;
+                return RecordingExport::read(card.root, crafted, whole, worker.cancelFlag());
+            },
+            [](int) {});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        begin = std::chrono::steady_clock::now();
+        emit _AppState.signalAppState(AppState::PoweringOff);
+        worker.waitForIdle();
+        state.counters["stop_ms"]
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                  .count();
+        state.counters["frames_per_s"] = double(smallFrames) / smallS;
+    }
+    state.counters["file_MB"]
+        = double(QFileInfo(card.root + QLatin1Char('/') + crafted).size()) / 1e6;
+    state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_PowerOffDuringExport)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -254,6 +254,13 @@
     </message>
 </context>
 <context>
+    <name>ReplayControl</name>
+    <message>
+        <source>Opening… %1 %</source>
+        <translation>Ouverture… %1 %</translation>
+    </message>
+</context>
+<context>
     <name>SonarMenuForm</name>
     <message>
         <source>Record Sonar</source>
@@ -310,6 +317,14 @@ rien n’a été exporté.</translation>
     <message>
         <source>SD Card Removed: Export Not Finished</source>
         <translation>Carte SD retirée : exportation inachevée</translation>
+    </message>
+    <message>
+        <source>Export cancelled.</source>
+        <translation>Exportation annulée.</translation>
+    </message>
+    <message>
+        <source>Too long: only its beginning was read.</source>
+        <translation>Trop long : seul son début a été lu.</translation>
     </message>
     <message>
         <source>Export Failed</source>

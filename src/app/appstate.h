@@ -24,6 +24,8 @@ public:
     static constexpr float maxBatteryCutoff = 11.7f;
     // Below this no battery is fitted (the unit runs from another supply).
     static constexpr float noBatteryVoltage = 6.0f;
+    // From PoweringOff to "poweroff": time to read "Powering Off". Every card
+    // worker is told to stop at PoweringOff, so nothing running delays it.
     static constexpr int powerOffDelayMs = 5000;
 
     // What the run state's steps do in the layers above it: follow the supply

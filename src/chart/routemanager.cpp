@@ -67,12 +67,14 @@ void RouteManager::powerOff()
 
 void RouteManager::slotDateTimeUpdated(const tm &, const tm &local)
 {
-    m_localTime = local;
+    if (!_gpsProcessor.isReplaying())
+        m_localTime = local;
 }
 
 void RouteManager::slotSpeedUpdated(float kmh)
 {
-    m_point.setSpeed(kmh);
+    if (!_gpsProcessor.isReplaying())
+        m_point.setSpeed(kmh);
 }
 
 void RouteManager::slotDepthUpdated(float meters)
@@ -88,12 +90,18 @@ void RouteManager::slotWaterTempUpdated(Temperature temperature, bool isValid)
 void RouteManager::slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
                               GpsProcessor::GGA_FixQuality)
 {
+    if (_gpsProcessor.isReplaying())
+        return;
     m_point.setDifferential(mode == GpsProcessor::Differential);
     m_fixType = type;
 }
 
 void RouteManager::slotPositionUpdated(const GeoPos2D &position)
 {
+    // A replay's fixes are the card's past, not this outing: nothing of
+    // them goes into the live or a user route.
+    if (_gpsProcessor.isReplaying())
+        return;
     m_point.setPosition(position);
     m_previousPosition = m_currentPosition;
     m_currentPosition = position;

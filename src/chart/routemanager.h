@@ -12,7 +12,8 @@
 #include <ctime>
 
 // Records the boat's track: the live route whenever the GPS has a 2D or 3D
-// fix and knows the date, and on request a named user route. Each point
+// fix and knows the date, and on request a named user route; never while
+// the GPS plays a recording. Each point
 // carries the speed, sonar depth and water temperature of the moment. Lives
 // on the GUI thread; the routes are drawn from the chart's render thread.
 // Every few points the routes are synced to storage, so a power cut loses at

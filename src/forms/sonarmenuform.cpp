@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -278,12 +279,25 @@ void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
     const QString path = QLatin1String(SonarRecorder::folder) + QLatin1Char('/')
         + ui->comboBoxReplay->itemText(index);
     // A recording running would take the replayed pings in as its own.
-    const bool recording = MenuHost::instance()->sonarRecorder()->isRecording();
-    if (!recording && replay->start(cardRoot(), path) == 0)
+    if (!MenuHost::instance()->sonarRecorder()->isRecording()) {
+        connect(replay, &ReplayControl::signalStartFailed, this, &SonarMenuForm::slotReplayFailed,
+                Qt::UniqueConnection);
+        replay->start(cardRoot(), path);
         return;
-    showMessage(recording ? tr("Stop recording to play a recording.")
-                          : tr("The recording cannot be read."));
-    // The list shows what plays.
+    }
+    showMessage(tr("Stop recording to play a recording."));
+    showPlaying();
+}
+
+void SonarMenuForm::slotReplayFailed()
+{
+    showMessage(tr("The recording cannot be read."));
+    showPlaying();
+}
+
+void SonarMenuForm::showPlaying()
+{
+    ReplayControl *replay = MenuHost::instance()->replayControl();
     const QSignalBlocker blocker(ui->comboBoxReplay);
     const QString playing = QFileInfo(replay->relativePath()).fileName();
     ui->comboBoxReplay->setCurrentIndex(
@@ -292,7 +306,8 @@ void SonarMenuForm::on_comboBoxReplay_currentIndexChanged(int index)
 
 void SonarMenuForm::on_checkBoxRecordSonar_toggled(bool on)
 {
-    if (on && MenuHost::instance()->replayControl()->isReplaying())
+    const ReplayControl *replay = MenuHost::instance()->replayControl();
+    if (on && (replay->isReplaying() || replay->isOpening()))
         showMessage(tr("End the replay to record."));
     else
         MenuHost::instance()->setRecordingSonar(on);
@@ -329,13 +344,33 @@ QString SonarMenuForm::failureMessage(int result)
         return tr("SD Card Full: Export Not Finished");
     case RecordingExport::CardRemoved:
         return tr("SD Card Removed: Export Not Finished");
+    case RecordingExport::Cancelled:
+        return tr("Export cancelled.");
     default:
         return tr("Export Failed");
     }
 }
 
+void SonarMenuForm::keyPressEvent(QKeyEvent *event)
+{
+    // F10 stops an export; the card worker is free again soon after.
+    if (m_exporting && event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            m_cardWork.cancel();
+        event->accept();
+        return;
+    }
+    LKeyNavWidget::keyPressEvent(event);
+}
+
+QString SonarMenuForm::cutShortMessage(bool cutShort)
+{
+    return cutShort ? QLatin1Char('\n') + tr("Too long: only its beginning was read.") : QString();
+}
+
 void SonarMenuForm::exportDone(QAbstractButton *button, const QString &message)
 {
+    m_exporting = false;
     button->setText(button == ui->pushButtonExportTrack ? tr("Export Track")
                                                         : tr("Add to Depth Logs"));
     showMessage(message);
@@ -347,6 +382,8 @@ void SonarMenuForm::on_pushButtonExportTrack_clicked()
     if (path.isEmpty())
         return;
     ui->pushButtonExportTrack->setText(tr("Exporting…"));
+    m_exporting = true;
+    const std::atomic<bool> *stop = m_cardWork.cancelFlag();
     struct Export
     {
         int result = RecordingExport::Done;
@@ -355,9 +392,9 @@ void SonarMenuForm::on_pushButtonExportTrack_clicked()
     };
     const QString root = cardRoot();
     m_cardWork.run(
-        [root, path] {
+        [root, path, stop] {
             Export done;
-            done.result = RecordingExport::read(root, path, done.track);
+            done.result = RecordingExport::read(root, path, done.track, stop);
             if (done.result == RecordingExport::Done)
                 done.result = RecordingExport::writeGpx(root, done.track);
             done.gpxWritten = done.result == RecordingExport::Done;
@@ -381,7 +418,7 @@ void SonarMenuForm::on_pushButtonExportTrack_clicked()
             if (done.track.damaged && !done.track.points.empty())
                 message += QLatin1Char('\n')
                     + tr("The recording is damaged:\nexported up to the damage.");
-            exportDone(ui->pushButtonExportTrack, message);
+            exportDone(ui->pushButtonExportTrack, message + cutShortMessage(done.track.cutShort));
         });
 }
 
@@ -400,20 +437,24 @@ void SonarMenuForm::on_pushButtonAddToDepthLogs_clicked()
         logDirectory = collection->GetLogDirectory();
     }
     ui->pushButtonAddToDepthLogs->setText(tr("Adding…"));
+    m_exporting = true;
+    const std::atomic<bool> *stop = m_cardWork.cancelFlag();
     struct Added
     {
         int result = RecordingExport::Done;
         bool damaged = false;
+        bool cutShort = false;
         int soundings = 0;
         navsdk::DepthInfoCollectionWidget::LogHistory::Log log;
     };
     const QString root = cardRoot();
     m_cardWork.run(
-        [root, path, logDirectory, information] {
+        [root, path, logDirectory, information, stop] {
             Added done;
             RecordingExport::Track track;
-            done.result = RecordingExport::read(root, path, track);
+            done.result = RecordingExport::read(root, path, track, stop);
             done.damaged = track.damaged;
+            done.cutShort = track.cutShort;
             if (done.result == RecordingExport::Done)
                 done.result = RecordingExport::addToDepthLogs(
                     root, logDirectory, track, information, done.soundings, done.log);
@@ -435,6 +476,8 @@ void SonarMenuForm::on_pushButtonAddToDepthLogs_clicked()
             if (done.damaged && done.result == RecordingExport::Done)
                 message
                     += QLatin1Char('\n') + tr("The recording is damaged:\nadded up to the damage.");
+            if (done.result == RecordingExport::Done)
+                message += cutShortMessage(done.cutShort);
             exportDone(ui->pushButtonAddToDepthLogs, message);
         });
 }

@@ -16,7 +16,7 @@ class SonarMenuForm;
 // target adjust, cone angle, gain and ping rate. Every control change calls
 // one setter of the user settings; every show re-reads them all. Below them
 // "Record Sonar", the replay list, and the export of the recording chosen in
-// it (on a worker: the card may take seconds).
+// it (on a worker: the card may take seconds; F10 cancels).
 class SonarMenuForm : public LKeyNavWidget
 {
     Q_OBJECT
@@ -38,6 +38,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void on_horizontalSliderSensitivity_valueChanged(int value);
@@ -56,6 +57,7 @@ private slots:
     void on_comboBoxReplay_currentIndexChanged(int index);
     void on_pushButtonExportTrack_clicked();
     void on_pushButtonAddToDepthLogs_clicked();
+    void slotReplayFailed();
 
 private:
     // Rebuilds a slider's range and value with its signals blocked.
@@ -68,9 +70,15 @@ private:
     // The recording chosen in the replay list, relative to the card; empty,
     // with a message, when none is or the card is busy with an export.
     QString recordingToExport();
+    // The replay list shows what plays.
+    void showPlaying();
     void exportDone(QAbstractButton *button, const QString &message);
     static QString failureMessage(int result);
+    // A line for an export the work bound ended early; empty otherwise.
+    static QString cutShortMessage(bool cutShort);
 
     std::unique_ptr<Ui::SonarMenuForm> ui;
+    // An export or "Add to Depth Logs" runs: F10 cancels it.
+    bool m_exporting = false;
     BackgroundWork m_cardWork; // last member: stopped before the rest goes
 };

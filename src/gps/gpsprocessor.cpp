@@ -214,6 +214,21 @@ qint64 GpsProcessor::sentenceAgeMs(Nmea::MsgId id) const
     return m_clock() - m_storedAtMs[size_t(id)];
 }
 
+void GpsProcessor::setReplaying(bool replaying)
+{
+    if (replaying == m_replaying)
+        return;
+    m_replaying = replaying;
+    forgetSentences();
+}
+
+void GpsProcessor::forgetSentences()
+{
+    m_storedAtMs.fill(never);
+    m_lastSentenceMs = never;
+    forgetSilentSatellites();
+}
+
 bool GpsProcessor::isFresh(Nmea::MsgId id) const
 {
     const qint64 age = sentenceAgeMs(id);
@@ -276,11 +291,12 @@ void GpsProcessor::publish()
         tm local = utc;
         getLocalDateTime(local);
         emit signalDateTimeUpdated(utc, local);
-        // A replayed recording's time is not now.
-        if (!m_replaying && ++m_clockCounter >= clockSetIntervalSeconds) {
-            m_clockCounter = 0;
-            setSystemClock(utc);
-        }
+    }
+    // A replayed recording's time is not now.
+    tm fixUtc;
+    if (!m_replaying && getFixUtcDateTime(fixUtc) && ++m_clockCounter >= clockSetIntervalSeconds) {
+        m_clockCounter = 0;
+        setSystemClock(fixUtc);
     }
 
     RMC_FixMode mode;
@@ -296,15 +312,22 @@ void GpsProcessor::publish()
     forgetSilentSatellites();
     emit signalSatellitesUpdated();
 
+    // A replay shows where the recording was; the live values stay for the
+    // next start.
     float course;
-    if (getCourse(course))
+    const bool haveCourse = getCourse(course);
+    if (haveCourse && !m_replaying)
         m_lastKnownHeading = course;
-    emit signalCourseUpdated(m_lastKnownHeading);
+    emit signalCourseUpdated(haveCourse && m_replaying ? course : m_lastKnownHeading);
 
     double lat, lon;
     if (getPosition(lat, lon)) {
-        m_lastKnownPosition.lat = int32_t(lat * 1e7);
-        m_lastKnownPosition.lon = int32_t(lon * 1e7);
+        const GeoPos2D position { int32_t(lat * 1e7), int32_t(lon * 1e7) };
+        if (m_replaying) {
+            emit signalPositionUpdated(position);
+            return;
+        }
+        m_lastKnownPosition = position;
     }
     emit signalPositionUpdated(m_lastKnownPosition);
 }
@@ -396,6 +419,13 @@ bool GpsProcessor::getUtcDateTime(tm &utc) const
         return true;
     }
     return false;
+}
+
+bool GpsProcessor::getFixUtcDateTime(tm &utc) const
+{
+    const bool fix = (isFresh(Nmea::RMC) && m_rmc.valid)
+        || (isFresh(Nmea::GGA) && m_gga.fixQuality > 0);
+    return fix && getUtcDateTime(utc);
 }
 
 bool GpsProcessor::getLocalDateTime(tm &local) const

@@ -97,6 +97,10 @@ public:
     bool getSpeed(float &out, Speed units) const;
     bool getCourse(float &degrees) const;
     bool getUtcDateTime(tm &utc) const;
+    // getUtcDateTime while the receiver has a valid fix (RMC or GGA): the
+    // only time the clock is set from. A receiver sends ZDA, with its default
+    // date, before its first fix.
+    bool getFixUtcDateTime(tm &utc) const;
     bool getLocalDateTime(tm &local) const;
     bool getFixInfo(RMC_FixMode &mode, GSA_FixType &type, GGA_FixQuality &quality) const;
     bool getFixDOP(float &pdop, float &hdop, float &vdop) const;
@@ -121,8 +125,12 @@ public:
     // Drains the port and stores every sound sentence.
     void update();
     // A replayed recording is the receiver: while it plays, the serial port
-    // is drained but not used, and the recording's sentences come here.
-    void setReplaying(bool replaying) { m_replaying = replaying; }
+    // is drained but not used, and the recording's sentences come here. A
+    // replay is published as a fix is, but never sets the clock nor becomes
+    // the last known position or heading; switching either way forgets every
+    // stored sentence, so neither source's fix outlives the switch.
+    void setReplaying(bool replaying);
+    bool isReplaying() const { return m_replaying; }
     void replaySentence(const char *line) { handleSentence(line); }
     void loadPreviousPositionAndHeading();
     void savePositionAndHeading();
@@ -155,6 +163,7 @@ private:
     void publish();
     void forgetSilentSatellites();
     bool isFresh(Nmea::MsgId id) const;
+    void forgetSentences();
     void setSystemClock(const tm &utc);
     bool positionFrom(const Nmea::minmea_float &lat, const Nmea::minmea_float &lon, double &outLat,
                       double &outLon) const;

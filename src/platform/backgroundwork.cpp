@@ -1,5 +1,7 @@
 #include "backgroundwork.h"
 
+#include "app/appstate.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -10,6 +12,13 @@
 BackgroundWork::BackgroundWork(QObject *parent)
     : QObject(parent)
 {
+    connect(&_AppState, &AppState::signalAppState, this, [this](AppState::RunState state) {
+        if (state != AppState::PoweringOff)
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_poweringOff = true;
+        cancel();
+    });
 }
 
 BackgroundWork::~BackgroundWork()
@@ -18,6 +27,7 @@ BackgroundWork::~BackgroundWork()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         m_tasks.clear();
+        cancel();
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -49,6 +59,8 @@ void BackgroundWork::loop()
         Task task = std::move(m_tasks.front());
         m_tasks.pop_front();
         m_running = true;
+        if (!m_poweringOff)
+            m_cancelled.store(false, std::memory_order_relaxed);
         lock.unlock();
         task.job();
         lock.lock();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -16,6 +17,10 @@
 // result comes back through its done function, called on the thread this
 // object lives in; jobs still waiting when the object is destroyed are
 // dropped, the running one is finished first.
+//
+// A job that may run long checks cancelled() as it goes and returns early:
+// cancel() asks that of the job running now, and from PoweringOff on every
+// job is cancelled, so that no worker holds the power-off up.
 class BackgroundWork : public QObject
 {
     Q_OBJECT
@@ -40,6 +45,12 @@ public:
     // From a job: runs update on this object's thread (progress).
     void report(std::function<void()> update);
 
+    // Asks the running job to end early; the next one starts afresh.
+    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+    // From a job: whether it should end now.
+    bool cancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
+    const std::atomic<bool> *cancelFlag() const { return &m_cancelled; }
+
     // Whether a job is waiting, running or has its result still to deliver.
     bool isBusy() const;
     // Blocks until every job ran, then delivers their results (tests,
@@ -62,5 +73,7 @@ private:
     int m_unfinished = 0; // posted and not yet delivered
     bool m_running = false; // a job is running
     bool m_stopping = false;
+    bool m_poweringOff = false;
+    std::atomic<bool> m_cancelled { false };
     std::thread m_thread;
 };

@@ -2,7 +2,6 @@
 
 #include "chart/filewriter.h"
 #include "chart/gpxfile.h"
-#include "gps/nmea.h"
 #include "hardware/sdcard.h"
 #include "platform/beneathfile.h"
 #include "replayfrontend.h"
@@ -13,13 +12,11 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <string>
 
 #include <sys/statvfs.h>
 
 namespace {
-constexpr double knotsToKmh = 1.852;
-constexpr double kmhToKnots = 1.0 / knotsToKmh;
+constexpr double kmhToKnots = 1.0 / 1.852;
 
 // A ping clock that never waits: a sleep moves it to the time slept to, so
 // the recording plays as fast as the pings are worked out.
@@ -55,84 +52,43 @@ void applySettings(SonarProcess &sonar, const SonarPathSettings &s)
     sonar.setDesiredRangeMeters(s.desiredRangeMeters);
 }
 
-// A fix of the receiver as a track point without depth; false for a sentence
-// that is no valid RMC.
-bool fixPoint(const std::string &sentence, RecordingExport::Point &point)
-{
-    const std::string line = sentence + "\r\n";
-    if (Nmea::getSentenceId(line.c_str(), false) != NmeaParser::RMC)
-        return false;
-    NmeaParser::RMC_Data rmc;
-    if (!Nmea::parseRMC(&rmc, line.c_str()) || !rmc.valid)
-        return false;
-    const double lat = Nmea::minmea_tocoord(&rmc.latitude);
-    const double lon = Nmea::minmea_tocoord(&rmc.longitude);
-    timespec utc {};
-    if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0
-        || !Nmea::toDateTime(rmc.date, rmc.time, utc))
-        return false;
-    point.lat = int32_t(std::lround(lat * 1e7));
-    point.lon = int32_t(std::lround(lon * 1e7));
-    point.utcMs = int64_t(utc.tv_sec) * 1000 + utc.tv_nsec / 1000000;
-    float knots = 0.0f;
-    point.speedKmh = Nmea::minmea_tofloat(rmc.speed, knots) ? float(knots * knotsToKmh) : 0.0f;
-    return true;
-}
-
 QString isoTime(int64_t utcMs)
 {
     return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC).toString(Qt::ISODate);
 }
 } // namespace
 
-int RecordingExport::read(const QString &root, const QString &relativePath, Track &track)
+int RecordingExport::read(const QString &root, const QString &relativePath, Track &track,
+                          const std::atomic<bool> *stop)
 {
     track = Track();
     track.name = QFileInfo(relativePath).completeBaseName();
     ReplayFrontEnd replay;
-    if (replay.load(root, relativePath) != 0)
+    const int loaded = replay.load(root, relativePath, stop);
+    if (loaded == RecordReader::Cancelled)
+        return Cancelled;
+    if (loaded != 0)
         return Unreadable;
+    replay.setReadBudget(maxRecords, maxUnpackedBytes, stop);
     InstantClock clock;
     SonarProcess sonar(&clock);
     sonar.setMode(SonarProcess::SimulatorOff);
-    RecordFormat::SupplyReading supply;
     // Called as the records come, before the ping of the frame after them:
     // a fix takes the depth the unit showed then.
-    replay.setRecordListener([&](const RecordFormat::Record &record) {
-        SonarPathSettings settings;
-        Point point;
-        switch (record.type) {
-        case RecordFormat::Settings:
-            if (RecordFormat::loadSettings(settings, record.data, record.size))
-                applySettings(sonar, settings);
-            break;
-        case RecordFormat::Supply:
-            supply.load(record.data, record.size);
-            break;
-        case RecordFormat::NmeaSentence:
-            if (!fixPoint(std::string(reinterpret_cast<const char *>(record.data), record.size),
-                          point))
-                break;
-            if (track.points.size() == maxPoints) {
-                ++track.pointsLeftOut;
-                break;
-            }
-            point.depthM = sonar.measuredWaterDepth();
-            point.waterValid = supply.waterValid;
-            point.waterCelsius = supply.waterValid ? supply.waterCelsius : 0.0f;
-            track.points.push_back(point);
-            break;
-        default:
-            break;
-        }
-    });
+    TrackBuilder builder(
+        track, [&sonar](const SonarPathSettings &settings) { applySettings(sonar, settings); },
+        [&sonar] { return sonar.measuredWaterDepth(); });
+    replay.setRecordListener([&builder](const RecordFormat::Record &record) { builder.add(record); });
     sonar.setReplaySource(&replay);
     sonar.beginAcquisition();
     while (!replay.finished()) {
         sonar.acquire();
         sonar.waitForNextPing();
     }
+    if (stop && stop->load(std::memory_order_relaxed))
+        return Cancelled;
     track.damaged = replay.damaged();
+    track.cutShort = replay.budgetSpent();
     return track.points.empty() ? NoTrack : Done;
 }
 

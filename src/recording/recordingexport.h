@@ -1,12 +1,14 @@
 #pragma once
 
+#include "trackbuilder.h"
+
 #include <navsdk/depthinfocollection.h>
 
 #include <QJsonObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
-#include <vector>
 
 // A recording's track for other programs and the chart: its pings are played
 // once more, as fast as they go, through the unit's own filter and bottom
@@ -26,37 +28,28 @@ public:
         CardFull = -4,
         CardRemoved = -5,
         WriteFailed = -6,
+        Cancelled = -7,
     };
 
     static constexpr const char *gpxFolder = "GPX";
     static constexpr const char *depthLogFolder = "DepthLogs";
-    // About 28 hours of fixes, a GPX file of about 25 MB: the rest of a
-    // longer recording is left out (and counted).
-    static constexpr size_t maxPoints = 100000;
+    static constexpr size_t maxPoints = TrackBuilder::maxPoints;
     // A longer gap between fixes starts a new track segment.
     static constexpr int64_t segmentGapMs = 10000;
+    // The work one export may take, whatever the file holds: the records and
+    // unpacked bytes of about 28 hours at the top ping rate (as maxPoints).
+    // A file packing more into its chunks is exported up to there.
+    static constexpr uint64_t maxRecords = 4000000;
+    static constexpr uint64_t maxUnpackedBytes = uint64_t(5) << 30;
 
-    struct Point
-    {
-        int64_t utcMs = 0;
-        int32_t lat = 0; // 1e-7 degree
-        int32_t lon = 0;
-        float speedKmh = 0.0f;
-        float depthM = 0.0f; // 0: no bottom found yet
-        float waterCelsius = 0.0f;
-        bool waterValid = false;
-    };
-    struct Track
-    {
-        QString name; // the recording's file name without its extension
-        std::vector<Point> points;
-        bool damaged = false; // read up to damage in the file
-        int pointsLeftOut = 0; // beyond maxPoints
-    };
+    using Point = TrackBuilder::Point;
+    using Track = TrackBuilder::Track;
 
     // Reads the recording at relativePath below the card's root: Done,
-    // Unreadable or NoTrack (the track then holds what was read).
-    static int read(const QString &root, const QString &relativePath, Track &track);
+    // Unreadable, NoTrack (the track then holds what was read), or Cancelled
+    // soon after *stop is set.
+    static int read(const QString &root, const QString &relativePath, Track &track,
+                    const std::atomic<bool> *stop = nullptr);
 
     // The track as "GPX/<name>.gpx" (with the depth and temperature
     // extension) and "Recordings/<name>.csv" (time, position, depth,

@@ -36,7 +36,8 @@ bool RecordReader::readAt(uint64_t offset, uint8_t *data, size_t size) const
     return true;
 }
 
-int RecordReader::open(int fd)
+int RecordReader::open(int fd, const std::atomic<bool> *stop,
+                       const std::function<void(float)> &progress)
 {
     m_fd = fd;
     m_chunks.clear();
@@ -61,6 +62,14 @@ int RecordReader::open(int fd)
     uint64_t offset = headerSize;
     uint64_t lastTime = 0;
     while (offset < m_fileBytes) {
+        if (m_chunks.size() % indexStepChunks == indexStepChunks - 1) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                m_chunks.clear();
+                return Cancelled;
+            }
+            if (progress)
+                progress(float(double(offset) / double(m_fileBytes)));
+        }
         uint8_t chunk[chunkHeaderSize];
         const uint32_t compressed = chunkHeaderSize <= m_fileBytes - offset
                 && readAt(offset, chunk, sizeof chunk)

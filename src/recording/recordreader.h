@@ -2,7 +2,9 @@
 
 #include "recordformat.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct ZSTD_DCtx_s;
@@ -21,7 +23,10 @@ public:
         NewerVersion = -2,
         ReadFailed = -3,
         Damaged = -4,
+        Cancelled = -5,
     };
+    // Chunks indexed between two looks at the stop flag and the progress.
+    static constexpr unsigned indexStepChunks = 1024;
 
     RecordReader();
     ~RecordReader();
@@ -29,8 +34,11 @@ public:
     RecordReader &operator=(const RecordReader &) = delete;
 
     // Checks the header and indexes the chunks: Ok, NotARecording,
-    // NewerVersion or ReadFailed.
-    int open(int fd);
+    // NewerVersion, ReadFailed, or Cancelled once *stop is set. On a cold
+    // card a long recording takes seconds: progress, when given, hears the
+    // share of the file indexed every indexStepChunks.
+    int open(int fd, const std::atomic<bool> *stop = nullptr,
+             const std::function<void(float)> &progress = {});
     int64_t startUtcMs() const { return m_startUtcMs; }
     unsigned chunkCount() const { return unsigned(m_chunks.size()); }
     uint64_t chunkTimeUs(unsigned chunk) const { return m_chunks[chunk].baseTimeUs; }
@@ -43,6 +51,8 @@ public:
 
     // Reads, checks and unpacks a chunk: Ok, ReadFailed or Damaged.
     int readChunk(unsigned chunk);
+    // The unpacked size of the chunk read last.
+    size_t chunkRawBytes() const { return m_rawSize; }
     // The next record of the chunk read last; false at its end or at a record
     // that does not fit in it.
     bool nextRecord(RecordFormat::Record &record);

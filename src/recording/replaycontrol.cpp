@@ -110,27 +110,70 @@ QStringList ReplayControl::recordings(const QString &root)
     return names;
 }
 
-int ReplayControl::start(const QString &root, const QString &relativePath)
+void ReplayControl::start(const QString &root, const QString &relativePath)
 {
-    auto replay = std::make_unique<ReplayFrontEnd>();
-    const int result = replay->load(root, relativePath);
-    if (result != 0)
-        return result;
     end();
-    m_replay = std::move(replay);
+    m_opening = ++m_openings;
     m_relativePath = relativePath;
-    m_sonar->setReplaySource(m_replay.get());
-    _gpsProcessor.setReplaying(true);
+    showOpening(0.0f);
+    struct Opened
+    {
+        std::unique_ptr<ReplayFrontEnd> replay;
+        int result = 0;
+    };
+    const unsigned opening = m_opening;
+    m_opener.run(
+        [this, root, relativePath, opening] {
+            Opened opened;
+            opened.replay = std::make_unique<ReplayFrontEnd>();
+            opened.result = opened.replay->load(
+                root, relativePath, m_opener.cancelFlag(), [this, opening](float fraction) {
+                    m_opener.report([this, opening, fraction] {
+                        if (opening == m_opening)
+                            showOpening(fraction);
+                    });
+                });
+            return opened;
+        },
+        [this, opening](Opened &opened) {
+            if (opening != m_opening)
+                return;
+            m_opening = 0;
+            if (opened.result == 0) {
+                play(std::move(opened.replay));
+                return;
+            }
+            m_relativePath.clear();
+            m_bar->container()->hide();
+            emit signalStartFailed(opened.result);
+        });
+}
+
+void ReplayControl::showOpening(float fileFraction)
+{
+    m_bar->setText(tr("Opening… %1 %").arg(int(fileFraction * 100.0f)), fileFraction);
     m_bar->container()->show();
     m_bar->container()->raise();
+}
+
+void ReplayControl::play(std::unique_ptr<ReplayFrontEnd> replay)
+{
+    m_replay = std::move(replay);
+    m_sonar->setReplaySource(m_replay.get());
+    _gpsProcessor.setReplaying(true);
     refreshBar();
     m_barTimer.start();
     emit signalReplaying(true);
-    return 0;
 }
 
 void ReplayControl::end()
 {
+    if (m_opening) {
+        m_opening = 0;
+        m_opener.cancel();
+        m_relativePath.clear();
+        m_bar->container()->hide();
+    }
     if (!m_replay)
         return;
     m_sonar->setReplaySource(nullptr);
@@ -160,7 +203,13 @@ void ReplayControl::retire(std::unique_ptr<ReplayFrontEnd> source)
 
 bool ReplayControl::handleKey(QKeyEvent *event)
 {
-    if (!m_replay || event->modifiers() != Qt::NoModifier)
+    if (event->modifiers() != Qt::NoModifier)
+        return false;
+    if (m_opening && event->key() == Qt::Key_F10) {
+        end();
+        return true;
+    }
+    if (!m_replay)
         return false;
     switch (event->key()) {
     case Qt::Key_F3:

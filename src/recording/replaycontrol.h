@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/overlaywindow.h"
+#include "platform/backgroundwork.h"
 
 #include <QObject>
 #include <QStringList>
@@ -34,7 +35,9 @@ private:
 };
 
 // A recording played as the sonar source, with its keys: F3 / F4 jump 30 s
-// back / forward, F5 / F6 slow down / speed up, F12 pauses, F10 ends.
+// back / forward, F5 / F6 slow down / speed up, F12 pauses, F10 ends. The
+// recording is opened and indexed on a worker (a long one on a slow card
+// takes seconds), the bar saying how far; the keys stay live meanwhile.
 class ReplayControl : public QObject
 {
     Q_OBJECT
@@ -49,12 +52,18 @@ public:
     // only, at most maxListed), newest first. Reads the card: on a worker.
     static QStringList recordings(const QString &root);
 
-    // Plays a recording below the card's root: 0 or a negative code.
-    int start(const QString &root, const QString &relativePath);
+    // Opens a recording below the card's root on the worker, then plays it;
+    // signalStartFailed when it cannot be read. Ends what plays or opens.
+    void start(const QString &root, const QString &relativePath);
+    // Ends the replay, or drops the opening.
     void end();
     bool isReplaying() const { return m_replay != nullptr; }
-    // The recording playing, relative to the card; empty when none.
+    bool isOpening() const { return m_opening != 0; }
+    // The recording playing or being opened, relative to the card; empty
+    // when none.
     QString relativePath() const { return m_relativePath; }
+    // Waits for the opening and plays what it opened (tests).
+    void waitForOpening() { m_opener.waitForIdle(); }
     // The replay's keys while it runs; false for every other key.
     bool handleKey(QKeyEvent *event);
     // The bar's text now ("01:05 / 10:00  2×  ❚❚").
@@ -67,8 +76,11 @@ public:
 
 signals:
     void signalReplaying(bool on);
+    void signalStartFailed(int result);
 
 private:
+    void play(std::unique_ptr<ReplayFrontEnd> replay);
+    void showOpening(float fileFraction);
     void refreshBar();
     // A source leaves once the sonar thread has let go of it.
     void retire(std::unique_ptr<ReplayFrontEnd> source);
@@ -78,4 +90,9 @@ private:
     std::unique_ptr<ReplayFrontEnd> m_replay;
     QString m_relativePath;
     QTimer m_barTimer;
+    // The opening under way (0: none); a later start or end() drops its
+    // result.
+    unsigned m_opening = 0;
+    unsigned m_openings = 0;
+    BackgroundWork m_opener; // last member: stopped before the rest goes
 };

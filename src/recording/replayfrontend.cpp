@@ -22,12 +22,15 @@ ReplayFrontEnd::~ReplayFrontEnd()
         ::close(m_fd);
 }
 
-int ReplayFrontEnd::load(const QString &root, const QString &relativePath)
+int ReplayFrontEnd::load(const QString &root, const QString &relativePath,
+                         const std::atomic<bool> *stop, const std::function<void(float)> &progress)
 {
-    const int fd = BeneathFile::open(root, relativePath, O_RDONLY);
+    // Non-blocking: a FIFO put there opens at once, and the reader then
+    // refuses what is no plain file.
+    const int fd = BeneathFile::open(root, relativePath, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return fd;
-    const int result = m_reader.open(fd);
+    const int result = m_reader.open(fd, stop, progress);
     if (result != RecordReader::Ok || m_reader.chunkCount() == 0) {
         ::close(fd);
         return result != RecordReader::Ok ? result : int(RecordReader::Damaged);
@@ -42,6 +45,14 @@ int ReplayFrontEnd::load(const QString &root, const QString &relativePath)
     return 0;
 }
 
+void ReplayFrontEnd::setReadBudget(uint64_t records, uint64_t unpackedBytes,
+                                   const std::atomic<bool> *stop)
+{
+    m_recordsLeft = records;
+    m_unpackedBytesLeft = unpackedBytes;
+    m_stop = stop;
+}
+
 void ReplayFrontEnd::setSpeedStep(int step)
 {
     m_speedStep.store(std::clamp(step, minSpeedStep, maxSpeedStep), std::memory_order_relaxed);
@@ -50,26 +61,44 @@ void ReplayFrontEnd::setSpeedStep(int step)
 bool ReplayFrontEnd::readChunk(unsigned chunk)
 {
     m_chunk = chunk;
-    m_chunkLoaded = chunk < m_reader.chunkCount() && m_reader.readChunk(chunk) == RecordReader::Ok;
-    if (!m_chunkLoaded && chunk < m_reader.chunkCount())
+    m_chunkLoaded = false;
+    if (chunk >= m_reader.chunkCount())
+        return false;
+    if (m_reader.readChunk(chunk) != RecordReader::Ok) {
         m_damaged.store(true, std::memory_order_relaxed);
-    if (m_chunkLoaded)
-        m_fileFraction.store(float(double(m_reader.chunkOffset(chunk)) / double(m_reader.fileBytes())),
-                             std::memory_order_relaxed);
-    return m_chunkLoaded;
+        return false;
+    }
+    if (m_reader.chunkRawBytes() > m_unpackedBytesLeft) {
+        m_budgetSpent = true;
+        return false;
+    }
+    m_unpackedBytesLeft -= m_reader.chunkRawBytes();
+    m_chunkLoaded = true;
+    m_fileFraction.store(float(double(m_reader.chunkOffset(chunk)) / double(m_reader.fileBytes())),
+                         std::memory_order_relaxed);
+    return true;
 }
 
-bool ReplayFrontEnd::readFrame()
+ReplayFrontEnd::Read ReplayFrontEnd::readFrame()
 {
     if (!m_chunkLoaded)
-        return false;
+        return Read::End;
     Record record;
+    unsigned chunksRead = 0;
     for (;;) {
         if (!m_reader.nextRecord(record)) {
+            if (chunksRead++ == maxChunksPerRead)
+                return Read::Later;
             if (!readChunk(m_chunk + 1))
-                return false;
+                return Read::End;
             continue;
         }
+        if (m_recordsLeft == 0 || (m_stop && m_stop->load(std::memory_order_relaxed))) {
+            m_budgetSpent = m_recordsLeft == 0;
+            m_chunkLoaded = false;
+            return Read::End;
+        }
+        --m_recordsLeft;
         if (record.type != SonarFrame && m_recordListener) {
             m_recordListener(record);
             continue;
@@ -95,7 +124,7 @@ bool ReplayFrontEnd::readFrame()
         m_frameSamples = getU16(record.data);
         m_echoLength = std::min(record.size - frameHeaderSize, maxEchoBytes);
         std::memcpy(m_echo, record.data + frameHeaderSize, m_echoLength);
-        return true;
+        return Read::Frame;
     }
 }
 
@@ -117,15 +146,25 @@ bool ReplayFrontEnd::takeSupply(SupplyReading &reading)
     return true;
 }
 
-bool ReplayFrontEnd::seek(uint64_t timeUs)
+ReplayFrontEnd::Read ReplayFrontEnd::seek(uint64_t timeUs)
 {
-    if (!readChunk(m_reader.chunkAt(timeUs)))
-        return false;
-    while (readFrame()) {
-        if (m_frameTimeUs >= timeUs)
-            return true;
+    const unsigned start = m_reader.chunkAt(timeUs);
+    if (!readChunk(start))
+        return Read::End;
+    // Record times may reach back before their chunk's: the search ends one
+    // chunk past the one that should hold the time, not at the file's end.
+    for (;;) {
+        const Read read = readFrame();
+        if (read != Read::Frame || m_frameTimeUs >= timeUs || m_chunk > start + 1)
+            return read;
     }
-    return false;
+}
+
+void ReplayFrontEnd::publishPosition()
+{
+    // A record may be timed before the first chunk.
+    m_positionUs.store(m_frameTimeUs > m_firstTimeUs ? m_frameTimeUs - m_firstTimeUs : 0,
+                       std::memory_order_relaxed);
 }
 
 bool ReplayFrontEnd::nextPing(unsigned *samples, uint32_t *periodUs)
@@ -133,25 +172,34 @@ bool ReplayFrontEnd::nextPing(unsigned *samples, uint32_t *periodUs)
     *periodUs = idlePeriodUs;
     const int64_t jump = m_jumpUs.exchange(0, std::memory_order_relaxed);
     if (jump != 0 && m_haveFrame) {
-        const int64_t target = std::max<int64_t>(int64_t(m_frameTimeUs) + jump, int64_t(m_firstTimeUs));
+        // Times are a card's: anything up to 2^64, so the sum saturates.
+        const uint64_t distance = jump < 0 ? uint64_t(-(jump + 1)) + 1 : uint64_t(jump);
+        const uint64_t target = jump > 0
+            ? m_frameTimeUs + std::min(distance, UINT64_MAX - m_frameTimeUs)
+            : m_frameTimeUs > m_firstTimeUs && m_frameTimeUs - m_firstTimeUs > distance
+            ? m_frameTimeUs - distance
+            : m_firstTimeUs;
         // The frame found is the next one played.
-        m_haveFrame = seek(uint64_t(target));
-        m_jumpLanded = m_haveFrame;
-        m_finished.store(!m_haveFrame, std::memory_order_relaxed);
+        const Read landed = seek(target);
+        m_haveFrame = m_jumpLanded = landed == Read::Frame;
+        m_finished.store(landed == Read::End, std::memory_order_relaxed);
         if (m_haveFrame)
-            m_positionUs.store(m_frameTimeUs - m_firstTimeUs, std::memory_order_relaxed);
+            publishPosition();
     }
     if (m_paused.load(std::memory_order_relaxed) || m_finished.load(std::memory_order_relaxed))
         return false;
     const uint64_t previous = m_frameTimeUs;
     const bool first = !m_haveFrame || m_jumpLanded;
-    if (!m_jumpLanded && !readFrame()) {
-        m_finished.store(true, std::memory_order_relaxed);
-        return false;
+    if (!m_jumpLanded) {
+        const Read read = readFrame();
+        if (read != Read::Frame) {
+            m_finished.store(read == Read::End, std::memory_order_relaxed);
+            return false;
+        }
     }
     m_haveFrame = true;
     m_jumpLanded = false;
-    m_positionUs.store(m_frameTimeUs - m_firstTimeUs, std::memory_order_relaxed);
+    publishPosition();
     // The gap before this frame sets the pace until the next one.
     const uint64_t gap = first || m_frameTimeUs < previous
         ? 62500

@@ -26,15 +26,23 @@ public:
     static constexpr int64_t jumpMicroseconds = 30000000;
     // Waits between polls while paused or at the end.
     static constexpr uint32_t idlePeriodUs = 50000;
+    // Chunks read at most for one ping: a stretch without pings (or a file
+    // made to hold none) is passed over a few pings, never in one long read
+    // that would hold the sonar thread.
+    static constexpr unsigned maxChunksPerRead = 16;
 
     ReplayFrontEnd() = default;
     ~ReplayFrontEnd() override;
     ReplayFrontEnd(const ReplayFrontEnd &) = delete;
     ReplayFrontEnd &operator=(const ReplayFrontEnd &) = delete;
 
-    // Opens a recording below the card's root (never through a link): 0 or a
-    // negative code (-errno, or a RecordReader result).
-    int load(const QString &root, const QString &relativePath);
+    // Opens a recording below the card's root (never through a link, never
+    // waiting on anything but a plain file) and indexes it: 0 or a negative
+    // code (-errno, or a RecordReader result). Reads the card: on a worker;
+    // stop and progress as RecordReader::open takes them.
+    int load(const QString &root, const QString &relativePath,
+             const std::atomic<bool> *stop = nullptr,
+             const std::function<void(float)> &progress = {});
     uint64_t durationUs() const { return m_durationUs; }
     int64_t startUtcMs() const { return m_reader.startUtcMs(); }
 
@@ -67,6 +75,11 @@ public:
     {
         m_recordListener = std::move(listener);
     }
+    // Before the replay starts: it ends, as at the end of the file, after
+    // that many records or unpacked bytes, or once *stop is set.
+    void setReadBudget(uint64_t records, uint64_t unpackedBytes, const std::atomic<bool> *stop);
+    // The budget (not the file's end, nor the stop) ended the replay.
+    bool budgetSpent() const { return m_budgetSpent; }
 
     // Sonar thread.
     bool nextPing(unsigned *samples, uint32_t *periodUs) override;
@@ -78,11 +91,18 @@ public:
     void sleepMicroseconds(unsigned) override {}
 
 private:
-    // The next sonar frame at or after the cursor: false at the end or at damage.
-    bool readFrame();
+    enum class Read {
+        Frame,
+        Later, // maxChunksPerRead chunks read without a frame
+        End, // the end, damage, or the budget spent
+    };
+    // The next sonar frame at or after the cursor.
+    Read readFrame();
     bool readChunk(unsigned chunk);
-    // Moves to the first frame at or after the time: false when there is none.
-    bool seek(uint64_t timeUs);
+    // Moves to the first frame at or after the time, or to the first one
+    // past the chunk that should have held it.
+    Read seek(uint64_t timeUs);
+    void publishPosition();
 
     int m_fd = -1;
     RecordReader m_reader;
@@ -100,6 +120,10 @@ private:
     bool m_haveFrame = false;
     // A jump found the next frame already.
     bool m_jumpLanded = false;
+    uint64_t m_recordsLeft = UINT64_MAX;
+    uint64_t m_unpackedBytesLeft = UINT64_MAX;
+    const std::atomic<bool> *m_stop = nullptr;
+    bool m_budgetSpent = false;
 
     std::atomic<int> m_speedStep { 0 };
     std::atomic<bool> m_paused { false };

@@ -196,6 +196,45 @@ TEST_F(RouteManagerTest, UserRouteRecordsBesideTheLiveRoute)
     EXPECT_FALSE(manager.isRecordingUserRoute());
 }
 
+// A replayed recording's fixes, times and fix type reach the manager as the
+// receiver's do; none of them may enter the live route or a user route.
+TEST_F(RouteManagerTest, AReplayLogsNothing)
+{
+    RouteManager manager;
+    manager.initialize();
+    haveFix(manager);
+    manager.slotRecordUserRoute(QStringLiteral("Bay"), true);
+    manager.slotPositionUpdated(position(1));
+    QSignalSpy logged(&manager, &RouteManager::signalDataLogged);
+
+    _gpsProcessor.setReplaying(true);
+    tm replayed = january18();
+    replayed.tm_year = 119;
+    manager.slotGpsFix(GpsProcessor::Differential, GpsProcessor::Fix3D, GpsProcessor::DgpsFix);
+    manager.slotDateTimeUpdated(replayed, replayed);
+    manager.slotSpeedUpdated(40.0f);
+    for (int i = 2; i < 10; ++i)
+        manager.slotPositionUpdated(position(i));
+    _gpsProcessor.setReplaying(false);
+
+    EXPECT_EQ(logged.count(), 0);
+    EXPECT_EQ(pointsIn(manager.liveRoute()), 1);
+    EXPECT_EQ(pointsIn(manager.userRoute()), 1);
+    // The live track goes on with the live time and speed.
+    manager.slotPositionUpdated(position(10));
+    ASSERT_EQ(pointsIn(manager.liveRoute()), 2);
+    EXPECT_EQ(lastPoint(manager.liveRoute()).position(), position(10));
+    EXPECT_EQ(logged.last().at(0).value<GeoPos2D>(), position(1));
+    EXPECT_LT(lastPoint(manager.liveRoute()).speed(), 1.0f);
+    const RouteSegment *segment = manager.liveRoute().lockSegment(0);
+    ASSERT_TRUE(segment);
+    tm opened {};
+    segment->getDateTime(opened);
+    manager.liveRoute().unlockSegment();
+    EXPECT_EQ(opened.tm_year, 121);
+    manager.slotRecordUserRoute(QStringLiteral("Bay"), false);
+}
+
 TEST_F(RouteManagerTest, FullUserRouteStopsRecording)
 {
     writeFullRoute(Route::FilePathName(Route::UserRoute, QStringLiteral("full")));

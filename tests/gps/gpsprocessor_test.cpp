@@ -304,6 +304,81 @@ TEST_F(ProcessorTest, ImpossibleDatesNeverReachTheClock)
     EXPECT_TRUE(GpsProcessor::clockCommand(february).isEmpty());
 }
 
+// Only the time of a valid fix sets the clock: a receiver sends ZDA with its
+// default date before it has any fix, and ZDA carries no validity flag.
+struct ClockCase
+{
+    const char *name;
+    QList<QByteArray> sentences;
+    const char *command; // null: the clock is not set
+};
+
+class ClockSource : public ProcessorTest, public ::testing::WithParamInterface<ClockCase>
+{
+};
+
+TEST_P(ClockSource, SetsTheClockOnlyFromAValidFix)
+{
+    second(GetParam().sentences);
+    const QStringList commands = ShellRunner::recorded().filter(QStringLiteral("date -s"));
+    if (GetParam().command)
+        EXPECT_EQ(commands, QStringList { QString::fromLatin1(GetParam().command) });
+    else
+        EXPECT_TRUE(commands.isEmpty()) << commands.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Processor, ClockSource,
+    ::testing::Values(
+        ClockCase { "ZdaAlone", { "GPZDA,000012.00,06,01,2080,00,00" }, nullptr },
+        ClockCase { "ZdaWithInvalidRmc",
+                    { rmcInvalid, "GPZDA,000012.00,06,01,2080,00,00" },
+                    nullptr },
+        ClockCase { "ZdaWithGgaWithoutFix", { ggaNoFix, "GPZDA,000012.00,06,01,2080,00,00" },
+                    nullptr },
+        ClockCase { "ZdaWithGgaFix",
+                    { ggaFix, "GPZDA,123519.00,01,03,2024,00,00" },
+                    "date -s \"2024-03-01 12:35:19\"" },
+        ClockCase { "ValidRmc", { rmcValid }, "date -s \"2024-03-01 12:35:19\"" }),
+    [](const ::testing::TestParamInfo<ClockCase> &info) { return std::string(info.param.name); });
+
+// A replayed recording is shown as the receiver's fix, but its time and place
+// are not now: the clock and the stored last position and heading stay the
+// live ones, and nothing of it is still fresh once it ends.
+TEST_F(ProcessorTest, AReplayNeverSetsTheClockNorTheLastKnownPosition)
+{
+    const QList<QByteArray> replayed = { "GPRMC,101010,A,4500.000,S,17000.000,E,5.0,84.4,150619,,,A",
+                                         "GPZDA,101010.00,15,06,2019,00,00" };
+    QSignalSpy position(&gps, &GpsProcessor::signalPositionUpdated);
+    gps.setReplaying(true);
+    for (int i = 0; i < 3; ++i) {
+        for (const QByteArray &body : replayed)
+            gps.replaySentence(nmeaSentence(body).constData());
+        second();
+    }
+    ASSERT_FALSE(position.isEmpty());
+    EXPECT_EQ(position.last().at(0).value<GeoPos2D>(), (GeoPos2D { -450000000, 1700000000 }));
+    tm utc {};
+    EXPECT_TRUE(gps.getUtcDateTime(utc));
+    gps.setReplaying(false);
+    EXPECT_FALSE(gps.getUtcDateTime(utc)) << "the replayed time outlived the replay";
+    double lat, lon;
+    EXPECT_FALSE(gps.getPosition(lat, lon));
+    second();
+    EXPECT_EQ(position.last().at(0).value<GeoPos2D>(),
+              (GeoPos2D { GpsProcessor::defaultLat, GpsProcessor::defaultLon }));
+    EXPECT_FLOAT_EQ(gps.lastKnownHeading(), 0.0f);
+    EXPECT_TRUE(ShellRunner::recorded().filter(QStringLiteral("date")).isEmpty());
+    gps.savePositionAndHeading();
+    QSettings stored { QStringLiteral("Fenwold"), QStringLiteral("Ordo_GPS_GPS") };
+    EXPECT_EQ(stored.value(QStringLiteral("last_known_lat")).toInt(), GpsProcessor::defaultLat);
+
+    // The live receiver's first fix sets the clock at once.
+    second({ rmcValid });
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")),
+              QStringList { QStringLiteral("date -s \"2024-03-01 12:35:19\"") });
+}
+
 TEST_F(ProcessorTest, ZdaTimeWinsAndLocalTimeFollowsTheOffset)
 {
     QSignalSpy time(&gps, &GpsProcessor::signalDateTimeUpdated);

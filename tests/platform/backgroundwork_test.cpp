@@ -1,3 +1,4 @@
+#include "app/appstate.h"
 #include "platform/backgroundwork.h"
 
 #include <QCoreApplication>
@@ -64,4 +65,36 @@ TEST(BackgroundWork, AResultWhoseOwnerIsGoneIsDropped)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(delivered);
+}
+
+// A long job ends when asked: cancel() asks the running job only; from
+// PoweringOff on, every job of every worker is asked, so none holds up the
+// power-off. The jobs here run until asked (a test that hangs is a failure).
+TEST(BackgroundWork, CancelAsksTheRunningJobAndPowerOffAsksEveryJob)
+{
+    BackgroundWork work;
+    std::atomic<bool> started { false };
+    const auto untilCancelled = [&] {
+        started = true;
+        while (!work.cancelled())
+            QThread::yieldCurrentThread();
+        return true;
+    };
+    std::vector<bool> cancelledAtStart;
+    work.run(untilCancelled, [](bool) {});
+    work.run([&] { return work.cancelled(); }, [&](bool c) { cancelledAtStart.push_back(c); });
+    while (!started)
+        QThread::yieldCurrentThread();
+    work.cancel();
+    work.waitForIdle();
+    EXPECT_EQ(cancelledAtStart, std::vector<bool> { false }) << "the next job starts afresh";
+
+    started = false;
+    work.run(untilCancelled, [](bool) {});
+    while (!started)
+        QThread::yieldCurrentThread();
+    emit _AppState.signalAppState(AppState::PoweringOff);
+    work.run([&] { return work.cancelled(); }, [&](bool c) { cancelledAtStart.push_back(c); });
+    work.waitForIdle();
+    EXPECT_EQ(cancelledAtStart, (std::vector<bool> { false, true }));
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -131,6 +132,39 @@ TEST_F(RecordFileTest, RecordsComeBackInOrderWithTheirTimesAcrossChunks)
     EXPECT_EQ(reader.chunkAt(0), 0u);
     EXPECT_EQ(reader.chunkAt(records.front().timeUs + 2500000), 1u);
     EXPECT_EQ(reader.chunkAt(records.back().timeUs + 60000000), 2u);
+    ::close(fd);
+}
+
+// A long recording on a slow card takes seconds to index: the worker doing
+// it hears how far it got and can be told to stop.
+TEST_F(RecordFileTest, IndexingReportsProgressAndStopsWhenAsked)
+{
+    write(outing(1));
+    const QByteArray one = contents();
+    const QByteArray chunk = one.mid(fileHeaderSize);
+    const unsigned chunks = RecordReader::indexStepChunks * 2 + 10;
+    QByteArray many = one.left(fileHeaderSize);
+    for (unsigned c = 0; c < chunks; ++c)
+        many += chunk; // equal times are in order
+    setContents(many);
+
+    const int fd = ::open(path().toLocal8Bit().constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::vector<float> progress;
+    std::atomic<bool> stop { false };
+    RecordReader reader;
+    ASSERT_EQ(reader.open(fd, &stop, [&](float fraction) { progress.push_back(fraction); }),
+              RecordReader::Ok);
+    EXPECT_EQ(reader.chunkCount(), chunks);
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_NEAR(progress[0], 0.5, 0.01);
+    EXPECT_LT(progress[0], progress[1]);
+    EXPECT_LT(progress[1], 1.0f);
+
+    stop = true;
+    EXPECT_EQ(reader.open(fd), RecordReader::Ok) << "no flag, no stop";
+    EXPECT_EQ(reader.open(fd, &stop), RecordReader::Cancelled);
+    EXPECT_EQ(reader.chunkCount(), 0u);
     ::close(fd);
 }
 

@@ -190,6 +190,15 @@ TEST_F(RecordingExportTest, ADamagedRecordingExportsUpToTheDamage)
               RecordingExport::Unreadable);
 }
 
+// F10 and power-off set the worker's flag: the export ends at once.
+TEST_F(RecordingExportTest, ACancelledExportEndsWithoutATrack)
+{
+    const std::atomic<bool> cancelled { true };
+    RecordingExport::Track track;
+    EXPECT_EQ(RecordingExport::read(card, path, track, &cancelled), RecordingExport::Cancelled);
+    EXPECT_TRUE(track.points.empty());
+}
+
 TEST_F(RecordingExportTest, ItsSoundingsBecomeADepthLogTheChartReads)
 {
     RecordingExport::Track track;

@@ -1,4 +1,5 @@
 #include "hardware/adc.h"
+#include "recording/recordwriter.h"
 #include "recording/replaycontrol.h"
 #include "recording/replayfrontend.h"
 #include "recording/sonarrecorder.h"
@@ -16,9 +17,15 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QWidget>
 
+#include <atomic>
+#include <cerrno>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // What the display gets of one ping: its record and the detected depth.
@@ -165,7 +172,10 @@ TEST_F(ReplayTest, TheGaugesShowTheRecordedReadingsAndThePausedBarSleeps)
     EmulatedFrontEnd unused;
     Sonar replayed(&unused);
     ReplayControl control(&replayed.sonar, &window);
-    ASSERT_EQ(control.start(card, path), 0);
+    control.start(card, path);
+    EXPECT_TRUE(control.isOpening());
+    control.waitForOpening();
+    ASSERT_TRUE(control.isReplaying());
     EXPECT_TRUE(control.ticking());
     replayed.runFor(3000000);
     control.tick();
@@ -210,4 +220,135 @@ TEST_F(ReplayTest, TheListHoldsTheCardsRecordingsNewestFirstAndNoLinks)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QFile::link(sandbox.root(), card + QStringLiteral("/Recordings")));
     EXPECT_TRUE(ReplayControl::recordings(card).isEmpty());
+}
+
+namespace {
+// A recording written by hand: `quiet` chunks of GPS sentences alone (the
+// sonar stopped), then `pinging` chunks of 32 frames each.
+void writeRecording(const QString &file, unsigned quiet, unsigned pinging)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    RecordWriter writer;
+    ASSERT_EQ(writer.begin(fd, 1611000000000), 0);
+    const char sentence[] = "$GPRMC,150000,A,4614.2644,N,09345.4360,W,0.0,0.0,180121,,*3A";
+    std::vector<uint8_t> frame(RecordFormat::frameHeaderSize + 200, 7);
+    uint64_t t = 0;
+    for (unsigned c = 0; c < quiet + pinging; ++c, t += RecordFormat::chunkMicroseconds) {
+        for (unsigned i = 0; i < 32; ++i) {
+            const uint64_t at = t + i * 62500;
+            ASSERT_TRUE(c < quiet ? writer.append(RecordFormat::NmeaSentence, at,
+                                                  reinterpret_cast<const uint8_t *>(sentence),
+                                                  sizeof sentence - 1)
+                                  : writer.append(RecordFormat::SonarFrame, at, frame.data(),
+                                                  unsigned(frame.size())));
+        }
+        ASSERT_EQ(writer.flush(), 0);
+    }
+    ::close(fd);
+}
+} // namespace
+
+// A stretch without pings is passed over a few pings at a time, never in
+// one read that would hold the sonar thread, and does not end the replay.
+TEST_F(ReplayTest, AStretchWithoutPingsIsCrossedAFewChunksAPing)
+{
+    const unsigned quiet = ReplayFrontEnd::maxChunksPerRead * 2 + 3;
+    writeRecording(card + QStringLiteral("/Recordings/quiet.orec"), quiet, 2);
+    ReplayFrontEnd replay;
+    ASSERT_EQ(replay.load(card, QStringLiteral("Recordings/quiet.orec")), 0);
+    unsigned samples = 0;
+    uint32_t periodUs = 0;
+    int calls = 0;
+    while (!replay.nextPing(&samples, &periodUs)) {
+        ASSERT_FALSE(replay.finished()) << "after " << calls << " calls";
+        EXPECT_EQ(periodUs, ReplayFrontEnd::idlePeriodUs);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(replay.positionUs(), quiet * RecordFormat::chunkMicroseconds);
+    // The sentences passed over still reach the GPS, up to the queue's bound.
+    EXPECT_FALSE(replay.takeSentences().empty());
+}
+
+// An export plays a file within a bound on its work: the records, the
+// unpacked bytes, and a flag F10 or power-off sets.
+TEST_F(ReplayTest, TheReadBudgetEndsAReplayAsTheFileEndWould)
+{
+    writeRecording(card + QStringLiteral("/Recordings/long.orec"), 0, 10);
+    const uint64_t chunkBytes
+        = 32 * (RecordFormat::recordHeaderSize + RecordFormat::frameHeaderSize + 200);
+    struct Case
+    {
+        const char *what;
+        uint64_t records;
+        uint64_t unpackedBytes;
+        bool stop;
+        int pings; // played before the end
+        bool spent;
+    };
+    const Case cases[] = {
+        { "unbounded", UINT64_MAX, UINT64_MAX, false, 320, false },
+        { "records", 100, UINT64_MAX, false, 100, true },
+        // Two chunks after the first, which loading reads.
+        { "unpacked bytes", UINT64_MAX, 2 * chunkBytes, false, 3 * 32, true },
+        { "stopped", UINT64_MAX, UINT64_MAX, true, 0, false },
+    };
+    for (const Case &c : cases) {
+        ReplayFrontEnd replay;
+        ASSERT_EQ(replay.load(card, QStringLiteral("Recordings/long.orec")), 0) << c.what;
+        const std::atomic<bool> stop { c.stop };
+        replay.setReadBudget(c.records, c.unpackedBytes, &stop);
+        int pings = 0;
+        unsigned samples = 0;
+        uint32_t periodUs = 0;
+        for (int n = 0; n < 1000 && !replay.finished(); ++n)
+            pings += replay.nextPing(&samples, &periodUs);
+        EXPECT_TRUE(replay.finished()) << c.what;
+        EXPECT_EQ(pings, c.pings) << c.what;
+        EXPECT_EQ(replay.budgetSpent(), c.spent) << c.what;
+        EXPECT_FALSE(replay.damaged()) << c.what;
+    }
+}
+
+// The recording opens on the worker; the keys meanwhile are the unit's.
+TEST_F(ReplayTest, OpeningRunsOnAWorkerAndCanBeDroppedOrFail)
+{
+    record(2000000);
+    QWidget window;
+    EmulatedFrontEnd unused;
+    Sonar replayed(&unused);
+    ReplayControl control(&replayed.sonar, &window);
+    QSignalSpy failed(&control, &ReplayControl::signalStartFailed);
+    QSignalSpy replaying(&control, &ReplayControl::signalReplaying);
+
+    control.start(card, path);
+    EXPECT_TRUE(control.isOpening());
+    EXPECT_EQ(control.relativePath(), path);
+    QKeyEvent jump(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    EXPECT_FALSE(control.handleKey(&jump));
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    EXPECT_TRUE(control.handleKey(&end));
+    control.waitForOpening();
+    EXPECT_FALSE(control.isOpening());
+    EXPECT_FALSE(control.isReplaying());
+    EXPECT_TRUE(control.relativePath().isEmpty());
+
+    control.start(card, QStringLiteral("Recordings/missing.orec"));
+    control.waitForOpening();
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toInt(), -ENOENT);
+    EXPECT_FALSE(control.isReplaying());
+    EXPECT_TRUE(control.relativePath().isEmpty());
+    EXPECT_EQ(replaying.count(), 0);
+
+    // A second start drops the first one's result.
+    control.start(card, QStringLiteral("Recordings/missing.orec"));
+    control.start(card, path);
+    control.waitForOpening();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(control.isReplaying());
+    EXPECT_EQ(replaying.count(), 1);
+    control.end();
 }

@@ -73,6 +73,7 @@ protected:
     {
         auto *list = page.findChild<QComboBox *>(QStringLiteral("comboBoxReplay"));
         list->setCurrentIndex(list->findText(name));
+        _mainWindow()->replayControl()->waitForOpening();
     }
     QString press(const char *button)
     {
