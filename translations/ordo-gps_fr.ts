@@ -1317,6 +1317,25 @@ Veuillez attendre la position.</translation>
     </message>
 </context>
 <context>
+    <name>GoView</name>
+    <message>
+        <source>Bearing %1°</source>
+        <translation>Relèvement %1°</translation>
+    </message>
+    <message>
+        <source>Arrived</source>
+        <translation>Arrivé</translation>
+    </message>
+    <message>
+        <source>Standing still: north up</source>
+        <translation>À l’arrêt : nord en haut</translation>
+    </message>
+    <message>
+        <source>Course up</source>
+        <translation>Route en haut</translation>
+    </message>
+</context>
+<context>
     <name>MapStatusBar</name>
     <message>
         <source>Map cartridge removed.</source>
