@@ -1,6 +1,7 @@
 #include "goview.h"
 
 #include "hardware/beeper.h"
+#include "northarrow.h"
 #include "settings/units.h"
 #include "settings/usersettings.h"
 
@@ -132,7 +133,9 @@ void GoView::changed()
 void GoView::place()
 {
     const int height = m_drawn.approach == GoSteering::Far ? farHeight : fineHeight;
-    const QRect where(m_map.width() - panelWidth - margin, margin, panelWidth, height);
+    // Under the north disc: the top right is the desktop's lake notice, the
+    // bottom the status line and the scale.
+    const QRect where(margin, NorthArrow::placement.bottom() + 1 + margin, panelWidth, height);
     if (!container()) {
         resize(where.size());
         return;

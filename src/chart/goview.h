@@ -9,12 +9,13 @@
 
 class Beeper;
 
-// The "Go" panel at the top right of the map while the boat steers to a
-// destination: the distance in the user's unit, the true bearing and an
-// arrow relative to the course over ground (to north while the boat stands,
-// and the panel says so). Within the last 30 m it grows a large readout and
-// a north-up close-up of the boat around the spot and its error circle; on
-// arrival it sounds a tone once. It redraws only when what it shows changed.
+// The "Go" panel at the top left of the map, under the north disc, while the
+// boat steers to a destination: the distance in the user's unit, the true
+// bearing and an arrow relative to the course over ground (to north while the
+// boat stands, and the panel says so). Within the last 30 m it grows a large
+// readout and a north-up close-up of the boat around the spot and its error
+// circle; on arrival it sounds a tone once. It redraws only when what it
+// shows changed.
 class GoView : public OverlayWindow
 {
     Q_OBJECT
