@@ -1319,6 +1319,10 @@ Veuillez attendre la position.</translation>
 <context>
     <name>GoView</name>
     <message>
+        <source>No Fix</source>
+        <translation>Pas de position</translation>
+    </message>
+    <message>
         <source>Bearing %1°</source>
         <translation>Relèvement %1°</translation>
     </message>

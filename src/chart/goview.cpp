@@ -63,6 +63,8 @@ QString GoView::bearingText() const
 
 QString GoView::stateText() const
 {
+    if (!m_hasFix)
+        return tr("No Fix");
     if (m_steer.approach == GoSteering::Arrived)
         return tr("Arrived");
     return m_steer.fromNorth ? tr("Standing still: north up") : tr("Course up");
@@ -171,6 +173,13 @@ void GoView::slotCourseUpdated(float degrees)
 void GoView::slotSpeedUpdated(float kmh)
 {
     m_speedKmh = kmh;
+    changed();
+}
+
+void GoView::slotGpsFix(GpsProcessor::RMC_FixMode, GpsProcessor::GSA_FixType type,
+                        GpsProcessor::GGA_FixQuality)
+{
+    m_hasFix = type == GpsProcessor::Fix2D || type == GpsProcessor::Fix3D;
     changed();
 }
 

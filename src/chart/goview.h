@@ -2,6 +2,7 @@
 
 #include "gosteering.h"
 #include "gps/geolocation.h"
+#include "gps/gpsprocessor.h"
 #include "overlaywindow.h"
 
 #include <QRect>
@@ -53,6 +54,9 @@ public slots:
     void slotPositionUpdated(const GeoPos2D &position);
     void slotCourseUpdated(float degrees);
     void slotSpeedUpdated(float kmh);
+    // Without a fix the panel keeps the last distance and says "No Fix".
+    void slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
+                    GpsProcessor::GGA_FixQuality quality);
     // The viewer's rectangle; empty while the map is not on screen.
     void slotGeometryUpdated(const QRect &rect);
     void slotNightMode(bool night);
@@ -97,6 +101,7 @@ private:
     float m_speedKmh = 0.0f;
     bool m_active = false;
     bool m_hasBoat = false;
+    bool m_hasFix = true; // until the receiver says otherwise
     bool m_night = false;
     QRect m_map;
     Picture m_drawn;

@@ -164,6 +164,7 @@ void MapSystem::connectOverlays()
             &GoView::slotPositionUpdated);
     connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, go, &GoView::slotCourseUpdated);
     connect(&_gpsProcessor, &GpsProcessor::signalSpeedUpdated, go, &GoView::slotSpeedUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalGpsFix, go, &GoView::slotGpsFix);
     connect(viewer, &LChartViewer::signalViewerGeometryUpdated, go,
             &GoView::slotGeometryUpdated);
     connect(&_userSettings, &UserSettings::signalNightMode, go, &GoView::slotNightMode);

@@ -67,6 +67,11 @@ TEST_F(GoViewTest, TextsInTheUsersUnitAndTheArrowFromTheCourse)
     view.slotSpeedUpdated(0);
     EXPECT_EQ(view.stateText(), QStringLiteral("Standing still: north up"));
     EXPECT_NEAR(view.steer().arrowDeg, 0, 0.1);
+
+    // The fix lost, the last distance stays and the panel says why.
+    view.slotGpsFix(GpsProcessor::NotValid, GpsProcessor::NoFix, GpsProcessor::Invalid);
+    EXPECT_EQ(view.stateText(), QStringLiteral("No Fix"));
+    EXPECT_EQ(view.distanceText(), QStringLiteral("394 ft"));
 }
 
 TEST_F(GoViewTest, FineApproachGrowsACloseUpThatHoldsTheBoat)
