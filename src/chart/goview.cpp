@@ -118,7 +118,8 @@ void GoView::changed()
 {
     if (m_active && m_hasBoat) {
         m_steer = GoSteering::steer(m_boat, m_destination, m_courseDeg, m_speedKmh);
-        if (m_steering.arrivalTone(m_steer.distanceMetres))
+        // A position kept from before the fix was lost is no arrival.
+        if (m_hasFix && m_steering.arrivalTone(m_steer.distanceMetres))
             m_beeper.beep(toneHz, toneMs);
     }
     const Picture now = picture();
