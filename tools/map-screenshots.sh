@@ -38,4 +38,5 @@ shoot() { # rotation mode, picture name, keys pressed before the cursor shot
 
 shoot North-Up arrow-north-up "$(printf 'F4 %.0s' $(seq 60)) $(printf 'F2 %.0s' $(seq 40))"
 shoot Track-Up arrow-track-up-north-arrow ""
+"$ROOT/tools/go-screenshot.sh" "$(dirname "$APP")"
 echo "pictures in $OUT"

@@ -1332,6 +1332,29 @@ Veuillez attendre la position.</translation>
     </message>
 </context>
 <context>
+    <name>GoView</name>
+    <message>
+        <source>No Fix</source>
+        <translation>Pas de position</translation>
+    </message>
+    <message>
+        <source>Bearing %1°</source>
+        <translation>Relèvement %1°</translation>
+    </message>
+    <message>
+        <source>Arrived</source>
+        <translation>Arrivé</translation>
+    </message>
+    <message>
+        <source>Standing still: north up</source>
+        <translation>À l’arrêt : nord en haut</translation>
+    </message>
+    <message>
+        <source>Course up</source>
+        <translation>Route en haut</translation>
+    </message>
+</context>
+<context>
     <name>MapStatusBar</name>
     <message>
         <source>Map cartridge removed.</source>

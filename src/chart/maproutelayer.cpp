@@ -118,6 +118,7 @@ void MapRouteLayer::setShowGoToWaypointRoute(bool show)
 {
     m_showGoTo = show;
     fullMapUpdate();
+    emit signalGoTo(show, m_destination);
 }
 
 void MapRouteLayer::setGoToWaypointDestination(GeoPos2D destination)
@@ -127,6 +128,7 @@ void MapRouteLayer::setGoToWaypointDestination(GeoPos2D destination)
         m_destination = destination;
     }
     fullMapUpdate();
+    emit signalGoTo(m_showGoTo, destination);
 }
 
 bool MapRouteLayer::renderRoute(const LayerView &view, QPainter &painter, Route &route,

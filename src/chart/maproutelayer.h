@@ -47,6 +47,8 @@ public:
 signals:
     // The layer asked the chart to redraw it over an area.
     void signalUpdateArea(const GeoRect &area);
+    // The go-to line was shown or hidden, or its destination changed.
+    void signalGoTo(bool shown, const GeoPos2D &destination);
 
 public slots:
     void slotAppState(AppState::RunState state);

@@ -3,6 +3,7 @@
 #include "display/layoutmanager.h"
 #include "forms/infobox.h"
 #include "gps/gpsprocessor.h"
+#include "hardware/beeper.h"
 #include "lcartridgemanager.h"
 #include "lchartviewcamera.h"
 #include "lchartviewer.h"
@@ -30,6 +31,7 @@ MapSystem::MapSystem(QObject *parent)
     , m_mapArrow(new MapArrow)
     , m_mapStatusBar(new MapStatusBar)
     , m_northArrow(new NorthArrow)
+    , m_goView(new GoView(_beeper))
 {
     s_mapSystem = this;
 }
@@ -48,6 +50,7 @@ MapSystem::~MapSystem()
     delete m_mapArrow;
     delete m_mapStatusBar;
     delete m_northArrow;
+    delete m_goView;
     m_layerManager.reset();
     m_depthInfoCollection.reset();
     m_cartridgeManager.reset();
@@ -108,6 +111,7 @@ void MapSystem::initialize(QWidget *parentWindow)
             [layers](bool isRunning) { layers->OnStateChanged(isRunning); });
     m_mapArrow->setViewer(m_chartViewer);
     m_northArrow->setViewer(m_chartViewer);
+    m_goView->setViewer(m_chartViewer);
     connect(&_AppState, &AppState::signalAppState, this, &MapSystem::slotAppState);
 }
 
@@ -153,6 +157,19 @@ void MapSystem::connectOverlays()
     connect(&_layout, &LayoutManager::signalLayout, north, &NorthArrow::slotLayout);
     connect(&_userSettings, &UserSettings::signalNightMode, north, &NorthArrow::slotNightMode);
     north->slotNightMode(_userSettings.nightMode());
+
+    GoView *go = m_goView;
+    connect(&m_routeLayer, &MapRouteLayer::signalGoTo, go, &GoView::slotGoTo);
+    connect(&_gpsProcessor, &GpsProcessor::signalPositionUpdated, go,
+            &GoView::slotPositionUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, go, &GoView::slotCourseUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalSpeedUpdated, go, &GoView::slotSpeedUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalGpsFix, go, &GoView::slotGpsFix);
+    connect(viewer, &LChartViewer::signalViewerGeometryUpdated, go,
+            &GoView::slotGeometryUpdated);
+    connect(&_userSettings, &UserSettings::signalNightMode, go, &GoView::slotNightMode);
+    connect(&_userSettings, &UserSettings::signalLengthUnits, go, &GoView::slotTextsChanged);
+    go->slotNightMode(_userSettings.nightMode());
 
     MapStatusBar *bar = m_mapStatusBar;
     connect(cursor, &MapCursor::signalCursorActive, bar, &MapStatusBar::slotCursorActive);

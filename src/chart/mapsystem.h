@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "goview.h"
 #include "maparrow.h"
 #include "mapcursor.h"
 #include "maproutelayer.h"
@@ -58,6 +59,7 @@ public:
     MapArrow *mapArrow() const { return m_mapArrow; }
     MapStatusBar *mapStatusBar() const { return m_mapStatusBar; }
     NorthArrow *northArrow() const { return m_northArrow; }
+    GoView *goView() const { return m_goView; }
     navsdk::GeographicPosition cursorLocation() const { return m_cursorLocation; }
     void setCursorLocation(const navsdk::GeographicPosition &pos) { m_cursorLocation = pos; }
 
@@ -96,6 +98,7 @@ private:
     QPointer<MapArrow> m_mapArrow;
     QPointer<MapStatusBar> m_mapStatusBar;
     QPointer<NorthArrow> m_northArrow;
+    QPointer<GoView> m_goView;
     RouteManager m_routeManager;
     MapRouteLayer m_routeLayer;
     WaypointSet m_waypointSet;
