@@ -623,6 +623,36 @@ ajouté jusqu’au dommage.</translation>
         <translation>Coupure</translation>
     </message>
     <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Time Left</source>
+        <translation>Autonomie</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Battery Type</source>
+        <translation>Type de batterie</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Lead-Acid</source>
+        <translation>Plomb-acide</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Lithium LiFePO4</source>
+        <translation>Lithium LiFePO4</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Dim Backlight</source>
+        <translation>Atténuer l’écran</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Never</source>
+        <translation>Jamais</translation>
+    </message>
+    <message>
         <location filename="../src/forms/systemmenuform.ui" line="163"/>
         <source>Night Mode</source>
         <translation>Mode nuit</translation>

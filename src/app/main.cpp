@@ -2,6 +2,7 @@
 #include "app/eula.h"
 #include "app/mainwindow.h"
 #include "app/overlay.h"
+#include "hardware/backlightdimmer.h"
 #include "hardware/sdcard.h"
 #ifndef ORDO_DEVICE_BUILD
 #include "app/countersfile.h"
@@ -60,6 +61,10 @@ int main(int argc, char *argv[])
     QObject::connect(&screenshotKey, &ScreenshotKey::signalMessage, [](const QString &message) {
         InfoBox::showMessage(message, QPoint(250, 200), 2500);
     });
+    // After the screenshot key, so that it sees every key first: the key that
+    // wakes a dimmed panel does nothing else.
+    BacklightDimmer backlightDimmer;
+    app.installEventFilter(&backlightDimmer);
     KeyRepeatFilter::installOnX11();
 #ifndef ORDO_DEVICE_BUILD
     // The desktop has no converter: a stand-in fills its attributes.

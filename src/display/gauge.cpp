@@ -3,6 +3,7 @@
 #include "display/gaugeinfo.h"
 #include "display/gaugeneedle.h"
 #include "display/glimageview.h"
+#include "hardware/batteryestimator.h"
 
 #include <QCoreApplication>
 
@@ -104,4 +105,26 @@ void RangeGauge::setRangeDynamic(bool on)
 VoltageGauge::VoltageGauge(QWindow *window, GLView *parent)
     : Gauge(window, parent, QT_TRANSLATE_NOOP("Gauge", "VOLTAGE"), 9, 14)
 {
+}
+
+QString VoltageGauge::batteryText(int percent, int minutesLeft)
+{
+    return QStringLiteral("%1% %2").arg(percent).arg(BatteryEstimator::timeLeftText(minutesLeft));
+}
+
+void VoltageGauge::setBattery(int percent, int minutesLeft)
+{
+    if (percent == m_percent && minutesLeft == m_minutesLeft)
+        return;
+    m_percent = percent;
+    m_minutesLeft = minutesLeft;
+    retranslate();
+}
+
+void VoltageGauge::retranslate()
+{
+    if (m_percent < 0)
+        Gauge::retranslate();
+    else
+        setLegendString(batteryText(m_percent, m_minutesLeft));
 }

@@ -20,7 +20,7 @@ public:
     void setLocation(const QPointF &location) override;
     void setLegendString(const QString &text);
     // Writes the legend again in the current language.
-    void retranslate();
+    virtual void retranslate();
 
     GLImageView *image() const { return m_image; }
     GaugeNeedle *needle() const { return m_needle; }
@@ -73,8 +73,21 @@ private:
     bool m_rangeDynamic = false;
 };
 
+// The supply voltage on the arc; under it, once the monitor knows them, the
+// battery's charge and time left ("75% 3:25") in place of the legend.
 class VoltageGauge : public Gauge
 {
 public:
     VoltageGauge(QWindow *window, GLView *parent);
+
+    // percent below 0: not known yet (the legend shows); minutes below 0:
+    // no time left known yet.
+    void setBattery(int percent, int minutesLeft);
+    void retranslate() override;
+
+    static QString batteryText(int percent, int minutesLeft);
+
+private:
+    int m_percent = -1;
+    int m_minutesLeft = -1;
 };

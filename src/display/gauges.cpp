@@ -128,6 +128,7 @@ bool GaugeFrameValues::operator==(const GaugeFrameValues &o) const
         && interferenceRejection == o.interferenceRejection && targetAdjust == o.targetAdjust
         && viewRangeMetres == o.viewRangeMetres && rangeAuto == o.rangeAuto
         && rangeDynamic == o.rangeDynamic && supplyVoltage == o.supplyVoltage
+        && batteryPercent == o.batteryPercent && batteryMinutesLeft == o.batteryMinutesLeft
         && waterTemperature == o.waterTemperature
         && waterTemperatureValid == o.waterTemperatureValid
         && temperatureUnits == o.temperatureUnits
@@ -150,6 +151,9 @@ GaugeFrameValues Gauges::currentValues() const
     v.rangeAuto = settings.rangeAuto();
     v.rangeDynamic = settings.rangeDynamic();
     v.supplyVoltage = _adc.getBatteryVoltage();
+    const BatteryEstimator &battery = _adc.batteryEstimate();
+    v.batteryPercent = battery.hasCharge() ? battery.percent() : -1;
+    v.batteryMinutesLeft = battery.minutesLeft();
     v.waterTemperature = _adc.getWaterTemperature(v.waterTemperatureValid);
     v.temperatureUnits = settings.temperatureUnits();
     v.waterTemperatureVisible = settings.waterTemperatureVisible();
@@ -173,6 +177,7 @@ void Gauges::applyValues(const GaugeFrameValues &v)
     m_range->setRangeAuto(v.rangeAuto);
     m_range->setRangeDynamic(v.rangeDynamic);
     m_voltage->setCurrentValue(v.supplyVoltage);
+    m_voltage->setBattery(v.batteryPercent, v.batteryMinutesLeft);
 
     m_waterTemperatureValid = v.waterTemperatureValid;
     setWaterTemperature(v.waterTemperature);

@@ -27,6 +27,8 @@ struct GaugeFrameValues
     bool rangeAuto = true;
     bool rangeDynamic = false;
     float supplyVoltage = 12.3f;
+    int batteryPercent = -1; // not known yet
+    int batteryMinutesLeft = -1;
     float waterTemperature = 10.0f;
     bool waterTemperatureValid = false;
     int temperatureUnits = 0;

@@ -19,6 +19,9 @@
 
 namespace {
 const QPoint infoBoxPosition(415, 200);
+// The dimming list's times; 0 never dims.
+constexpr int dimMinutes[] = { 0, 1, 2, 5, 10, 30 };
+constexpr int dimEntries = int(sizeof dimMinutes / sizeof *dimMinutes);
 } // namespace
 
 SystemMenuForm::SystemMenuForm(QWidget *parent)
@@ -100,6 +103,19 @@ QColor SystemMenuForm::batteryColor(int percent)
     return QColor(Qt::darkGreen);
 }
 
+int SystemMenuForm::backlightDimIndex(int minutes)
+{
+    int index = 0;
+    while (index + 1 < dimEntries && dimMinutes[index + 1] <= minutes)
+        ++index;
+    return index;
+}
+
+int SystemMenuForm::backlightDimMinutes(int index)
+{
+    return dimMinutes[qBound(0, index, dimEntries - 1)];
+}
+
 int SystemMenuForm::batteryMeterPercent() const
 {
     return ui->progressBarBattery->value();
@@ -120,6 +136,8 @@ void SystemMenuForm::refresh()
     ui->checkBoxNightMode->setChecked(s.nightMode());
     ui->checkBoxKeypadSound->setChecked(s.keypadSound());
     ui->comboBoxPowerdown->setCurrentIndex(cutoffIndex(s.batteryCutoff()));
+    ui->comboBoxBatteryType->setCurrentIndex(s.batteryChemistry());
+    ui->comboBoxBacklightDim->setCurrentIndex(backlightDimIndex(s.backlightDimMinutes()));
     buildTransducerSlider();
     blockAllSignals(false);
     showTransducerLabel();
@@ -151,9 +169,15 @@ void SystemMenuForm::slotBatteryVoltageUpdated(float volts)
 
 void SystemMenuForm::showBatteryMeter()
 {
-    const int percent = batteryPercent(m_batteryVoltage, _userSettings.batteryCutoff());
+    // The charge read on the battery's curve once the monitor has one; until
+    // then the voltage between the cut-off and a full battery.
+    const BatteryEstimator &estimate = _adc.batteryEstimate();
+    const int percent = estimate.hasCharge()
+        ? qMax(1, estimate.percent())
+        : batteryPercent(m_batteryVoltage, _userSettings.batteryCutoff());
     ui->labelBatteryVoltage->setText(LocaleFormat::number(m_batteryVoltage, 1)
                                      + QLatin1Char('V'));
+    ui->labelBatteryTimeLeftValue->setText(BatteryEstimator::timeLeftText(estimate.minutesLeft()));
     ui->progressBarBattery->setValue(percent);
     const QColor color = batteryColor(percent);
     if (color == m_batteryColor)
@@ -230,6 +254,16 @@ void SystemMenuForm::on_comboBoxPowerdown_currentIndexChanged(int index)
 {
     _userSettings.setBatteryCutoff(AppState::minBatteryCutoff + cutoffStepVolts * index);
     showBatteryMeter();
+}
+
+void SystemMenuForm::on_comboBoxBatteryType_currentIndexChanged(int index)
+{
+    _userSettings.setBatteryChemistry(BatteryCurve::Chemistry(index));
+}
+
+void SystemMenuForm::on_comboBoxBacklightDim_currentIndexChanged(int index)
+{
+    _userSettings.setBacklightDimMinutes(backlightDimMinutes(index));
 }
 
 void SystemMenuForm::showInfo(const QString &message)

@@ -16,8 +16,9 @@ class SystemMenuForm;
 }
 
 // The "System" page: sonar source, units, language, time offset, transducer
-// offset, menu colours, night mode, key sound, battery cut-off, the unit's
-// details and battery meter, and saving and restoring all settings.
+// offset, menu colours, night mode, key sound, battery cut-off and type, the
+// backlight's dimming, the unit's details, the battery's charge and time left,
+// and saving and restoring all settings.
 class SystemMenuForm : public LKeyNavWidget
 {
     Q_OBJECT
@@ -43,6 +44,10 @@ public:
     // The meter's percent (1 to 100) and colour for a voltage and cut-off.
     static int batteryPercent(float volts, float cutoff);
     static QColor batteryColor(int percent);
+    // The dimming list's entry of a time in minutes (the longest entry not
+    // above it), and the minutes of an entry.
+    static int backlightDimIndex(int minutes);
+    static int backlightDimMinutes(int index);
 
     float batteryVoltage() const { return m_batteryVoltage; }
     int batteryMeterPercent() const;
@@ -73,6 +78,8 @@ private slots:
     void on_checkBoxNightMode_toggled(bool on);
     void on_checkBoxKeypadSound_toggled(bool on);
     void on_comboBoxPowerdown_currentIndexChanged(int index);
+    void on_comboBoxBatteryType_currentIndexChanged(int index);
+    void on_comboBoxBacklightDim_currentIndexChanged(int index);
     void on_pushButtonSaveSettings_clicked();
     void on_pushButtonRestoreSettings_clicked();
     void on_pushButtonDefaultSettings_clicked();

@@ -1,5 +1,6 @@
 #include "adc.h"
 
+#include "hardware/beeper.h"
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
 #include "settings/usersettings.h"
@@ -79,8 +80,11 @@ bool readAttribute(const QString &path, unsigned &value)
 } // namespace
 
 Adc::Adc()
+    : m_secondsNow([this] { return double(m_clock.elapsed()) / 1000.0; })
 {
+    m_clock.start();
     qRegisterMetaType<Temperature>("Temperature");
+    qRegisterMetaType<BatteryEstimator::Warning>();
     connect(&_AppState, &AppState::signalAppState, this, &Adc::slotAppState);
 }
 
@@ -182,7 +186,18 @@ void Adc::updateBattery(unsigned raw)
     m_batteryVoltage = a * m_batteryFirstStage + (1.0f - a) * m_batteryVoltage;
     if (m_batteryReadings < scheduleLength - 1)
         m_coefficient = coefficientSchedule[++m_batteryReadings];
+    m_estimator.setChemistry(_userSettings.batteryChemistry());
+    m_estimator.setCutoffVolts(_userSettings.batteryCutoff());
+    // The estimate takes the readings themselves: it sets aside those taken
+    // during a transmit pulse, which the smoothing would spread.
+    const BatteryEstimator::Warning warning
+        = m_estimator.addReading(m_secondsNow(), batteryVolts(raw));
     emit signalBatteryVoltageUpdated(m_batteryVoltage);
+    if (warning == BatteryEstimator::NoWarning)
+        return;
+    _beeper.beep(warning == BatteryEstimator::LowCharge ? lowChargeToneHz : lowTimeToneHz,
+                 warningToneMs);
+    emit signalBatteryWarning(warning);
 }
 
 void Adc::updateWaterTemperature(unsigned raw)

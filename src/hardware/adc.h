@@ -1,15 +1,20 @@
 #pragma once
 
 #include "app/appstate.h"
+#include "hardware/batteryestimator.h"
 #include "settings/temperature.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 
+#include <functional>
+
 // The supply and temperature monitor: samples the board's converter every
 // 500 ms, one channel a tick (battery, then water temperature), smooths the
-// battery voltage and publishes each value once a second. The same timer does
-// the system's periodic housekeeping.
+// battery voltage and publishes each value once a second, with the battery's
+// charge and time left; it sounds a tone at 20 % and at ten minutes left. The
+// same timer does the system's periodic housekeeping.
 class Adc : public QObject
 {
     Q_OBJECT
@@ -26,6 +31,9 @@ public:
     static constexpr int maintenanceTicks = 500;
     static constexpr float simulatorWaterTemperature = 14.0f;
     static constexpr float minValidWaterTemperature = -20.0f;
+    static constexpr int lowChargeToneHz = 2000;
+    static constexpr int lowTimeToneHz = 2600;
+    static constexpr int warningToneMs = 700;
 
     Adc();
 
@@ -50,12 +58,20 @@ public:
     // (a system path).
     static QString attributePath(unsigned channel);
 
+    // The live battery's charge and time left (never a replay's).
+    const BatteryEstimator &batteryEstimate() const { return m_estimator; }
+    // Seconds on the clock the estimate runs on; tests set one they move
+    // by hand. By default the monotonic clock.
+    void setClock(std::function<double()> secondsNow) { m_secondsNow = std::move(secondsNow); }
+
     int timerId() const { return m_timerId; }
     float smoothingCoefficient() const { return m_coefficient; }
 
 signals:
     void signalBatteryVoltageUpdated(float volts);
     void signalWaterTempUpdated(Temperature temperature, bool valid);
+    // The charge came down to 20 % or the time left to ten minutes; once each.
+    void signalBatteryWarning(BatteryEstimator::Warning warning);
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -83,6 +99,9 @@ private:
     float m_replayedWaterCelsius = 0.0f;
     bool m_replayedWaterValid = false;
     int m_ticks = 0;
+    BatteryEstimator m_estimator;
+    QElapsedTimer m_clock;
+    std::function<double()> m_secondsNow;
 };
 
 extern Adc _adc;

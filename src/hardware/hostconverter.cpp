@@ -16,25 +16,32 @@ constexpr double pi = 3.14159265358979323846;
 constexpr float sonarTxSupplyVolts = 24.0f;
 constexpr unsigned maxCount = 4095;
 
-// The converter counts that the monitor turns back into these values.
-unsigned batteryCount(float volts)
+// The converter counts, before rounding, that the monitor turns back into
+// these values.
+float batteryCount(float volts)
 {
-    return unsigned(std::lround((volts - 0.42f) / 0.0048339842f));
+    return (volts - 0.42f) / 0.0048339842f;
 }
 
-unsigned waterCount(float celsius)
+float waterCount(float celsius)
 {
-    return unsigned(std::lround((74.267853f - celsius) / 0.02374666f));
+    return (74.267853f - celsius) / 0.02374666f;
 }
 
-unsigned sonarTxCount(float volts)
+float sonarTxCount(float volts)
 {
-    return unsigned(std::lround(volts / 0.0090393191f));
+    return volts / 0.0090393191f;
 }
 } // namespace
 
 HostConverter::HostConverter(QObject *parent)
+    : HostConverter(Battery(), parent)
+{
+}
+
+HostConverter::HostConverter(const Battery &battery, QObject *parent)
     : QObject(parent)
+    , m_battery(battery)
     , m_attributes {
         { { Adc::Battery, {} }, { Adc::WaterTemperature, {} }, { Adc::SonarTxSupply, {} } }
     }
@@ -55,10 +62,33 @@ void HostConverter::timerEvent(QTimerEvent *event)
         update(m_clock.elapsed() / 1000.0);
 }
 
-float HostConverter::batteryVolts(double seconds)
+double HostConverter::fallPercentPerSecond() const
 {
-    const double volts = fullBatteryVolts - dischargeVoltsPerHour * seconds / 3600.0;
-    return float(std::max(volts, double(restingBatteryVolts)));
+    // The cold battery gives less of its rated capacity.
+    return 100.0
+        / (m_battery.warmHours * 3600.0
+           * double(BatteryCurve::capacityFactor(m_battery.chemistry, m_battery.celsius)));
+}
+
+float HostConverter::batteryPercent(double seconds) const
+{
+    const double percent = double(m_battery.startPercent) - fallPercentPerSecond() * seconds;
+    return float(std::max(percent, double(BatteryCurve::lowestPercent)));
+}
+
+float HostConverter::batteryVolts(double seconds) const
+{
+    return BatteryCurve::loadedVolts(m_battery.chemistry, batteryPercent(seconds))
+        - BatteryCurve::coldSagVolts(m_battery.chemistry, m_battery.celsius);
+}
+
+double HostConverter::minutesToCutoff(double seconds, float cutoffVolts) const
+{
+    const float sag = BatteryCurve::coldSagVolts(m_battery.chemistry, m_battery.celsius);
+    const double cutoffPercent
+        = BatteryCurve::percentAtLoadedVolts(m_battery.chemistry, cutoffVolts + sag);
+    const double left = (double(batteryPercent(seconds)) - cutoffPercent) / fallPercentPerSecond();
+    return std::max(left, 0.0) / 60.0;
 }
 
 float HostConverter::waterCelsius(double seconds)
@@ -69,12 +99,16 @@ float HostConverter::waterCelsius(double seconds)
 
 void HostConverter::update(double seconds)
 {
-    // A count or two of noise, as a real converter gives.
-    std::uniform_int_distribution<int> jitter(-2, 2);
-    const auto noisy = [&](unsigned count) {
-        return unsigned(std::clamp(int(count) + jitter(m_noise), 0, int(maxCount)));
+    // A count or two of noise ahead of the rounding, as a real converter's
+    // input has.
+    std::uniform_real_distribution<float> jitter(-2.0f, 2.0f);
+    const auto noisy = [&](float count) {
+        return unsigned(std::clamp(int(std::lround(count + jitter(m_noise))), 0, int(maxCount)));
     };
-    write(m_attributes[0], noisy(batteryCount(batteryVolts(seconds))));
+    // Some readings fall on a transmit pulse.
+    const bool pulse = m_noise() % unsigned(pingDutyDivisor) == 0;
+    const float battery = batteryVolts(seconds) - (pulse ? pingSagVolts : 0.0f);
+    write(m_attributes[0], noisy(batteryCount(battery)));
     write(m_attributes[1], noisy(waterCount(waterCelsius(seconds))));
     write(m_attributes[2], noisy(sonarTxCount(sonarTxSupplyVolts)));
 }

@@ -51,6 +51,7 @@ UserSettings::UserSettings()
     qRegisterMetaType<Language::Languages>();
     qRegisterMetaType<Units::Length>();
     qRegisterMetaType<Temperature>();
+    qRegisterMetaType<BatteryCurve::Chemistry>();
     qRegisterMetaType<Speed>();
     qRegisterMetaType<GeoData::StringFormat>();
     qRegisterMetaType<LColors::Colors>();
@@ -165,11 +166,20 @@ void UserSettings::setMaxPingRate(int rate)
 void UserSettings::setViewVisible(View view, bool visible, bool update)
 {
     m_visible[view] = visible;
+    followSonarPicture();
     if (update)
         emit signalLayoutChanged();
     // The display menu follows map-only even through a recall.
     if (view == MapOnly)
         emit signalShowMapOnly(visible);
+}
+
+void UserSettings::followSonarPicture()
+{
+    const bool picture = !m_visible[MapOnly]
+        && (m_visible[Flasher] || m_visible[VerticalFlasher] || m_visible[VerticalFlasherZoom]
+            || m_visible[Chart] || m_visible[ChartZoom]);
+    _sonarSystem.setReadoutOnly(!picture);
 }
 
 // Picture.
@@ -199,6 +209,16 @@ void UserSettings::setBacklightLevel(int level)
     m_backlightLevel = qBound(minBacklight, level, maxBacklight);
     if (s_backlight)
         s_backlight(unsigned(m_backlightLevel), false);
+}
+
+void UserSettings::setBacklightDimMinutes(int minutes)
+{
+    minutes = qBound(minBacklightDimMinutes, minutes, maxBacklightDimMinutes);
+    if (minutes == m_backlightDimMinutes)
+        return;
+    m_backlightDimMinutes = minutes;
+    if (signalsAllowed())
+        emit signalBacklightDimMinutes(minutes);
 }
 
 void UserSettings::setUserLayout(int index, UserDisplaySettings::Mode mode)
@@ -415,6 +435,17 @@ void UserSettings::setBatteryCutoff(float volts)
         emit signalBatteryCutoff(volts);
 }
 
+void UserSettings::setBatteryChemistry(BatteryCurve::Chemistry chemistry)
+{
+    const auto clamped = BatteryCurve::Chemistry(
+        qBound<int>(BatteryCurve::minChemistry, chemistry, BatteryCurve::maxChemistry));
+    if (clamped == m_batteryChemistry)
+        return;
+    m_batteryChemistry = clamped;
+    if (signalsAllowed())
+        emit signalBatteryChemistry(clamped);
+}
+
 // Files.
 
 bool UserSettings::save_User()
@@ -474,6 +505,7 @@ void UserSettings::save(QSettings &s) const
     s.setValue(QStringLiteral("background_color"), backgroundColorIndex());
     s.setValue(QStringLiteral("bottom_enhance"), m_bottomEnhance);
     s.setValue(QStringLiteral("backlight_level"), m_backlightLevel);
+    s.setValue(QStringLiteral("backlight_dim_minutes"), m_backlightDimMinutes);
     s.setValue(QStringLiteral("user_layout_index"), m_userLayout);
     s.setValue(QStringLiteral("show_saved_route"), m_showSavedRoute);
     s.setValue(QStringLiteral("saved_route_name"), m_savedRouteName);
@@ -493,6 +525,7 @@ void UserSettings::save(QSettings &s) const
     s.setValue(QStringLiteral("night_mode"), m_nightMode);
     s.setValue(QStringLiteral("keypad_sounds"), m_keypadSound);
     s.setValue(QStringLiteral("battery_cutoff"), m_batteryCutoff);
+    s.setValue(QStringLiteral("battery_chemistry"), int(m_batteryChemistry));
     s.sync();
 }
 
@@ -521,10 +554,12 @@ void UserSettings::apply(const QSettings *s)
     // Written directly: the caller lays out the screen once at the end.
     for (int view = 0; view < ViewCount; ++view)
         m_visible[view] = read(views[view].key, views[view].visible).toBool();
+    followSonarPicture();
     setEchoColorIndex(read("echo_color_palette", 2).toInt());
     setBackgroundColorIndex(read("background_color", 2).toInt());
     setBottomEnhance(read("bottom_enhance", 0).toInt());
     setBacklightLevel(read("backlight_level", 12).toInt());
+    setBacklightDimMinutes(read("backlight_dim_minutes", 0).toInt());
     setUserLayout(read("user_layout_index", 0).toInt(), UserDisplaySettings::SelectOnly);
     setShowSavedRoute(read("show_saved_route", false).toBool());
     setSavedRouteName(read("saved_route_name", QString()).toString());
@@ -546,6 +581,8 @@ void UserSettings::apply(const QSettings *s)
     setNightMode(read("night_mode", false).toBool());
     setKeypadSound(read("keypad_sounds", true).toBool());
     setBatteryCutoff(read("battery_cutoff", 9.0f).toFloat());
+    setBatteryChemistry(
+        BatteryCurve::Chemistry(read("battery_chemistry", int(BatteryCurve::SealedLeadAcid)).toInt()));
 }
 
 void UserSettings::emitAllSignals()
@@ -569,4 +606,6 @@ void UserSettings::emitAllSignals()
     emit signalNightMode(m_nightMode);
     emit signalKeypadSound(m_keypadSound);
     emit signalBatteryCutoff(m_batteryCutoff);
+    emit signalBatteryChemistry(m_batteryChemistry);
+    emit signalBacklightDimMinutes(m_backlightDimMinutes);
 }

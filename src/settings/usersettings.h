@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "display/autorange.h"
 #include "display/autozoom.h"
+#include "hardware/batterycurve.h"
 #include "settings/basiccolors.h"
 #include "settings/geodata.h"
 #include "settings/language.h"
@@ -73,6 +74,9 @@ public:
     static constexpr int minBacklight = 1;
     static constexpr int maxBacklight = 20;
     static constexpr int nightBacklight = 4;
+    // 0: the backlight never dims.
+    static constexpr int minBacklightDimMinutes = 0;
+    static constexpr int maxBacklightDimMinutes = 60;
     static constexpr int minLanguage = Language::English;
     static constexpr int maxLanguage = Language::French;
     static constexpr int minLengthUnits = Units::Feet;
@@ -171,6 +175,11 @@ public:
     // by the application before main() runs.
     using Backlight = void (*)(unsigned level, bool allowOff);
     static void setBacklight(Backlight backlight) { s_backlight = backlight; }
+    // The level the panel shows now: night mode's or the user's.
+    int backlightShown() const { return m_nightMode ? nightBacklight : m_backlightLevel; }
+    // Minutes without a key before the backlight dims; 0 never.
+    int backlightDimMinutes() const { return m_backlightDimMinutes; }
+    void setBacklightDimMinutes(int minutes);
     int userLayout() const { return m_userLayout; }
     void setUserLayout(int index, UserDisplaySettings::Mode mode);
 
@@ -215,6 +224,8 @@ public:
     void setKeypadSound(bool on);
     float batteryCutoff() const { return m_batteryCutoff; }
     void setBatteryCutoff(float volts);
+    BatteryCurve::Chemistry batteryChemistry() const { return m_batteryChemistry; }
+    void setBatteryChemistry(BatteryCurve::Chemistry chemistry);
 
     // False when the file could not be written whole.
     bool save_User();
@@ -246,6 +257,8 @@ signals:
     void signalNightMode(bool isNightMode);
     void signalKeypadSound(bool isKeypadSound);
     void signalBatteryCutoff(float voltage);
+    void signalBatteryChemistry(BatteryCurve::Chemistry chemistry);
+    void signalBacklightDimMinutes(int minutes);
     // The screen must be laid out again (a view was shown or hidden).
     void signalLayoutChanged();
 
@@ -260,6 +273,8 @@ private:
     // applies the defaults.
     void apply(const QSettings *settings);
     void emitBeamWidth();
+    // The sonar pings at its rate only while a sonar picture shows.
+    void followSonarPicture();
     // Signals are held back while the automatic copy is being recalled.
     bool signalsAllowed() const { return !m_recalling; }
 
@@ -285,6 +300,7 @@ private:
     int m_backgroundColor = 2;
     int m_bottomEnhance = 0;
     int m_backlightLevel = 12;
+    int m_backlightDimMinutes = 0;
     int m_userLayout = 0;
 
     bool m_showSavedRoute = false;
@@ -306,6 +322,7 @@ private:
     bool m_nightMode = false;
     bool m_keypadSound = true;
     float m_batteryCutoff = 10.0f;
+    BatteryCurve::Chemistry m_batteryChemistry = BatteryCurve::SealedLeadAcid;
 };
 
 extern UserSettings _userSettings;

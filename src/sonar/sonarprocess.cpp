@@ -129,6 +129,8 @@ bool SonarProcess::takePing()
     const int rate = m_pingRate.load(std::memory_order_relaxed);
     const Mode mode = m_mode.load(std::memory_order_relaxed);
     uint32_t period = basePeriodUs(rate);
+    if (m_readoutOnly.load(std::memory_order_relaxed))
+        period = std::max(period, readoutPeriodUs);
     if (mode != SimulatorOff) {
         // The timer keeps its phase, so simulated pings stay on schedule.
         m_pingTimer->setPeriod(period);

@@ -44,6 +44,10 @@ public:
 
     int pingRate() const { return m_pingRate.load(std::memory_order_relaxed); }
     void setPingRate(int rate);
+    // While no sonar picture shows, pings come only as fast as the depth
+    // readout and the depth log use them, whatever the ping rate.
+    bool readoutOnly() const { return m_readoutOnly.load(std::memory_order_relaxed); }
+    void setReadoutOnly(bool on) { m_readoutOnly.store(on, std::memory_order_relaxed); }
     int interferenceRejection() const
     {
         return m_interferenceRejection.load(std::memory_order_relaxed);
@@ -98,6 +102,9 @@ public:
     static unsigned ditherDelay(unsigned level);
     // The period between pings for a ping-rate step: 8, 10.67, 16 or 32 pings a second.
     static uint32_t basePeriodUs(int pingRate) { return uint32_t(4 - pingRate) * 31250u; }
+    // Two pings a second: the readout's text changes no faster, and the log
+    // keeps a depth a second.
+    static constexpr uint32_t readoutPeriodUs = 500000;
 
     // Starts the sonar thread; once only. Returns pthread_create's result
     // (EALREADY on a second call).
@@ -137,6 +144,7 @@ private:
 
     std::atomic<bool> m_pause { false };
     std::atomic<int> m_pingRate { 0 };
+    std::atomic<bool> m_readoutOnly { false };
     std::atomic<int> m_interferenceRejection { 0 };
     std::atomic<float> m_desiredRangeMeters { 0.0f };
     std::atomic<float> m_waterDepth { initialWaterDepth };

@@ -284,17 +284,18 @@ TEST_F(AdcTest, DesktopConverterGivesALiveBatteryAndColdWater)
     converter.update(0.0);
     for (int i = 0; i < 100; ++i)
         tick(adc);
-    EXPECT_NEAR(adc.getBatteryVoltage(), 12.8, 0.05);
+    // Full, under the load, less the odd reading on a transmit pulse.
+    EXPECT_NEAR(adc.getBatteryVoltage(), 12.55, 0.05);
     bool valid = false;
     const float celsius = adc.getWaterTemperature(valid);
     EXPECT_TRUE(valid);
     EXPECT_GE(celsius, 1.9f);
     EXPECT_LE(celsius, 4.1f);
 
-    converter.update(3600.0);
+    converter.update(4 * 3600.0);
     for (int i = 0; i < 100; ++i)
         tick(adc);
-    EXPECT_NEAR(adc.getBatteryVoltage(), 12.55, 0.05) << "discharges slowly";
+    EXPECT_NEAR(adc.getBatteryVoltage(), 12.05, 0.05) << "half discharged after half its hours";
 
     // A value written by hand stays.
     writeChannel(Adc::Battery, "1671\n");

@@ -84,6 +84,8 @@ void expectDefaults(const UserSettings &s)
     EXPECT_FALSE(s.nightMode());
     EXPECT_TRUE(s.keypadSound());
     EXPECT_FLOAT_EQ(s.batteryCutoff(), 9.0f);
+    EXPECT_EQ(s.batteryChemistry(), BatteryCurve::SealedLeadAcid);
+    EXPECT_EQ(s.backlightDimMinutes(), 0) << "the backlight does not dim unless asked";
 }
 
 // Moves every setting away from its default.
@@ -127,6 +129,8 @@ void changeEverything(UserSettings &s)
     s.setSystemColors(LColors::Light);
     s.setKeypadSound(false);
     s.setBatteryCutoff(10.5f);
+    s.setBatteryChemistry(BatteryCurve::LithiumIronPhosphate);
+    s.setBacklightDimMinutes(5);
     // Last: the unit also limits the offset and the dynamic range.
     s.setLengthUnits(Units::Meters);
 }
@@ -174,6 +178,8 @@ void expectEverythingChanged(const UserSettings &s)
     EXPECT_FALSE(s.nightMode());
     EXPECT_FALSE(s.keypadSound());
     EXPECT_FLOAT_EQ(s.batteryCutoff(), 10.5f);
+    EXPECT_EQ(s.batteryChemistry(), BatteryCurve::LithiumIronPhosphate);
+    EXPECT_EQ(s.backlightDimMinutes(), 5);
 }
 } // namespace
 
@@ -333,6 +339,18 @@ TEST_F(UserSettingsTest, SettersClampIntoTheirRanges)
           [](const UserSettings &s) { return s.transducerDepthOffsetCentimeters(); }, 0 },
         { "battery cut-off 14 V", [](UserSettings &s) { s.setBatteryCutoff(14.0f); },
           [](const UserSettings &s) { return s.batteryCutoff(); }, AppState::maxBatteryCutoff },
+        { "chemistry 5",
+          [](UserSettings &s) { s.setBatteryChemistry(BatteryCurve::Chemistry(5)); },
+          [](const UserSettings &s) { return s.batteryChemistry(); },
+          BatteryCurve::LithiumIronPhosphate },
+        { "chemistry -1",
+          [](UserSettings &s) { s.setBatteryChemistry(BatteryCurve::Chemistry(-1)); },
+          [](const UserSettings &s) { return s.batteryChemistry(); }, BatteryCurve::SealedLeadAcid },
+        { "dim after 90 min", [](UserSettings &s) { s.setBacklightDimMinutes(90); },
+          [](const UserSettings &s) { return s.backlightDimMinutes(); },
+          UserSettings::maxBacklightDimMinutes },
+        { "dim after -3 min", [](UserSettings &s) { s.setBacklightDimMinutes(-3); },
+          [](const UserSettings &s) { return s.backlightDimMinutes(); }, 0 },
     };
     for (const Case &c : cases) {
         UserSettings s;
@@ -383,6 +401,11 @@ TEST_F(UserSettingsTest, ChangeSignalsOnlyOnARealChange)
           false },
         { SIGNAL(signalBatteryCutoff(float)), [](UserSettings &s) { s.setBatteryCutoff(11.5f); },
           11.5f },
+        { SIGNAL(signalBatteryChemistry(BatteryCurve::Chemistry)),
+          [](UserSettings &s) { s.setBatteryChemistry(BatteryCurve::LithiumIronPhosphate); },
+          QVariant::fromValue(BatteryCurve::LithiumIronPhosphate) },
+        { SIGNAL(signalBacklightDimMinutes(int)),
+          [](UserSettings &s) { s.setBacklightDimMinutes(2); }, 2 },
         { SIGNAL(signalTransducerDepthOffset(float)),
           [](UserSettings &s) { s.setTransducerDepthOffsetCentimeters(45.0f); }, 0.45f },
         { SIGNAL(signalTransducerBeamWidth(float)),
@@ -397,6 +420,35 @@ TEST_F(UserSettingsTest, ChangeSignalsOnlyOnARealChange)
         ASSERT_EQ(spy.count(), 1) << c.signal;
         EXPECT_EQ(spy.at(0).at(0), c.argument) << c.signal;
     }
+}
+
+// The sonar pings at its rate only while some sonar picture shows.
+TEST_F(UserSettingsTest, PingsOnlyForTheReadoutWhileNoSonarPictureShows)
+{
+    settings.loadDefaults();
+    EXPECT_FALSE(_sonarSystem.readoutOnly());
+    settings.setShowMapOnly(true, false);
+    EXPECT_TRUE(_sonarSystem.readoutOnly());
+    settings.setShowMapOnly(false, false);
+    EXPECT_FALSE(_sonarSystem.readoutOnly());
+
+    const UserSettings::View pictures[]
+        = { UserSettings::Flasher, UserSettings::VerticalFlasher,
+            UserSettings::VerticalFlasherZoom, UserSettings::Chart, UserSettings::ChartZoom };
+    for (UserSettings::View view : pictures)
+        settings.setViewVisible(view, false, false);
+    EXPECT_TRUE(_sonarSystem.readoutOnly()) << "the map and the gauges alone";
+    settings.setViewVisible(UserSettings::VerticalFlasher, true, false);
+    EXPECT_FALSE(_sonarSystem.readoutOnly());
+
+    // A recall writes the views without their setter.
+    settings.setShowMapOnly(true, false);
+    settings.save_User();
+    settings.setShowMapOnly(false, false);
+    ASSERT_TRUE(settings.recall_User());
+    EXPECT_TRUE(_sonarSystem.readoutOnly());
+    settings.loadDefaults();
+    EXPECT_FALSE(_sonarSystem.readoutOnly());
 }
 
 TEST_F(UserSettingsTest, SmallChangesBelowTheTolerancesAreIgnored)
@@ -572,9 +624,11 @@ TEST_F(UserSettingsTest, FileHoldsEveryKeyWithItsType)
 {
     settings.save_Auto();
     const QSettings file(UserSettings::organisation, UserSettings::autoApplication);
-    EXPECT_EQ(file.allKeys().size(), 13 + UserSettings::ViewCount + 5 + 7 + 11);
+    EXPECT_EQ(file.allKeys().size(), 13 + UserSettings::ViewCount + 6 + 7 + 12);
     EXPECT_EQ(file.value(QStringLiteral("saved_route_name")).userType(), QMetaType::QString);
     EXPECT_FLOAT_EQ(file.value(QStringLiteral("battery_cutoff")).toFloat(), 10.0f);
+    EXPECT_EQ(file.value(QStringLiteral("battery_chemistry")).toInt(), BatteryCurve::SealedLeadAcid);
+    EXPECT_EQ(file.value(QStringLiteral("backlight_dim_minutes")).toInt(), 0);
     EXPECT_EQ(file.value(QStringLiteral("show_map_only")).toString(), QStringLiteral("false"));
 }
 
@@ -609,6 +663,8 @@ TEST_F(UserSettingsTest, StartUpRecallHoldsSignalsBackThenEmitsAllInOrder)
     record(&UserSettings::signalNightMode, "nightMode");
     record(&UserSettings::signalKeypadSound, "keypadSound");
     record(&UserSettings::signalBatteryCutoff, "batteryCutoff");
+    record(&UserSettings::signalBatteryChemistry, "batteryChemistry");
+    record(&UserSettings::signalBacklightDimMinutes, "backlightDim");
     record(&UserSettings::signalLayoutChanged, "layout");
     QSignalSpy language(&restarted, &UserSettings::signalLanguage);
     QSignalSpy offset(&restarted, &UserSettings::signalTransducerDepthOffset);
@@ -633,7 +689,9 @@ TEST_F(UserSettingsTest, StartUpRecallHoldsSignalsBackThenEmitsAllInOrder)
                                  "systemColors",
                                  "nightMode",
                                  "keypadSound",
-                                 "batteryCutoff" };
+                                 "batteryCutoff",
+                                 "batteryChemistry",
+                                 "backlightDim" };
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(restarted.showMapOnly());
     ASSERT_EQ(language.count(), 1);

@@ -205,16 +205,22 @@ TEST_F(SonarLoop, SleepsUntilEachPingIsDue)
     {
         SonarProcess::Mode mode;
         int pingRate, rejection;
+        bool readoutOnly; // no sonar picture shows: two pings a second
         uint64_t shortPeriod, longPeriod;
     };
     const Case cases[] = {
-        { SonarProcess::SimulatorIceFishing, 3, 0, 31'250, 31'250 },
-        { SonarProcess::SimulatorOpenWater, 0, 0, 125'000, 125'000 },
-        { SonarProcess::SimulatorOff, 3, 12, 31'250, 67'250 },
-        { SonarProcess::SimulatorOff, 1, 0, 93'750, 96'750 },
+        { SonarProcess::SimulatorIceFishing, 3, 0, false, 31'250, 31'250 },
+        { SonarProcess::SimulatorOpenWater, 0, 0, false, 125'000, 125'000 },
+        { SonarProcess::SimulatorOff, 3, 12, false, 31'250, 67'250 },
+        { SonarProcess::SimulatorOff, 1, 0, false, 93'750, 96'750 },
+        { SonarProcess::SimulatorIceFishing, 3, 0, true, 500'000, 500'000 },
+        { SonarProcess::SimulatorOff, 0, 12, true, 500'000, 536'000 },
+        { SonarProcess::SimulatorOpenWater, 3, 0, false, 31'250, 31'250 },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " rate " << c.pingRate);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " rate " << c.pingRate
+                                        << (c.readoutOnly ? " readout only" : ""));
+        sonar.setReadoutOnly(c.readoutOnly);
         sonar.setMode(c.mode);
         sonar.setPingRate(c.pingRate);
         sonar.setInterferenceRejection(c.rejection);
