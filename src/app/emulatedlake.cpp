@@ -43,10 +43,15 @@ bool EmulatedLake::insertFirstCard(const QString &card)
     const QString mount = SystemPaths::resolve(QLatin1String(SDCard::firstPartitionMount));
     if (!copyTree(card, mount))
         return false;
-    // The card counts as inserted once its device and partition exist.
-    for (const QString &path : { device, device + QLatin1String("p1") }) {
+    // The card counts as inserted once its device and partition exist; the
+    // partition holds a FAT boot sector, so the card monitor mounts it as it
+    // would a real card.
+    const QString partition = device + QLatin1String("p1");
+    for (const QString &path : { device, partition }) {
         QFile file(path);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
+        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly)
+            || (path == partition
+                && file.write(SDCard::standInFatBootSector()) != SDCard::sectorSize))
             return false;
     }
     QFile inserted(mark);

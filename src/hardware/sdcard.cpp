@@ -332,3 +332,25 @@ bool SDCard::removeUpdateDirectory()
     // through them.
     return QDir(path).removeRecursively();
 }
+
+QByteArray SDCard::standInFatBootSector()
+{
+    QByteArray s(SDCard::sectorSize, '\0');
+    const unsigned char head[] = {
+        0xEB, 0x3C, 0x90, 'O', 'R', 'D', 'O', ' ', ' ', ' ', ' ', // jump, maker
+        0x00, 0x02, // bytes per sector
+        0x04, // sectors per cluster
+        0x01, 0x00, // reserved sectors
+        0x02, // FATs
+        0x00, 0x02, // root entries
+        0x00, 0x20, // sectors
+        0xF8, // media
+        0x08, 0x00, // sectors per FAT
+    };
+    for (size_t i = 0; i < sizeof head; ++i)
+        s[int(i)] = char(head[i]);
+    s.replace(54, 8, "FAT16   ");
+    s[510] = char(0x55);
+    s[511] = char(0xAA);
+    return s;
+}

@@ -45,6 +45,9 @@ public:
 
     // The file system whose first sector this is (at least sectorSize bytes).
     static FileSystem identify(const QByteArray &firstSector);
+    // The boot sector of a small empty FAT16 volume: what a stand-in card's
+    // partition file holds where mounts are only recorded (the desktop, tests).
+    static QByteArray standInFatBootSector();
 
     static constexpr const char *firstPartitionMount = "/run/media/mmcblk0p1";
     // Left on the card by the service tools; removed at start and power-off.

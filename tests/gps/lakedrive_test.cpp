@@ -6,6 +6,7 @@
 #include "app/emulatedlake.h"
 #include "gps/emulatedreceiver.h"
 #include "gps/gpsprocessor.h"
+#include "hardware/sdcard.h"
 #include "sonar/depthalgorithm.h"
 #include "sonar/emulatedfrontend.h"
 #include "sonar/pingbufferqueue.h"
@@ -178,7 +179,10 @@ TEST_F(FlasherOnTheLake, TheFirstStartInsertsTheLakesCardAndAPulledCardStaysOut)
 
     ASSERT_TRUE(EmulatedLake::insertFirstCard(card));
     EXPECT_TRUE(QFileInfo::exists(device));
-    EXPECT_TRUE(QFileInfo::exists(device + QLatin1String("p1")));
+    QFile partition(device + QLatin1String("p1"));
+    ASSERT_TRUE(partition.open(QIODevice::ReadOnly));
+    EXPECT_EQ(SDCard::identify(partition.readAll()), SDCard::Fat)
+        << "a card the monitor mounts, not one it refuses";
     QFile log(mount + QLatin1String("/DepthLogs/20260117-130000.csv"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), "/DepthLogs/20260117-130000.csv");
