@@ -36,6 +36,9 @@ waypoint() {
 }
 
 mkdir -p "$sandbox/waypoint-usr" "$XDG_CONFIG_HOME/Fenwold"
+# The card comes later, from this script: no emulated lake's card at the first
+# start, whose logs would count as soundings recorded on the card at once.
+: > "$sandbox/lake-card.inserted"
 # In longitude order, along the drive's first leg, as the unit stores them.
 { waypoint 462390900 -937691200 8 2 "Pressure ridge"
   waypoint 462407700 -937631000 8 3 "Hump"; } > "$sandbox/waypoint-usr/waypoints.cbw"
