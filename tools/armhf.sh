@@ -8,6 +8,7 @@
 #                           check: what CI runs
 #   tools/armhf.sh --package  the device package alone; its path is the last
 #                           line printed (tools/board-twin.sh installs it)
+#   tools/armhf.sh --setup  the armhf architecture and cross packages alone
 # Builds and emulated runs are niced: they take the machine's cores for long.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 quick=0 package_only=0
@@ -20,6 +21,7 @@ if ! dpkg --print-foreign-architectures | grep -qx armhf; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 fi
 install_packages "$ROOT/tools/debian-packages-armhf.txt"
+[ "${1:-}" = --setup ] && exit 0
 unset QT_QPA_PLATFORM
 
 NICE=(nice -n 15)
