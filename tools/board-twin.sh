@@ -4,6 +4,7 @@
 #   tools/board-twin.sh            short mode: boot, the first screen, power off
 #   tools/board-twin.sh --full     the scripted first boot (see README, board)
 #   tools/board-twin.sh --shell    boot and keep running; prints how to reach it
+#   tools/board-twin.sh --power-cuts N   N real power cuts while the unit runs
 # What is slow to make is cached under ${XDG_CACHE_HOME:-~/.cache}/ordo-gps/
 # board-twin, keyed by what it was made from: the base system (about 20 min,
 # tools/twin/make-image.sh and its package list) and the system with the
@@ -18,8 +19,9 @@ mode=short
 case "${1:-}" in
     --full) mode=full ;;
     --shell) mode=shell ;;
+    --power-cuts) mode=cuts; cuts_wanted=${2:-5} ;;
     "") ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    *) sed -n '2,15p' "$0"; exit 2 ;;
 esac
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/ordo-gps/board-twin
 NICE=(nice -n 10)
@@ -152,8 +154,12 @@ power_off_and_wait() { # SECONDS
     qemu_pid=
 }
 
-echo "Package $(since "$t0") s: $t_package s, base system ready at $t_base s, system ready at $t_system s"
+echo "Ready to boot after $t_system s (package at $t_package s, base system at $t_base s)"
 boot
+# The GPS: the emulated receiver's drive on the serial port, a second a
+# second, from power-on (the feed reconnects when the machine boots again).
+python3 "$TWIN/twin.py" gps "$run/gps.sock" "$ROOT/resources/gps/drive.nmea" &
+gps_pid=$!
 poll=1
 if ! wait_for 600 agent true >/dev/null 2>&1; then
     echo "The guest's shell never answered; console: $run/console.log"; exit 1
@@ -178,11 +184,14 @@ case $mode in
     shell)
         echo "Running. QMP: $run/qmp.sock  shell: python3 $TWIN/twin.py agent $run/agent.sock CMD"
         trap - EXIT
-        echo "QEMU pid $qemu_pid"
+        echo "QEMU pid $qemu_pid, GPS feed pid $gps_pid"
         exit 0
         ;;
     full)
         source "$TWIN/full.sh"
+        ;;
+    cuts)
+        source "$TWIN/powercuts.sh"
         ;;
 esac
 echo "Twin run ($mode): $(since "$t0") s in all"

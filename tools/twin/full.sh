@@ -59,9 +59,6 @@ pull_card() {
 }
 card_mounted() { agent 'findmnt -no FSTYPE,OPTIONS /run/media/mmcblk0p1' 2>/dev/null | grep -q .; }
 
-# The GPS: the emulated receiver's drive on the serial port, a second a second.
-python3 "$TWIN/twin.py" gps "$run/gps.sock" "$ROOT/resources/gps/drive.nmea" &
-gps_pid=$!
 
 # The agreement, accepted with the select key; then the sonar beside the chart.
 t_accept=$(date +%s)
@@ -139,12 +136,16 @@ wait_for 30 agent 'ls /run/media/mmcblk0p1/Screenshots/*.png' >/dev/null \
     || fail "no screenshot on the card"
 pass "screenshot saved to the card by the unit's key"
 
-# Figures while it runs: memory and CPU of the unit.
+# Figures while it runs: the unit's memory, and its CPU per ping (the ticks
+# of its process against the pings the front-end answered, over 30 s).
 agent 'grep -E "VmRSS|VmHWM" /proc/$(pidof ordo-gps)/status' | sed 's/^/unit: /'
-cpu0=$(agent 'cut -d" " -f14,15 /proc/$(pidof ordo-gps)/stat' | awk '{print $1+$2}')
-sleep 30
-cpu1=$(agent 'cut -d" " -f14,15 /proc/$(pidof ordo-gps)/stat' | awk '{print $1+$2}')
-echo "unit: $(( (cpu1 - cpu0) * 10 / 30 )) ms CPU per second of running (USER_HZ 100)"
+sample() { agent 'echo $(cut -d" " -f14,15 /proc/$(pidof ordo-gps)/stat) $(cat /run/twin-spidev.pings) $(cut -d" " -f1 /proc/uptime)'; }
+before=$(sample); sleep 30; after=$(sample)
+awk -v a="$before" -v b="$after" 'BEGIN {
+    split(a, x); split(b, y)
+    ticks = (y[1] + y[2]) - (x[1] + x[2]); pings = y[3] - x[3]; secs = y[4] - x[4]
+    printf "unit: %.1f pings/s, %.0f ms CPU a second, %.1f ms CPU per ping (armhf, emulated)\n",
+        pings / secs, ticks * 10 / secs, pings ? ticks * 10 / pings : 0 }'
 
 # The card pulled while the unit runs.
 pull_card
@@ -168,5 +169,3 @@ journalctl -D "$journal" --no-pager -o short-monotonic -u ordo-gps.service > "$r
 grep -q "Stopped\|Deactivated\|Finished\|Powering off\|poweroff" "$run/unit-journal.txt" \
     && pass "the unit's journal read from the disk image after power-off" \
     || echo "note: the unit's journal: $run/unit-journal.txt"
-kill "$gps_pid" 2>/dev/null || true
-gps_pid=

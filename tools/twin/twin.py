@@ -85,13 +85,19 @@ def main(argv):
                 current = []
             current.append(line)
         seconds.append(b"".join(current))
-        sock = connect(path)
-        start = time.time()
+        # The machine may be ended and booted again: the feed reconnects.
         n = 0
         while True:
-            sock.sendall(seconds[n % len(seconds)])
-            n += 1
-            time.sleep(max(0.0, start + n - time.time()))
+            try:
+                sock = connect(path, timeout=600.0)
+                start, sent = time.time(), 0
+                while True:
+                    sock.sendall(seconds[n % len(seconds)])
+                    n += 1
+                    sent += 1
+                    time.sleep(max(0.0, start + sent - time.time()))
+            except OSError:
+                time.sleep(1.0)
     elif what == "agent":
         sock = connect(path)
         # Until the guest's shell is up, the command waits in QEMU's buffer.
