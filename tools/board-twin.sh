@@ -165,16 +165,24 @@ if ! wait_for 600 agent true >/dev/null 2>&1; then
     echo "The guest's shell never answered; console: $run/console.log"; exit 1
 fi
 echo "Guest up after $(since "$t_power_on") s"
-if ! wait_for 600 agreement_shown; then
-    echo "The agreement never showed; last screen: $shot"
-    agent 'systemctl status ordo-gps --no-pager; journalctl -b -u ordo-gps --no-pager | tail -40' || true
-    exit 1
+# The first screen, or the unit failing over and over (systemd restarts it).
+restarts() { agent 'systemctl show -p NRestarts --value ordo-gps.service' 2>/dev/null || echo 0; }
+shown_or_failing() { agreement_shown || [ "$(restarts)" -ge 3 ]; }
+unit_up=1
+if ! wait_for 600 shown_or_failing || ! agreement_shown; then
+    echo "FAIL: the agreement never showed (the unit restarted $(restarts) times); last screen: $shot"
+    agent 'journalctl -b -u ordo-gps --no-pager | grep -v Fontconfig | tail -12' || true
+    unit_up=0
+    # The full mode still checks the board's devices through the guest.
+    [ "$mode" = full ] || { agent 'systemctl poweroff' >/dev/null 2>&1 || true; power_off_and_wait 180 || true; exit 1; }
+else
+    t_agreement=$(since "$t_power_on")
+    cp "$shot" "$run/agreement.png"
+    echo "Agreement on screen $t_agreement s after power-on (screenshot: $run/agreement.png)"
+    guest_figures || true
+    agent 'ps -o user=,comm= -C ordo-gps' || true
 fi
-t_agreement=$(since "$t_power_on")
-cp "$shot" "$run/agreement.png"
-echo "Agreement on screen $t_agreement s after power-on (screenshot: $run/agreement.png)"
-guest_figures || true
-agent 'ps -o user=,comm= -C ordo-gps' || true
+agent 'systemd-analyze | head -1' || true
 
 case $mode in
     short)

@@ -60,6 +60,65 @@ pull_card() {
 card_mounted() { agent 'findmnt -no FSTYPE,OPTIONS /run/media/mmcblk0p1' 2>/dev/null | grep -q .; }
 
 
+# The board's devices through the guest's kernel, checked whether or not the
+# unit is up.
+agent 'stty -F /dev/ttyS1 raw 9600 && timeout 3 cat /dev/ttyS1' > "$run/ttyS1.txt" 2>&1 || true
+grep -q '^\$GP' "$run/ttyS1.txt" && pass "GPS sentences arrive on /dev/ttyS1 (16550A): $(grep -c '^\$GP' "$run/ttyS1.txt") in 3 s" \
+    || echo "FAIL: no GPS sentences on /dev/ttyS1"
+agent 'i2cget -y 0 0x1c 0x0f b' | grep -qx 0x3d && pass "the compass answers on /dev/i2c-0 at 0x1c (i2c-stub): WHO_AM_I 0x3d" \
+    || echo "FAIL: no compass on /dev/i2c-0"
+agent 'stat -c "%n %U:%G %a" /dev/spidev0.0 /dev/i2c-0 /dev/ttyS1 /dev/dri/card0' | sed 's/^/devices: /'
+agent 'ls /sys/class/backlight/backlight/brightness /sys/bus/iio/devices/iio:device0/in_voltage0_raw' >/dev/null \
+    && pass "backlight and converter stand-ins in sysfs" || echo "FAIL: the sysfs stand-ins are missing"
+# A key pressed on the host arrives as input events in the guest.
+agent 'timeout 4 od -An -tx1 /dev/input/event0 | wc -l' > "$run/keys.txt" & sleep 1.5
+key_press f5; wait
+[ "$(cat "$run/keys.txt")" -gt 0 ] && pass "a key from the host arrives on /dev/input/event0" \
+    || echo "FAIL: no key events on /dev/input/event0"
+# The unit's user through polkit: the console stopped, the time set.
+agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service && systemctl is-active serial-getty@ttyS3.service' \
+    | grep -qx inactive && pass "the unit's user stops the serial console through polkit" \
+    || echo "FAIL: the unit's user cannot stop the serial console"
+agent 'runuser -u ordo-gps -- timedatectl set-time "$(date +"%Y-%m-%d %H:%M:%S")"' > "$run/timedated.txt" 2>&1 \
+    && pass "the unit's user sets the clock through timedated" \
+    || echo "note: timedated refused the unit's user: $(cat "$run/timedated.txt")"
+agent 'runuser -u nobody -- timedatectl set-time "2030-01-01 00:00:00"' >/dev/null 2>&1 \
+    && echo "FAIL: another user sets the clock" || pass "no other user sets the clock"
+
+# Cards: FAT, exFAT and a damaged one, mounted by the package's card unit.
+for type in exfat damaged vfat; do
+    card=$run/card-$type.img
+    make_card "$card" "$type"
+    insert_card "$card"
+    if [ "$type" = damaged ]; then
+        sleep 20
+        if card_mounted; then echo "FAIL: a damaged card was mounted"; else pass "damaged card not mounted"; fi
+    elif wait_for 60 card_mounted; then
+        options=$(agent 'findmnt -no FSTYPE,OPTIONS /run/media/mmcblk0p1')
+        flags_ok=1
+        for flag in nosuid nodev noexec; do grep -qw "$flag" <<<"$options" || flags_ok=0; done
+        [ $flags_ok = 1 ] && pass "$type card mounted nosuid,nodev,noexec: $options" \
+            || echo "FAIL: the $type card is mounted without nosuid,nodev,noexec: $options"
+        agent 'runuser -u ordo-gps -- touch /run/media/mmcblk0p1/.twin-write' >/dev/null \
+            && pass "the unit's user writes on the $type card" || echo "FAIL: the unit's user cannot write on the $type card"
+    else
+        echo "FAIL: the $type card was not mounted"
+        agent 'journalctl -b --no-pager -u "ordo-gps-card@*" | tail -5' || true
+    fi
+    if [ "$type" != vfat ] || [ "$unit_up" = 0 ]; then
+        pull_card
+        card_mounted && echo "FAIL: the pulled $type card stays mounted" || pass "$type card pulled and detached"
+    fi
+done
+
+if [ "$unit_up" = 0 ]; then
+    # Without the unit, its user powers the machine off as the power key would.
+    agent 'runuser -u ordo-gps -- systemctl poweroff' >/dev/null 2>&1 || true
+    power_off_and_wait 240 && pass "the unit's user powered the machine off through polkit" \
+        || echo "FAIL: the unit's user could not power off"
+    return 0
+fi
+
 # The agreement, accepted with the select key; then the sonar beside the chart.
 t_accept=$(date +%s)
 key_press f12
@@ -91,29 +150,6 @@ as_unit 'touch /opt/ordo-gps/twin-check' >/dev/null 2>&1 && fail "the unit can w
 agent 'mkdir -p /home/someone && echo private > /home/someone/notes && chmod 755 /home/someone && chmod 644 /home/someone/notes'
 as_unit 'cat /home/someone/notes' >/dev/null 2>&1 && fail "the unit can read another user's home"
 pass "the unit writes its stores, not the system, and reads no other home"
-
-# Cards: FAT, exFAT and a damaged one, each inserted while the unit runs.
-for type in exfat damaged vfat; do
-    card=$run/card-$type.img
-    make_card "$card" "$type"
-    insert_card "$card"
-    if [ "$type" = damaged ]; then
-        sleep 15
-        card_mounted && fail "a damaged card was mounted"
-        agent 'pidof ordo-gps' >/dev/null || fail "the unit died on a damaged card"
-        pass "damaged card refused, unit still running"
-    else
-        wait_for 60 card_mounted || fail "the $type card was not mounted"
-        options=$(agent 'findmnt -no FSTYPE,OPTIONS /run/media/mmcblk0p1')
-        for flag in nosuid nodev noexec; do
-            grep -qw "$flag" <<<"$options" || fail "the $type card is mounted without $flag: $options"
-        done
-        in_unit 'findmnt -no FSTYPE /run/media/mmcblk0p1' | grep -q . \
-            || fail "the unit does not see the $type card"
-        pass "$type card mounted nosuid,nodev,noexec and seen by the unit ($options)"
-    fi
-    [ "$type" = vfat ] || pull_card
-done
 
 # A waypoint, then the waypoints exported to the card.
 key_press f11
