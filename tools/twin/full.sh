@@ -71,14 +71,17 @@ agent 'stat -c "%n %U:%G %a" /dev/spidev0.0 /dev/i2c-0 /dev/ttyS1 /dev/dri/card0
 agent 'ls /sys/class/backlight/backlight/brightness /sys/bus/iio/devices/iio:device0/in_voltage0_raw' >/dev/null \
     && pass "backlight and converter stand-ins in sysfs" || echo "FAIL: the sysfs stand-ins are missing"
 # A key pressed on the host arrives as input events in the guest.
-agent 'timeout 4 od -An -tx1 /dev/input/event0 | wc -l' > "$run/keys.txt" & sleep 1.5
-key_press f5; wait
-[ "$(cat "$run/keys.txt")" -gt 0 ] && pass "a key from the host arrives on /dev/input/event0" \
-    || echo "FAIL: no key events on /dev/input/event0"
+# (event0 is the emulated machine's power button; the keyboard comes after it.)
+agent 'for e in /sys/class/input/event*; do grep -qi keyboard $e/device/name && k=${e##*/}; done
+       echo /dev/input/$k; timeout 4 cat /dev/input/$k | wc -c' > "$run/keys.txt" &
+reader=$!
+sleep 1.5; key_press f5; wait "$reader"
+[ "$(tail -1 "$run/keys.txt")" -gt 0 ] && pass "a key from the host arrives as input events on $(head -1 "$run/keys.txt")" \
+    || echo "FAIL: no key events from the keyboard ($(head -1 "$run/keys.txt"))"
 # The unit's user through polkit: the console stopped, the time set.
 agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service && systemctl is-active serial-getty@ttyS3.service' \
     | grep -qx inactive && pass "the unit's user stops the serial console through polkit" \
-    || echo "FAIL: the unit's user cannot stop the serial console"
+    || echo "FAIL: the unit's user cannot stop the serial console: $(agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service' 2>&1 | tail -2)"
 agent 'runuser -u ordo-gps -- timedatectl set-time "$(date +"%Y-%m-%d %H:%M:%S")"' > "$run/timedated.txt" 2>&1 \
     && pass "the unit's user sets the clock through timedated" \
     || echo "note: timedated refused the unit's user: $(cat "$run/timedated.txt")"
