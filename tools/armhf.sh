@@ -6,10 +6,14 @@
 #   tools/armhf.sh --quick  the programs without GL (the pinned simulator and
 #                           detection digests among them) and the translation
 #                           check: what CI runs
+#   tools/armhf.sh --package  the device package alone; its path is the last
+#                           line printed (tools/board-twin.sh installs it)
+#   tools/armhf.sh --setup  the armhf architecture and cross packages alone
 # Builds and emulated runs are niced: they take the machine's cores for long.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-quick=0
+quick=0 package_only=0
 [ "${1:-}" = --quick ] && quick=1
+[ "${1:-}" = --package ] && package_only=1
 
 install_packages
 if ! dpkg --print-foreign-architectures | grep -qx armhf; then
@@ -17,6 +21,7 @@ if ! dpkg --print-foreign-architectures | grep -qx armhf; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 fi
 install_packages "$ROOT/tools/debian-packages-armhf.txt"
+[ "${1:-}" = --setup ] && exit 0
 unset QT_QPA_PLATFORM
 
 NICE=(nice -n 15)
@@ -41,6 +46,7 @@ for path in opt/ordo-gps/ordo-gps opt/ordo-gps/languages/ordo-gps_fr.qm \
             home/root/NavResources/Chartlets/MilleLacs/manifest; do
     grep -q " \./$path\$" <<<"$contents" || { echo "The package lacks /$path"; exit 1; }
 done
+if [ $package_only -eq 1 ]; then echo "$package"; exit 0; fi
 
 configure "$ROOT/build-armhf" "${CROSS[@]}"
 if [ $quick -eq 1 ]; then
