@@ -398,9 +398,44 @@ std::vector<Ring> contours(const LakeModel &model, double level)
     return lines;
 }
 
-bool writeCartridge(const LakeModel &model, const QString &dir)
+// One tile of the chartlet: its manifest line's box and file, and its shores
+// (land, lakes, islands, ponds).
+struct ShoreTile
 {
-    std::vector<navsdk::RawFeature> features;
+    QString box;
+    QString file;
+    std::vector<navsdk::RawFeature> shores;
+};
+
+// The chartlet's tiles with their shores. The cartridge keeps the chartlet's
+// tiling: a shore cut at a tile's edge is then not drawn as a coast there.
+bool readShores(const QString &chartlet, std::vector<ShoreTile> &tiles)
+{
+    QFile manifest(chartlet + QLatin1String("/manifest"));
+    if (!manifest.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : manifest.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (!line.startsWith("tile=") || fields.size() != 3)
+            continue;
+        ShoreTile t { QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2]), {} };
+        QFile tile(chartlet + QLatin1Char('/') + t.file);
+        std::vector<navsdk::RawFeature> features;
+        if (!tile.open(QIODevice::ReadOnly) || !navsdk::decodeTileRaw(tile.readAll(), features))
+            return false;
+        for (navsdk::RawFeature &f : features)
+            if (f.kind >= navsdk::eKindLand && f.kind <= navsdk::eKindPond)
+                t.shores.push_back(std::move(f));
+        tiles.push_back(std::move(t));
+    }
+    return !tiles.empty();
+}
+
+// Every tile holds its shores under all the contours: the engine draws each
+// tile's own box only.
+bool writeCartridge(const LakeModel &model, const QString &dir, std::vector<ShoreTile> tiles)
+{
+    std::vector<navsdk::RawFeature> contourFeatures;
     for (int level = 1; level <= 11; ++level) {
         for (const Ring &line : contours(model, level)) {
             navsdk::RawFeature f;
@@ -409,29 +444,36 @@ bool writeCartridge(const LakeModel &model, const QString &dir)
             for (const auto &p : line)
                 f.points.emplace_back(int32_t(std::lround(p.first * 1e6)),
                                       int32_t(std::lround(p.second * 1e6)));
-            features.push_back(std::move(f));
+            contourFeatures.push_back(std::move(f));
         }
     }
     if (!QDir().mkpath(dir + QLatin1String("/tiles")))
         return false;
-    QFile tile(dir + QLatin1String("/tiles/0_0.onct"));
-    if (!tile.open(QIODevice::WriteOnly) || tile.write(navsdk::encodeTile(features)) < 0)
-        return false;
-    const double east = model.west() + (model.columns() - 1) * model.stepLon();
-    const double north = model.south() + (model.rows() - 1) * model.stepLat();
-    const QString box = QStringLiteral("%1,%2,%3,%4")
-                            .arg(model.west(), 0, 'f', 4)
-                            .arg(model.south(), 0, 'f', 4)
-                            .arg(east, 0, 'f', 4)
-                            .arg(north, 0, 'f', 4);
+    QString lines;
+    double west = 180, south = 90, east = -180, north = -90;
+    for (ShoreTile &t : tiles) {
+        std::vector<navsdk::RawFeature> features = std::move(t.shores);
+        features.insert(features.end(), contourFeatures.begin(), contourFeatures.end());
+        QFile tile(dir + QLatin1Char('/') + t.file);
+        if (!tile.open(QIODevice::WriteOnly) || tile.write(navsdk::encodeTile(features)) < 0)
+            return false;
+        const QStringList corners = t.box.split(QLatin1Char(','));
+        if (corners.size() != 4)
+            return false;
+        west = std::min(west, corners[0].toDouble());
+        south = std::min(south, corners[1].toDouble());
+        east = std::max(east, corners[2].toDouble());
+        north = std::max(north, corners[3].toDouble());
+        lines += QStringLiteral("tile=2 %1 %2\n").arg(t.box, t.file);
+    }
+    const QString box = QStringLiteral("%1,%2,%3,%4").arg(west).arg(south).arg(east).arg(north);
     QFile manifest(dir + QLatin1String("/manifest"));
     return manifest.open(QIODevice::WriteOnly)
         && manifest.write(QStringLiteral("ordo-chart-cartridge 1\n"
                                          "# Emulated lake: not for navigation\n"
                                          "name=Emulated lake (Mille Lacs)\n"
-                                         "id=ORDO-EMULATED-LAKE\nversion=1\nbounds=%1\n"
-                                         "tile=2 %1 tiles/0_0.onct\n")
-                              .arg(box)
+                                         "id=ORDO-EMULATED-LAKE\nversion=1\nbounds=%1\n%2")
+                              .arg(box, lines)
                               .toUtf8())
         > 0;
 }
@@ -531,20 +573,27 @@ int main(int argc, char **argv)
             return 1;
         return args.size() < 5 || drawPicture(model, args[4]) ? 0 : 1;
     }
-    if (args.size() == 4 && args[1] == QLatin1String("card")) {
+    if (args.size() == 5 && args[1] == QLatin1String("card")) {
         LakeModel model;
         if (!model.load(args[2])) {
             std::fprintf(stderr, "cannot read the grid %s\n", qPrintable(args[2]));
             return 1;
         }
+        std::vector<ShoreTile> shores;
+        if (!readShores(args[4], shores)) {
+            std::fprintf(stderr, "cannot read the shores in %s\n", qPrintable(args[4]));
+            return 1;
+        }
         QDir(args[3]).removeRecursively();
         const QString logs = args[3] + QLatin1String("/DepthLogs");
-        return QDir().mkpath(logs) && writeCartridge(model, args[3] + QLatin1String("/EmulatedLake"))
+        return QDir().mkpath(logs)
+                && writeCartridge(model, args[3] + QLatin1String("/EmulatedLake"), std::move(shores))
                 && writeSeason(model, logs)
             ? 0
             : 1;
     }
-    std::fprintf(stderr, "usage: %s grid CHARTLET OUT.lake [PICTURE.png] | card GRID DIR\n",
+    std::fprintf(stderr,
+                 "usage: %s grid CHARTLET OUT.lake [PICTURE.png] | card GRID DIR CHARTLET\n",
                  argv[0]);
     return 2;
 }
