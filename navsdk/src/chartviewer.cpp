@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "chartdata.h"
+#include "holesurface.h"
 #include "objectsymbol.h"
 #include "tilerasterizer.h"
 
@@ -1416,7 +1417,7 @@ void ChartViewer::Private::drawScaleBar(const MapContext &view)
     labelObstacles.push_back(box);
 }
 
-// Whether the depth layer has soundings on screen: the legend explains
+// Whether the depth layer has soundings or holes on screen: the legend explains
 // what is there, not a layer that is on somewhere else.
 bool ChartViewer::Private::depthInView(const MapContext &view) const
 {
@@ -1434,6 +1435,11 @@ bool ChartViewer::Private::depthInView(const MapContext &view) const
         east = std::max(east, mx);
         south = std::min(south, my);
         north = std::max(north, my);
+    }
+    if (const auto *holes = data->depth->holes.get()) {
+        const QRectF &b = holes->bounds();
+        if (b.left() <= east && b.right() >= west && b.top() <= north && b.bottom() >= south)
+            return true;
     }
     for (const auto &block : d.liveState == eLiveRecord ? data->depth->record : data->depth->history) {
         const QRectF &b = block->bounds;

@@ -1,6 +1,7 @@
 #include "navsdk/depthinfocollection.h"
 
 #include "depthlayer.h"
+#include "holesurface.h"
 #include "soundinglog.h"
 
 #include "navsdk/cartridgemanager.h"
@@ -521,6 +522,12 @@ void DepthInfoCollectionWidget::AddSounding(const GeographicPosition &position,
     publish();
 }
 
+void DepthInfoCollectionWidget::setHoleDepths(std::vector<HoleDepth> holes)
+{
+    m_holes = HoleSurface::build(holes);
+    publish();
+}
+
 void DepthInfoCollectionWidget::publish()
 {
     // The sealed blocks' lists are shared with the snapshots before: a
@@ -528,6 +535,7 @@ void DepthInfoCollectionWidget::publish()
     auto data = std::make_shared<DepthLayerData>();
     data->past = m_pastBlocks;
     data->sealed = m_recordBlocks;
+    data->holes = m_holes;
     if (!m_tail.empty()) {
         data->record.push_back(DepthBlock::make(m_tail));
         data->history = data->record;

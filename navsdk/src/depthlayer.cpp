@@ -1,6 +1,7 @@
 #include "depthlayer.h"
 
 #include "contourlabels.h"
+#include "holesurface.h"
 
 #include <QColor>
 #include <QImage>
@@ -211,8 +212,8 @@ void traceLevel(QPainter &painter, const Grid &grid, float l, double originX, do
         }
 }
 
-// Every step between the shallowest and deepest dense node, then the
-// highlighted levels over them; then their labels, the highlighted first.
+// The levels between the shallowest and deepest dense node, then their
+// labels, the highlighted first.
 void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, const QPen &pen,
                   double originX, double originY, double cellPixels, ContourLabels *labels,
                   const QRectF &room)
@@ -224,19 +225,35 @@ void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, 
                 low = std::min(low, grid.value(i, j));
                 high = std::max(high, grid.value(i, j));
             }
+    std::vector<ContourLevel> levels;
+    contourLevels(style, low, high, levels);
+    for (const ContourLevel &level : levels) {
+        painter.setPen(level.highlight.isValid() ? QPen(level.highlight, kHighlightPenWidth) : pen);
+        traceLevel(painter, grid, level.depthM, originX, originY, cellPixels);
+    }
+    if (!labels)
+        return;
+    for (const bool highlighted : { true, false })
+        for (const ContourLevel &level : levels)
+            if (level.highlight.isValid() == highlighted)
+                labelLevel(*labels, grid, level.depthM, originX, originY, cellPixels, room);
+}
+
+} // namespace
+
+void contourLevels(const DepthStyle &style, float low, float high, std::vector<ContourLevel> &out)
+{
+    out.clear();
     if (!(high > low))
         return;
     static const int densitySteps[] = { 4, 2, 1, 1 };
     double step = style.contourStepM * densitySteps[std::clamp(style.density, 0, 3)];
     while ((high - low) / step > kMaxLevels)
         step *= 2;
-    painter.setPen(pen);
     for (double level = std::ceil(low / step) * step; level <= high; level += step)
-        traceLevel(painter, grid, float(level), originX, originY, cellPixels);
-    QColor fishing = forPalette(QColor::fromRgba(kFishingColor), style.night);
-    QColor shoal = forPalette(QColor::fromRgba(kShoalColor), style.night);
-    fishing.setAlpha(pen.color().alpha());
-    shoal.setAlpha(pen.color().alpha());
+        out.push_back({ float(level), QColor() });
+    const QColor fishing = forPalette(QColor::fromRgba(kFishingColor), style.night);
+    const QColor shoal = forPalette(QColor::fromRgba(kShoalColor), style.night);
     const struct
     {
         double depth;
@@ -245,20 +262,9 @@ void drawContours(QPainter &painter, const Grid &grid, const DepthStyle &style, 
                        { style.hasBand() ? style.maxFishM : 0.0, fishing },
                        { style.shallowWaterM, shoal } };
     for (const auto &h : highlights)
-        if (h.depth > 0 && h.depth > low && h.depth < high) {
-            painter.setPen(QPen(h.color, 2.6));
-            traceLevel(painter, grid, float(h.depth), originX, originY, cellPixels);
-        }
-    if (!labels)
-        return;
-    for (const auto &h : highlights)
         if (h.depth > 0 && h.depth > low && h.depth < high)
-            labelLevel(*labels, grid, float(h.depth), originX, originY, cellPixels, room);
-    for (double level = std::ceil(low / step) * step; level <= high; level += step)
-        labelLevel(*labels, grid, float(level), originX, originY, cellPixels, room);
+            out.push_back({ float(h.depth), h.color });
 }
-
-} // namespace
 
 QColor depthColor(double depthM, const DepthStyle &style)
 {
@@ -303,12 +309,12 @@ DepthBlocks DepthLayerData::shown(bool inHistory) const
 
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
                     double west, double north, double resolution, double tileSize,
-                    const TideHeight &tide, ContourLabels *labels)
+                    const TideHeight &tide, ContourLabels *labels, const QImage *water)
 {
     if (style.liveState == 0)
         return;
     const DepthBlocks blocks = data.shown(style.liveState != 1);
-    if (blocks.empty())
+    if (blocks.empty() && !data.holes)
         return;
 
     const double cell = tileSize / kCells;
@@ -373,7 +379,32 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     });
     grid.findEdges();
 
+    const double cellPixels = cell / resolution;
+    const double originX = (gridWest - west) / resolution, originY = (north - gridNorth) / resolution;
+    const int side = int(std::lround(tileSize / resolution));
+
     painter.save();
+    // The holes' surface under the soundings: they win wherever they are
+    // dense enough to be contoured, and fade out over it at their edge.
+    if (data.holes)
+        data.holes->draw(painter, style, west, north, resolution, side, water,
+                         [&](const QPointF &pixel) {
+                             const int i = int(std::floor((pixel.x() - originX) / cellPixels));
+                             const int j = int(std::floor((pixel.y() - originY) / cellPixels));
+                             if (i < 0 || j < 0 || i + 1 >= kNodes || j + 1 >= kNodes)
+                                 return HoleSurface::Cover::None;
+                             const float w[] = { grid.weightAt(i, j), grid.weightAt(i + 1, j),
+                                                 grid.weightAt(i, j + 1), grid.weightAt(i + 1, j + 1) };
+                             if (!(*std::min_element(w, w + 4) > 0)
+                                 || *std::max_element(w, w + 4) < kDenseEnough)
+                                 return HoleSurface::Cover::None;
+                             const float edge = std::max({ grid.edgeAt(i, j), grid.edgeAt(i + 1, j),
+                                                           grid.edgeAt(i, j + 1),
+                                                           grid.edgeAt(i + 1, j + 1) });
+                             return *std::min_element(w, w + 4) >= edge ? HoleSurface::Cover::Whole
+                                                                        : HoleSurface::Cover::Fading;
+                         },
+                         labels);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Squares only where the soundings are too sparse for the depth map: a
     // square at a survey's edge would give it a hard, stepped rim.
@@ -399,9 +430,6 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     // The map ends at the survey's edge in a curve rather than in steps of
     // whole cells, and softly: it fades out as the weight, interpolated,
     // falls from the edge's to half of it.
-    const double cellPixels = cell / resolution;
-    const double originX = (gridWest - west) / resolution, originY = (north - gridNorth) / resolution;
-    const int side = int(std::lround(tileSize / resolution));
     QImage shade(side, side, QImage::Format_ARGB32_Premultiplied);
     shade.fill(Qt::transparent);
     bool shaded = false;

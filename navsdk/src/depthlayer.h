@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+class QImage;
 class QPainter;
 
 namespace navsdk {
 
 class ContourLabels;
+class HoleSurface;
 
 // A sounding ready to draw: Mercator metres, metres of depth and the minute
 // it was logged (UTC, since 1970; for the tide correction).
@@ -51,6 +53,7 @@ struct DepthLayerData
     DepthBlocks history;
     std::shared_ptr<const DepthBlocks> past;
     std::shared_ptr<const DepthBlocks> sealed;
+    std::shared_ptr<const HoleSurface> holes; // the holes' surface, or none
     // The blocks a state shows, on the drawing thread.
     DepthBlocks shown(bool history) const;
 };
@@ -92,12 +95,27 @@ struct DepthStyle
 // colour, outside the fishing band faded toward grey; dimmed at night.
 QColor depthColor(double depthM, const DepthStyle &style);
 
+// A depth the layer draws a contour at: every contour step between the
+// shallowest and the deepest depth drawn, then the highlighted depths
+// (shallow water, the fishing band's edges) in their colours, traced over
+// the steps and labelled before them.
+struct ContourLevel
+{
+    float depthM = 0.0f;
+    QColor highlight; // invalid for a plain step
+};
+void contourLevels(const DepthStyle &style, float low, float high, std::vector<ContourLevel> &out);
+// The pen a highlighted level is traced with.
+constexpr double kHighlightPenWidth = 2.6;
+
 // Draws the layer into a tile whose pixel (0, 0) is Mercator (west, north),
 // resolution metres a pixel, tileSize metres across. With a tide, each
 // sounding is reduced by the tide's height when it was logged. With labels,
-// the contours carry their depths.
+// the contours carry their depths. With water (an Alpha8 mask of the tile,
+// opaque where the chart has water), the holes' surface stays off land.
 void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthStyle &style,
                     double west, double north, double resolution, double tileSize,
-                    const TideHeight &tide = {}, ContourLabels *labels = nullptr);
+                    const TideHeight &tide = {}, ContourLabels *labels = nullptr,
+                    const QImage *water = nullptr);
 
 } // namespace navsdk

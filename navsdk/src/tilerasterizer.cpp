@@ -1,6 +1,7 @@
 #include "tilerasterizer.h"
 
 #include "contourlabels.h"
+#include "holesurface.h"
 
 #include "navsdk/cartridgemanager.h"
 #include "navsdk/chartsettings.h"
@@ -158,12 +159,23 @@ public:
         m_painter.restore();
         if (m_style.grid)
             collectLandMask(features);
+        if (!m_water.isNull())
+            maskWater(features, clipBox, fillWater);
     }
 
     void drawDepthLayer(const DepthLayerData &data, const TileKey &key, const TideHeight &tide)
     {
         navsdk::drawDepthLayer(m_painter, data, m_style.depth, m_frame.west, m_frame.north,
-                               m_frame.resolution, key.size(), tide, &m_labels);
+                               m_frame.resolution, key.size(), tide, &m_labels,
+                               m_water.isNull() ? nullptr : &m_water);
+    }
+
+    // From now on, the chart's water is kept as a mask as it is drawn: the
+    // holes' surface must not reach over the land the chart knows.
+    void keepWater()
+    {
+        m_water = QImage(kTilePixels, kTilePixels, QImage::Format_Alpha8);
+        m_water.fill(Qt::white);
     }
 
     void drawGrid()
@@ -367,6 +379,30 @@ private:
         }
     }
 
+    // Water and land as the tile shows them: a chart's tile replaces what
+    // lies under its box, land, lakes, islands and ponds fill in turn.
+    void maskWater(const std::vector<Feature> &features, const QRectF &clipBox, bool fillWater)
+    {
+        QPainter mask(&m_water);
+        mask.setCompositionMode(QPainter::CompositionMode_Source);
+        mask.setPen(Qt::NoPen);
+        if (fillWater) {
+            const QRectF box = QRectF(m_frame.toPixel(clipBox.bottomLeft()),
+                                      m_frame.toPixel(clipBox.topRight()))
+                                   .normalized();
+            mask.setClipRect(box);
+            mask.fillRect(box, Qt::white);
+        }
+        for (const uint8_t kind : { eKindLand, eKindLake, eKindIsland, eKindPond }) {
+            mask.setBrush(kind == eKindLand || kind == eKindIsland ? Qt::transparent : Qt::white);
+            for (const Feature &f : features)
+                if (f.kind == kind && visible(f)) {
+                    toPolygon(f, m_frame, m_polygon);
+                    mask.drawPolygon(m_polygon);
+                }
+        }
+    }
+
     void collectLandMask(const std::vector<Feature> &features)
     {
         m_landMask.setFillRule(Qt::OddEvenFill);
@@ -388,6 +424,7 @@ private:
     TileFrame m_frame;
     QPolygonF m_polygon;
     QPainterPath m_landMask;
+    QImage m_water; // Alpha8, opaque on water; null unless kept
 };
 
 // Tide stations farther than this from a tile say nothing of its water: a
@@ -550,6 +587,10 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
 {
     QImage image(kTilePixels, kTilePixels, QImage::Format_RGB16);
     TilePainter painter(image, style, key);
+    const auto *holes = data.depth ? data.depth->holes.get() : nullptr;
+    if (holes && key.z >= kDetailZoom && style.depth.liveState != eLiveOff
+        && holes->bounds().intersects(QRectF(key.west(), key.north() - key.size(), key.size(), key.size())))
+        painter.keepWater();
 
     // The world map at the level of detail of the zoom, the coarse one when
     // far out (either when only one is mounted).

@@ -92,6 +92,8 @@ void MapSystem::initialize(QWidget *parentWindow)
     m_cartridgeManager->SetSystemMode(0);
 
     m_depthInfoCollection = std::make_unique<LDepthInfoCollection>(m_cartridgeManager.get());
+    if (!m_holesBeforeStart.empty())
+        m_depthInfoCollection->setHoleDepths(std::move(m_holesBeforeStart));
     m_layerManager = std::make_unique<MapLayerManager>();
     m_chartViewer = new LChartViewer(m_cartridgeManager.get(), m_layerManager.get(), parentWindow);
     m_multilayer = std::make_unique<MultilayerInterface>(m_chartViewer);
@@ -246,4 +248,12 @@ void MapSystem::captureWaypoint()
     waypoint.setName(captureName(m_waypointSet, timeKnown ? &local : nullptr));
     if (s_waypointDialog)
         s_waypointDialog(m_waypointSet, waypoint);
+}
+
+void MapSystem::setHoleDepths(std::vector<navsdk::HoleDepth> holes)
+{
+    if (m_depthInfoCollection)
+        m_depthInfoCollection->setHoleDepths(std::move(holes));
+    else
+        m_holesBeforeStart = std::move(holes);
 }

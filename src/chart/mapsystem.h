@@ -11,6 +11,7 @@
 #include "waypointset.h"
 #include "waypointslayer.h"
 
+#include <navsdk/depthinfocollection.h>
 #include <navsdk/geo.h>
 
 #include <QObject>
@@ -18,6 +19,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 class LCartridgeManager;
 class LDepthInfoCollection;
@@ -79,6 +81,9 @@ public:
     // made free with a number when the set already holds it.
     static QString captureName(const WaypointSet &set, const tm *localTime);
     bool isCursorActive() const { return m_cursorActive; }
+    // The holes drilled, each with its depth: the depth layer draws a map
+    // between them. Replaces the holes given before.
+    void setHoleDepths(std::vector<navsdk::HoleDepth> holes);
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -111,4 +116,5 @@ private:
     std::unique_ptr<MapCursor> m_mapCursor;
     navsdk::GeographicPosition m_cursorLocation;
     bool m_cursorActive = false;
+    std::vector<navsdk::HoleDepth> m_holesBeforeStart; // given before initialize
 };

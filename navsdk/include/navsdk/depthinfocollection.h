@@ -21,6 +21,7 @@ namespace navsdk {
 class CartridgeManager;
 struct DepthPoint;
 struct DepthBlock;
+class HoleSurface;
 
 // What describes a whole depth log (written beside it as "<log>.json").
 enum ERecordingInformation : int {
@@ -50,6 +51,14 @@ struct Sounding
     double temperatureC = NAN;
     int fixQuality = -1; // NMEA GGA quality, 0..8
     double speedKn = NAN;
+};
+
+// A hole drilled through the ice and the depth read in it.
+struct HoleDepth
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double depthM = 0.0;
 };
 
 // Collects soundings into depth logs on the card and feeds the engine's
@@ -121,6 +130,12 @@ public:
     // An unknown field, or a value that is no number, is ignored.
     void AddPointField(int field, double value);
 
+    // The holes' depths join the depth layer: a surface between neighbouring
+    // holes, inside their hull and never past them, drawn where no soundings
+    // are dense enough to draw their own. Replaces the holes given before;
+    // holes with no usable depth or position are left out.
+    void setHoleDepths(std::vector<HoleDepth> holes);
+
     // Turning recording on starts a new log at the next sounding; off closes it.
     void EnableRecording(bool on);
     bool IsRecording() const { return m_recording; }
@@ -182,6 +197,7 @@ private:
     std::shared_ptr<const BlockList> m_pastBlocks; // logs read from the card or closed
     std::shared_ptr<const BlockList> m_recordBlocks; // the current log, sealed
     std::vector<DepthPoint> m_tail; // the current log's newest soundings
+    std::shared_ptr<const HoleSurface> m_holes;
 
     // The log's thread: its own state, then what it shares (m_logMutex).
     int m_log = -1; // the current log's descriptor
