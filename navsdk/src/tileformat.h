@@ -24,9 +24,19 @@ enum EFeatureKind : uint8_t {
     eKindIsland = 3, // island in a lake
     eKindPond = 4, // pond on such an island
     eKindDepthArea = 10, // value: shallowest depth, cm
-    eKindContour = 11, // value: depth, cm
+    eKindContour = 11, // value: depth, cm; object type: EContourSet
     eKindSounding = 12, // value: depth, cm
     eKindObject = 20, // a point object; object type: EObjectType
+};
+
+// The set of contours a contour belongs to: a chart may carry one set at
+// round metres and one at round feet, so that its lines and their labels
+// fall on round depths in either unit. Charts with a single set (all older
+// charts) leave it 0, shown in every unit.
+enum EContourSet : uint8_t {
+    eContourEveryUnit = 0,
+    eContourMetres = 1, // shown in metres and fathoms
+    eContourFeet = 2, // shown in feet
 };
 
 constexpr uint32_t kTileMaxFeatures = 1u << 20;

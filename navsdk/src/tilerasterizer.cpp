@@ -286,12 +286,20 @@ private:
 
     enum class ContourLook { Hidden, Plain, Shoal, Fishing };
 
+    // A contour of the user's unit's set, or of a chart with one set only.
+    bool inUsersUnit(const Feature &f) const
+    {
+        const uint8_t set = m_style.depthUnit == eDepthFeet ? eContourFeet : eContourMetres;
+        return f.objectType == eContourEveryUnit || f.objectType == set;
+    }
+
     // Shallow water first, then the fishing band; easy view keeps only these.
     ContourLook contourLook(const Feature &f) const
     {
         const DepthStyle &d = m_style.depth;
         const double depthM = f.value / 100.0;
-        if (f.kind != eKindContour || !visible(f) || depthM > m_style.contourDepthM)
+        if (f.kind != eKindContour || !visible(f) || depthM > m_style.contourDepthM
+            || !inUsersUnit(f))
             return ContourLook::Hidden;
         const bool inBand = d.hasBand() && depthM >= d.minFishM && depthM <= d.maxFishM;
         if (depthM < d.shallowWaterM)

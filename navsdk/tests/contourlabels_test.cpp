@@ -191,3 +191,37 @@ TEST_F(ContourLabelTileTest, ALineAlongTheLatticeIsLabelledOnlyWhereItCrossesIt)
     EXPECT_TRUE(inkBounds(tile, QRect(84, 40, 84, 48)).isEmpty());
     EXPECT_TRUE(inkBounds(tile, QRect(212, 40, 44, 48)).isEmpty());
 }
+
+TEST_F(ContourLabelTileTest, AChartWithASetPerUnitShowsTheUsersSet)
+{
+    // An old chart's 3 m line (one set for every unit) at x = 40, the metric
+    // set's 4 m at x = 110 and the feet set's 15 ft at x = 180.
+    RawFeature metric = contour(400, { { 110, -100 }, { 110, 400 } });
+    metric.objectType = eContourMetres;
+    RawFeature feet = contour(457, { { 180, -100 }, { 180, 400 } });
+    feet.objectType = eContourFeet;
+    const auto data = chart({ contour(300, { { 40, -100 }, { 40, 400 } }), metric, feet });
+    // A line at x: its colour differs from the water beside it, away from
+    // the labels (on the lattice rows 64 and 192).
+    const auto line = [](const QImage &tile, int x) {
+        return tile.pixelColor(x, 20) != tile.pixelColor(x + 8, 20);
+    };
+    const auto labelled = [](const QImage &tile, int x) {
+        return !inkBounds(tile, QRect(x - 12, 40, 24, 48)).isEmpty();
+    };
+    struct
+    {
+        EDepthUnit unit;
+        bool metricShown, feetShown;
+    } const cases[] = { { eDepthMeters, true, false }, { eDepthFeet, false, true },
+                        { eDepthFathoms, true, false } };
+    for (const auto &c : cases) {
+        manager.GetGlobalSettings().SetDepthUnit(c.unit);
+        const QImage tile = draw(*data);
+        EXPECT_TRUE(line(tile, 40) && labelled(tile, 40)) << c.unit << ": the old chart's line";
+        EXPECT_EQ(line(tile, 110), c.metricShown) << c.unit;
+        EXPECT_EQ(labelled(tile, 110), c.metricShown) << c.unit;
+        EXPECT_EQ(line(tile, 180), c.feetShown) << c.unit;
+        EXPECT_EQ(labelled(tile, 180), c.feetShown) << c.unit;
+    }
+}

@@ -5,7 +5,8 @@
 //       the grid the application embeds, and draws its depth field;
 //   ordo-lake card GRID DIR
 //       writes what the desktop's first sandbox card holds: the lake's
-//       cartridge (contours every metre, from the grid) in DIR/EmulatedLake
+//       cartridge (contours every metre and every 5 feet, from the grid) in
+//       DIR/EmulatedLake
 //       and a season of depth logs, driven over the lake, in DIR/DepthLogs.
 //
 // Everything follows from the seed: the same grid gives the same bytes.
@@ -435,18 +436,29 @@ bool readShores(const QString &chartlet, std::vector<ShoreTile> &tiles)
 // tile's own box only.
 bool writeCartridge(const LakeModel &model, const QString &dir, std::vector<ShoreTile> tiles)
 {
+    // Two sets of contours, every metre and every 5 feet: each unit's chart
+    // shows lines and labels at its own round depths.
     std::vector<navsdk::RawFeature> contourFeatures;
-    for (int level = 1; level <= 11; ++level) {
-        for (const Ring &line : contours(model, level)) {
-            navsdk::RawFeature f;
-            f.kind = navsdk::eKindContour;
-            f.value = level * 100;
-            for (const auto &p : line)
-                f.points.emplace_back(int32_t(std::lround(p.first * 1e6)),
-                                      int32_t(std::lround(p.second * 1e6)));
-            contourFeatures.push_back(std::move(f));
+    const struct
+    {
+        uint8_t set;
+        double stepM;
+        int count;
+    } sets[] = { { navsdk::eContourMetres, 1.0, 11 }, { navsdk::eContourFeet, 5 * 0.3048, 7 } };
+    for (const auto &set : sets)
+        for (int k = 1; k <= set.count; ++k) {
+            const double level = k * set.stepM;
+            for (const Ring &line : contours(model, level)) {
+                navsdk::RawFeature f;
+                f.kind = navsdk::eKindContour;
+                f.objectType = set.set;
+                f.value = int32_t(std::lround(level * 100));
+                for (const auto &p : line)
+                    f.points.emplace_back(int32_t(std::lround(p.first * 1e6)),
+                                          int32_t(std::lround(p.second * 1e6)));
+                contourFeatures.push_back(std::move(f));
+            }
         }
-    }
     if (!QDir().mkpath(dir + QLatin1String("/tiles")))
         return false;
     QString lines;
