@@ -1,6 +1,6 @@
 // How well a map drawn from holes alone shows the emulated lake's bottom.
 //
-//   ordo-holemap GRID
+//   ordo-holemap GRID [CARTRIDGE PICTURE.png]
 //
 // picks places on the lake (the steepest reef drop-offs and the flattest mud
 // flat), drills a square of holes over each at 20 m and at 50 m, reads each
@@ -10,15 +10,24 @@
 // that lie within one hole spacing of the lake's own. Each square is drilled
 // twice: holes read exactly where they are, and holes as an angler marks
 // them (the receiver off by about 2 m, each reading off by up to 3 cm).
-// Prints a Markdown table.
+// Prints a Markdown table. With the lake's cartridge, also draws the first
+// drop-off's 20 m holes as the chart shows them, in metres and in feet.
 #include "sonar/lakemodel.h"
 
 #include "holesurface.h"
+#include "tilerasterizer.h"
 
+#include "navsdk/cartridgemanager.h"
+#include "navsdk/chartsettings.h"
+#include "navsdk/depthinfocollection.h"
 #include "navsdk/geo.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -135,10 +144,10 @@ struct Result
     int contourPoints = 0;
 };
 
-Result measure(const LakeModel &lake, const Place &place, double spacing, bool marked)
+std::vector<navsdk::HoleDepth> drill(const LakeModel &lake, const Place &place, double spacing,
+                                     bool marked)
 {
     const Frame f { place.latitude, place.longitude };
-    Result r;
     std::mt19937 random(0x401E5);
     std::normal_distribution<double> fixError(0.0, marked ? 2.0 : 0.0);
     std::uniform_real_distribution<double> readError(marked ? -0.03 : 0.0, marked ? 0.03 : 0.0);
@@ -149,6 +158,14 @@ Result measure(const LakeModel &lake, const Place &place, double spacing, bool m
             const double markedNorth = n + fixError(random), markedEast = e + fixError(random);
             holes.push_back({ f.lat(markedNorth), f.lon(markedEast), depth });
         }
+    return holes;
+}
+
+Result measure(const LakeModel &lake, const Place &place, double spacing, bool marked)
+{
+    const Frame f { place.latitude, place.longitude };
+    Result r;
+    const std::vector<navsdk::HoleDepth> holes = drill(lake, place, spacing, marked);
     r.holes = int(holes.size());
     const auto surface = navsdk::HoleSurface::build(holes);
     if (!surface)
@@ -196,20 +213,62 @@ Result measure(const LakeModel &lake, const Place &place, double spacing, bool m
     return r;
 }
 
+// Three by three tiles of zoom 17 around the place, in metres and in feet,
+// side by side.
+bool drawPicture(const QString &cartridge, const std::vector<navsdk::HoleDepth> &holes,
+                 const Place &place, const QString &path)
+{
+    navsdk::CartridgeManager manager;
+    const QFileInfo info(cartridge);
+    if (manager.InitResources(info.absolutePath()) != navsdk::eCartridgeOk
+        || manager.AddCartridge(info.fileName(), navsdk::eLocationCard, {}) != navsdk::eCartridgeOk)
+        return false;
+    navsdk::DepthInfoCollectionWidget collection(manager);
+    collection.setHoleDepths(holes);
+    navsdk::ChartSettings settings;
+    settings.SetSonarChartLiveState(navsdk::eLiveHistory);
+    const int z = 17, n = 3;
+    const double size = 2 * navsdk::kMercatorHalfWorld / (1 << z);
+    const int x0 = int(std::floor((navsdk::LongitudeToMM(place.longitude) + navsdk::kMercatorHalfWorld) / size)) - 1;
+    const int y0 = int(std::floor((navsdk::kMercatorHalfWorld - navsdk::LatitudeToMM(place.latitude)) / size)) - 1;
+    QImage picture(2 * n * navsdk::kTilePixels, n * navsdk::kTilePixels, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    for (const navsdk::EDepthUnit unit : { navsdk::eDepthMeters, navsdk::eDepthFeet }) {
+        manager.GetGlobalSettings().SetDepthUnit(unit);
+        // The lake's depths across the whole ramp, in the unit's figures.
+        settings.SetSonarChartLiveMinDepth(unit == navsdk::eDepthFeet ? 40 : 12);
+        const auto style = navsdk::ChartStyle::from(settings, manager.GetGlobalSettings());
+        const auto data = manager.GetChartData();
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                painter.drawImage((unit == navsdk::eDepthFeet ? n : 0) * navsdk::kTilePixels
+                                      + i * navsdk::kTilePixels,
+                                  j * navsdk::kTilePixels,
+                                  navsdk::rasterizeTile(*data, style, { z, x0 + i, y0 + j }));
+    }
+    painter.end();
+    return picture.save(path);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The picture's labels need fonts, which need a GUI application; no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     LakeModel lake;
-    if (argc != 2 || !lake.load(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "usage: %s GRID (the emulated lake, e.g. resources/lake/millelacs.lake)\n",
+    if ((argc != 2 && argc != 4) || !lake.load(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr,
+                     "usage: %s GRID [CARTRIDGE PICTURE.png] (the emulated lake, e.g. "
+                     "resources/lake/millelacs.lake build/lakecard/EmulatedLake)\n",
                      argv[0]);
         return 2;
     }
+    const std::vector<Place> places = choosePlaces(lake);
     std::printf("| place | position | spacing | holes | hull covers | median error | 95th pct error "
                 "| 1 m contours within a spacing |\n|---|---|---|---|---|---|---|---|\n");
-    for (const Place &place : choosePlaces(lake))
+    for (const Place &place : places)
         for (const double spacing : { 20.0, 50.0 })
             for (const bool marked : { false, true }) {
                 const Result r = measure(lake, place, spacing, marked);
@@ -237,5 +296,11 @@ int main(int argc, char **argv)
                     surface ? surface->triangleCount() : size_t(0), timer.nsecsElapsed() / 1e6);
     }
     std::printf("\n");
+    if (argc == 4 && !places.empty()
+        && !drawPicture(QString::fromLocal8Bit(argv[2]), drill(lake, places[0], 20, true), places[0],
+                        QString::fromLocal8Bit(argv[3]))) {
+        std::fprintf(stderr, "cannot draw %s over %s\n", argv[3], argv[2]);
+        return 1;
+    }
     return 0;
 }
