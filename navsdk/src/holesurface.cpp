@@ -236,7 +236,7 @@ std::shared_ptr<const HoleSurface> HoleSurface::build(const std::vector<HoleDept
             longest = std::max(longest, l);
             near = near
                 && l <= std::min(kMaxEdgeM,
-                                 kSpacingFactor * std::max(spacing[size_t(a)], spacing[size_t(b)]));
+                                 kSpacingFactor * std::min(spacing[size_t(a)], spacing[size_t(b)]));
         }
         const Site &a = site[size_t(t.corner[0])], &b = site[size_t(t.corner[1])],
                    &c = site[size_t(t.corner[2])];
