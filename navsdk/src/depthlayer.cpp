@@ -386,25 +386,27 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     painter.save();
     // The holes' surface under the soundings: they win wherever they are
     // dense enough to be contoured, and fade out over it at their edge.
-    if (data.holes)
-        data.holes->draw(painter, style, west, north, resolution, side, water,
-                         [&](const QPointF &pixel) {
-                             const int i = int(std::floor((pixel.x() - originX) / cellPixels));
-                             const int j = int(std::floor((pixel.y() - originY) / cellPixels));
-                             if (i < 0 || j < 0 || i + 1 >= kNodes || j + 1 >= kNodes)
-                                 return HoleSurface::Cover::None;
-                             const float w[] = { grid.weightAt(i, j), grid.weightAt(i + 1, j),
-                                                 grid.weightAt(i, j + 1), grid.weightAt(i + 1, j + 1) };
-                             if (!(*std::min_element(w, w + 4) > 0)
-                                 || *std::max_element(w, w + 4) < kDenseEnough)
-                                 return HoleSurface::Cover::None;
-                             const float edge = std::max({ grid.edgeAt(i, j), grid.edgeAt(i + 1, j),
-                                                           grid.edgeAt(i, j + 1),
-                                                           grid.edgeAt(i + 1, j + 1) });
-                             return *std::min_element(w, w + 4) >= edge ? HoleSurface::Cover::Whole
-                                                                        : HoleSurface::Cover::Fading;
-                         },
-                         labels);
+    if (data.holes) {
+        HoleSurface::SoundingCover cover;
+        if (!blocks.empty())
+            cover = [&](const QPointF &pixel) {
+                const int i = int(std::floor((pixel.x() - originX) / cellPixels));
+                const int j = int(std::floor((pixel.y() - originY) / cellPixels));
+                if (i < 0 || j < 0 || i + 1 >= kNodes || j + 1 >= kNodes)
+                    return HoleSurface::Cover::None;
+                const float w[] = { grid.weightAt(i, j), grid.weightAt(i + 1, j),
+                                    grid.weightAt(i, j + 1), grid.weightAt(i + 1, j + 1) };
+                if (!(*std::min_element(w, w + 4) > 0)
+                    || *std::max_element(w, w + 4) < kDenseEnough)
+                    return HoleSurface::Cover::None;
+                const float edge = std::max({ grid.edgeAt(i, j), grid.edgeAt(i + 1, j),
+                                              grid.edgeAt(i, j + 1),
+                                              grid.edgeAt(i + 1, j + 1) });
+                return *std::min_element(w, w + 4) >= edge ? HoleSurface::Cover::Whole
+                                                           : HoleSurface::Cover::Fading;
+            };
+        data.holes->draw(painter, style, west, north, resolution, side, water, cover, labels);
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Squares only where the soundings are too sparse for the depth map: a
     // square at a survey's edge would give it a hard, stepped rim.

@@ -319,9 +319,26 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
 
     // Every pixel whose centre a triangle holds, in the colour of its depth
     // on the triangle's plane.
+    float low = INFINITY, high = -INFINITY;
+    for (const int index : shown)
+        for (const int corner : m_triangles[size_t(index)].corner) {
+            low = std::min(low, m_vertices[size_t(corner)].depthM);
+            high = std::max(high, m_vertices[size_t(corner)].depthM);
+        }
+    // The colours by the centimetre (coarser over a deep range): a tile's
+    // pixels share a few hundred depths, and the bands' edges move by half
+    // a centimetre at most.
+    const double colourStep = std::max(0.01, (high - low) / 4095.0);
+    std::vector<QRgb> colours(size_t((high - low) / colourStep) + 2);
+    for (size_t k = 0; k < colours.size(); ++k)
+        colours[k] = depthColor(low + k * colourStep, style).rgba();
+    const auto colourOf = [&](double depthM) {
+        return colours[std::min(colours.size() - 1,
+                                size_t(std::max(0L, std::lround((depthM - low) / colourStep))))];
+    };
+
     QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
-    float low = INFINITY, high = -INFINITY;
     for (const int index : shown) {
         const Triangle &t = m_triangles[size_t(index)];
         QPointF p[3];
@@ -329,8 +346,6 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
         for (int k = 0; k < 3; ++k) {
             p[k] = toPixel(m_vertices[size_t(t.corner[k])]);
             d[k] = m_vertices[size_t(t.corner[k])].depthM;
-            low = std::min(low, d[k]);
-            high = std::max(high, d[k]);
         }
         const double area = cross(p[1] - p[0], p[2] - p[0]);
         if (area == 0)
@@ -348,7 +363,7 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
                 if (w1 < 0 || w2 < 0 || w1 + w2 > 1 || onLand(c)
                     || (soundings && soundings(c) == Cover::Whole))
                     continue;
-                line[x] = depthColor(d[0] + w1 * (d[1] - d[0]) + w2 * (d[2] - d[0]), style).rgba();
+                line[x] = colourOf(d[0] + w1 * (d[1] - d[0]) + w2 * (d[2] - d[0]));
             }
         }
     }
@@ -436,7 +451,11 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
                 }
                 if (run.isEmpty())
                     run << whole[k];
-                run << whole[k + 1];
+                // Zoomed out, triangles are a pixel or two: points closer
+                // than half a pixel only slow the stroke down.
+                const QPointF step = whole[k + 1] - run.back();
+                if (k + 2 == whole.size() || step.x() * step.x() + step.y() * step.y() >= 0.25)
+                    run << whole[k + 1];
             }
             if (run.size() > 1)
                 lines[l].push_back(run);
