@@ -39,7 +39,12 @@ void BM_HoleSurfaceBuild(benchmark::State &state)
         benchmark::DoNotOptimize(HoleSurface::build(drilled));
     state.counters["holes"] = double(drilled.size());
 }
-BENCHMARK(BM_HoleSurfaceBuild)->ArgName("side")->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoleSurfaceBuild)
+    ->ArgName("side")
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
 
 // One tile over the lake drilled every 20 m (51 by 51 holes), shaded,
 // contoured and labelled; compare with BM_DepthLayerTile's soundings.
@@ -53,7 +58,8 @@ void BM_HoleTile(benchmark::State &state, int z)
     style.depth.liveState = eLiveHistory;
     const int n = 1 << z;
     const TileKey key { z, int((kLon + 0.003 + 180) / 360 * n),
-                        int((kMercatorHalfWorld - LatitudeToMM(kLat + 0.004)) / (2 * kMercatorHalfWorld) * n) };
+                        int((kMercatorHalfWorld - LatitudeToMM(kLat + 0.004))
+                            / (2 * kMercatorHalfWorld) * n) };
     for (auto _ : state)
         benchmark::DoNotOptimize(rasterizeTile(data, style, key));
 }

@@ -400,8 +400,7 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
                     || *std::max_element(w, w + 4) < kDenseEnough)
                     return HoleSurface::Cover::None;
                 const float edge = std::max({ grid.edgeAt(i, j), grid.edgeAt(i + 1, j),
-                                              grid.edgeAt(i, j + 1),
-                                              grid.edgeAt(i + 1, j + 1) });
+                                              grid.edgeAt(i, j + 1), grid.edgeAt(i + 1, j + 1) });
                 return *std::min_element(w, w + 4) >= edge ? HoleSurface::Cover::Whole
                                                            : HoleSurface::Cover::Fading;
             };

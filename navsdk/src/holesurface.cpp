@@ -65,8 +65,9 @@ std::vector<Circle> delaunay(std::vector<QPointF> points)
 
     const auto circle = [&points](int a, int b, int c) {
         const QPointF &pa = points[size_t(a)], &pb = points[size_t(b)], &pc = points[size_t(c)];
-        double d = 2 * (pa.x() * (pb.y() - pc.y()) + pb.x() * (pc.y() - pa.y())
-                        + pc.x() * (pa.y() - pb.y()));
+        double d = 2
+            * (pa.x() * (pb.y() - pc.y()) + pb.x() * (pc.y() - pa.y())
+               + pc.x() * (pa.y() - pb.y()));
         if (d == 0)
             d = 1e-30;
         const double a2 = pa.x() * pa.x() + pa.y() * pa.y();
@@ -157,8 +158,10 @@ std::vector<Site> sites(const std::vector<HoleDepth> &holes, size_t most)
         if (taken[i])
             continue;
         Site s = out[i];
-        for (size_t j = i + 1; j < out.size() && out[j].gx - out[i].gx < HoleSurface::kSameHoleM; ++j)
-            if (!taken[j] && std::hypot(out[j].gx - out[i].gx, out[j].gy - out[i].gy)
+        for (size_t j = i + 1; j < out.size() && out[j].gx - out[i].gx < HoleSurface::kSameHoleM;
+             ++j)
+            if (!taken[j]
+                && std::hypot(out[j].gx - out[i].gx, out[j].gy - out[i].gy)
                     < HoleSurface::kSameHoleM) {
                 taken[j] = true;
                 s.latitude += out[j].latitude;
@@ -263,7 +266,8 @@ std::shared_ptr<const HoleSurface> HoleSurface::build(const std::vector<HoleDept
         }
         kept.bounds = QRectF(QPointF(x0, y0), QPointF(x1, y1));
         surface->m_triangles.push_back(kept);
-        surface->m_bounds = surface->m_bounds.isNull() ? kept.bounds : surface->m_bounds | kept.bounds;
+        surface->m_bounds
+            = surface->m_bounds.isNull() ? kept.bounds : surface->m_bounds | kept.bounds;
     }
     if (surface->m_triangles.empty())
         return nullptr;
@@ -314,7 +318,8 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
     };
     const auto onLand = [water, side](const QPointF &p) {
         const int x = int(std::floor(p.x())), y = int(std::floor(p.y()));
-        return water && x >= 0 && y >= 0 && x < side && y < side && water->constScanLine(y)[x] < 128;
+        return water && x >= 0 && y >= 0 && x < side && y < side
+            && water->constScanLine(y)[x] < 128;
     };
 
     // Every pixel whose centre a triangle holds, in the colour of its depth
@@ -351,9 +356,11 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
         if (area == 0)
             continue;
         const int x0 = std::max(0, int(std::floor(std::min({ p[0].x(), p[1].x(), p[2].x() }))));
-        const int x1 = std::min(side - 1, int(std::ceil(std::max({ p[0].x(), p[1].x(), p[2].x() }))));
+        const int x1
+            = std::min(side - 1, int(std::ceil(std::max({ p[0].x(), p[1].x(), p[2].x() }))));
         const int y0 = std::max(0, int(std::floor(std::min({ p[0].y(), p[1].y(), p[2].y() }))));
-        const int y1 = std::min(side - 1, int(std::ceil(std::max({ p[0].y(), p[1].y(), p[2].y() }))));
+        const int y1
+            = std::min(side - 1, int(std::ceil(std::max({ p[0].y(), p[1].y(), p[2].y() }))));
         for (int y = y0; y <= y1; ++y) {
             auto *line = reinterpret_cast<QRgb *>(layer.scanLine(y));
             for (int x = x0; x <= x1; ++x) {
@@ -423,8 +430,8 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
                 for (;;) {
                     const auto &pair = atEdge[key];
                     const int next = pair.first >= 0 && !used[size_t(pair.first)] ? pair.first
-                        : pair.second >= 0 && !used[size_t(pair.second)]            ? pair.second
-                                                                                    : -1;
+                        : pair.second >= 0 && !used[size_t(pair.second)]          ? pair.second
+                                                                                  : -1;
                     if (next < 0)
                         break;
                     used[size_t(next)] = true;
@@ -466,9 +473,8 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
     onLayer.setRenderHint(QPainter::Antialiasing, true);
     const QPen plain(QColor::fromRgb(style.liveColor & 0xffffff), 1.2);
     for (size_t l = 0; l < levels.size(); ++l) {
-        onLayer.setPen(levels[l].highlight.isValid()
-                           ? QPen(levels[l].highlight, kHighlightPenWidth)
-                           : plain);
+        onLayer.setPen(levels[l].highlight.isValid() ? QPen(levels[l].highlight, kHighlightPenWidth)
+                                                     : plain);
         for (const QPolygonF &line : lines[l])
             onLayer.drawPolyline(line);
     }

@@ -395,9 +395,9 @@ private:
         mask.setCompositionMode(QPainter::CompositionMode_Source);
         mask.setPen(Qt::NoPen);
         if (fillWater) {
-            const QRectF box = QRectF(m_frame.toPixel(clipBox.bottomLeft()),
-                                      m_frame.toPixel(clipBox.topRight()))
-                                   .normalized();
+            const QRectF box
+                = QRectF(m_frame.toPixel(clipBox.bottomLeft()), m_frame.toPixel(clipBox.topRight()))
+                      .normalized();
             mask.setClipRect(box);
             mask.fillRect(box, Qt::white);
         }
@@ -597,7 +597,8 @@ QImage rasterizeTile(const ChartData &data, const ChartStyle &style, const TileK
     TilePainter painter(image, style, key);
     const auto *holes = data.depth ? data.depth->holes.get() : nullptr;
     if (holes && key.z >= kDetailZoom && style.depth.liveState != eLiveOff
-        && holes->bounds().intersects(QRectF(key.west(), key.north() - key.size(), key.size(), key.size())))
+        && holes->bounds().intersects(
+            QRectF(key.west(), key.north() - key.size(), key.size(), key.size())))
         painter.keepWater();
 
     // The world map at the level of detail of the zoom, the coarse one when

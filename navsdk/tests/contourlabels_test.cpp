@@ -213,7 +213,8 @@ TEST_F(ContourLabelTileTest, AChartWithASetPerUnitShowsTheUsersSet)
     {
         EDepthUnit unit;
         bool metricShown, feetShown;
-    } const cases[] = { { eDepthMeters, true, false }, { eDepthFeet, false, true },
+    } const cases[] = { { eDepthMeters, true, false },
+                        { eDepthFeet, false, true },
                         { eDepthFathoms, true, false } };
     for (const auto &c : cases) {
         manager.GetGlobalSettings().SetDepthUnit(c.unit);

@@ -106,16 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A plane comes back exactly inside the grid, and nothing past it.
         Layout { "Grid",
                  grid(4, 20),
-                 { { 30, 17, 5 }, { 55, 55, 7.5 }, { 1, 59, 2.1 }, { 61, 30, NAN },
-                   { 30, -1, NAN }, { -1, 30, NAN } } },
+                 { { 30, 17, 5 },
+                   { 55, 55, 7.5 },
+                   { 1, 59, 2.1 },
+                   { 61, 30, NAN },
+                   { 30, -1, NAN },
+                   { -1, 30, NAN } } },
         // A hole far from the rest joins nothing: no long triangles to it.
         Layout { "Far hole",
                  plus(grid(3, 20), { hole(100, 20, 20) }),
                  { { 10, 10, 3 }, { 45, 20, NAN }, { 70, 20, NAN }, { 95, 20, NAN } } },
         // Two patches of holes 30 m apart with 70 m between: no bridge.
         Layout { "Two patches",
-                 plus(grid(3, 30), { hole(130, 0, 3), hole(160, 0, 3), hole(130, 30, 3),
-                                     hole(160, 30, 3) }),
+                 plus(grid(3, 30),
+                      { hole(130, 0, 3), hole(160, 0, 3), hole(130, 30, 3), hole(160, 30, 3) }),
                  { { 15, 15, 3.5 }, { 145, 15, 3 }, { 95, 15, NAN } } },
         // The same hole read twice (and twice a few inches off) is one hole at
         // the mean depth.
@@ -125,8 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                  { { 1, 1, 6.2 }, { 5, 5, 7 } } },
         // Readings with no depth or no place are left out, not drawn as 0 m.
         Layout { "Unusable readings",
-                 { hole(0, 0, 5), hole(20, 0, 7), hole(0, 20, 9), hole(20, 20, NAN),
-                   hole(20, 20, -1), { 95.0, kLon, 3.0 } },
+                 { hole(0, 0, 5),
+                   hole(20, 0, 7),
+                   hole(0, 20, 9),
+                   hole(20, 20, NAN),
+                   hole(20, 20, -1),
+                   { 95.0, kLon, 3.0 } },
                  { { 5, 5, 6.5 }, { 15, 15, NAN } } },
         // Holes drilled 150 m apart say too little about the water between.
         Layout { "Too far apart", { hole(0, 0, 5), hole(150, 0, 7), hole(0, 150, 9) }, {} }),
@@ -198,7 +206,10 @@ protected:
         pixel.fill(c);
         return pixel.pixelColor(0, 0);
     }
-    static bool isContour(const QColor &c) { return std::max({ c.red(), c.green(), c.blue() }) < 120; }
+    static bool isContour(const QColor &c)
+    {
+        return std::max({ c.red(), c.green(), c.blue() }) < 120;
+    }
 
     TileKey key;
     ChartStyle style;

@@ -75,7 +75,8 @@ std::vector<Place> choosePlaces(const LakeModel &lake)
             const auto d = [&](int cc, int rr) { return lake.node(cc, rr).depthCm * 0.01; };
             const Node n { std::hypot((d(c + 1, r) - d(c - 1, r)) / (2 * dx),
                                       (d(c, r + 1) - d(c, r - 1)) / (2 * dy)),
-                           d(c, r), lake.south() + r * lake.stepLat(), lake.west() + c * lake.stepLon() };
+                           d(c, r), lake.south() + r * lake.stepLat(),
+                           lake.west() + c * lake.stepLon() };
             const Frame f { n.lat, n.lon };
             bool wet = true;
             for (const double e : { -kPatchM, 0.0, kPatchM })
@@ -85,7 +86,8 @@ std::vector<Place> choosePlaces(const LakeModel &lake)
                 nodes.push_back(n);
         }
     std::vector<Place> places;
-    std::sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) { return a.slope > b.slope; });
+    std::sort(nodes.begin(), nodes.end(),
+              [](const Node &a, const Node &b) { return a.slope > b.slope; });
     for (const Node &n : nodes) {
         if (n.depth < 3 || n.depth > 8)
             continue;
@@ -229,8 +231,13 @@ bool drawPicture(const QString &cartridge, const std::vector<navsdk::HoleDepth> 
     settings.SetSonarChartLiveState(navsdk::eLiveHistory);
     const int z = 17, n = 3;
     const double size = 2 * navsdk::kMercatorHalfWorld / (1 << z);
-    const int x0 = int(std::floor((navsdk::LongitudeToMM(place.longitude) + navsdk::kMercatorHalfWorld) / size)) - 1;
-    const int y0 = int(std::floor((navsdk::kMercatorHalfWorld - navsdk::LatitudeToMM(place.latitude)) / size)) - 1;
+    const int x0
+        = int(std::floor((navsdk::LongitudeToMM(place.longitude) + navsdk::kMercatorHalfWorld)
+                         / size))
+        - 1;
+    const int y0 = int(std::floor(
+                       (navsdk::kMercatorHalfWorld - navsdk::LatitudeToMM(place.latitude)) / size))
+        - 1;
     QImage picture(2 * n * navsdk::kTilePixels, n * navsdk::kTilePixels, QImage::Format_RGB32);
     QPainter painter(&picture);
     for (const navsdk::EDepthUnit unit : { navsdk::eDepthMeters, navsdk::eDepthFeet }) {
@@ -266,8 +273,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::vector<Place> places = choosePlaces(lake);
-    std::printf("| place | position | spacing | holes | hull covers | median error | 95th pct error "
-                "| 1 m contours within a spacing |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| place | position | spacing | holes | hull covers | median error | 95th pct error "
+        "| 1 m contours within a spacing |\n|---|---|---|---|---|---|---|---|\n");
     for (const Place &place : places)
         for (const double spacing : { 20.0, 50.0 })
             for (const bool marked : { false, true }) {
@@ -275,10 +283,11 @@ int main(int argc, char **argv)
                 const QByteArray share = r.contourPoints
                     ? QByteArray::number(100 * r.contourShare, 'f', 1) + " %"
                     : QByteArray("no contour");
-                std::printf("| %s | %.5f, %.5f | %.0f m%s | %d | %.0f %% | %.3f m | %.3f m | %s |\n",
-                            place.kind, place.latitude, place.longitude, spacing,
-                            marked ? " as marked" : "", r.holes, 100 * r.coverage, r.median, r.p95,
-                            share.constData());
+                std::printf(
+                    "| %s | %.5f, %.5f | %.0f m%s | %d | %.0f %% | %.3f m | %.3f m | %s |\n",
+                    place.kind, place.latitude, place.longitude, spacing,
+                    marked ? " as marked" : "", r.holes, 100 * r.coverage, r.median, r.p95,
+                    share.constData());
             }
 
     // What a change of the holes costs: a season's worth, triangulated.
@@ -297,8 +306,8 @@ int main(int argc, char **argv)
     }
     std::printf("\n");
     if (argc == 4 && !places.empty()
-        && !drawPicture(QString::fromLocal8Bit(argv[2]), drill(lake, places[0], 20, true), places[0],
-                        QString::fromLocal8Bit(argv[3]))) {
+        && !drawPicture(QString::fromLocal8Bit(argv[2]), drill(lake, places[0], 20, true),
+                        places[0], QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "cannot draw %s over %s\n", argv[3], argv[2]);
         return 1;
     }
