@@ -304,32 +304,20 @@ double HoleSurface::depthAt(double x, double y) const
     return NAN;
 }
 
-void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, double north,
-                       double resolution, int side, const QImage *water,
-                       const SoundingCover &soundings, ContourLabels *labels) const
+QPointF HoleSurface::Tile::toPixel(const Vertex &v) const
 {
-    const double span = side * resolution;
-    std::vector<int> shown;
-    trianglesIn(QRectF(west, north - span, span, span), shown);
-    if (shown.empty())
-        return;
-    const auto toPixel = [&](const Vertex &v) {
-        return QPointF((v.x - west) / resolution, (north - v.y) / resolution);
-    };
-    const auto onLand = [water, side](const QPointF &p) {
-        const int x = int(std::floor(p.x())), y = int(std::floor(p.y()));
-        return water && x >= 0 && y >= 0 && x < side && y < side
-            && water->constScanLine(y)[x] < 128;
-    };
+    return QPointF((v.x - west) / resolution, (north - v.y) / resolution);
+}
 
-    // Every pixel whose centre a triangle holds, in the colour of its depth
-    // on the triangle's plane.
-    float low = INFINITY, high = -INFINITY;
-    for (const int index : shown)
-        for (const int corner : m_triangles[size_t(index)].corner) {
-            low = std::min(low, m_vertices[size_t(corner)].depthM);
-            high = std::max(high, m_vertices[size_t(corner)].depthM);
-        }
+bool HoleSurface::Tile::onLand(const QPointF &pixel) const
+{
+    const int x = int(std::floor(pixel.x())), y = int(std::floor(pixel.y()));
+    return water && x >= 0 && y >= 0 && x < side && y < side && water->constScanLine(y)[x] < 128;
+}
+
+void HoleSurface::shade(const Tile &tile, const std::vector<int> &shown, const DepthStyle &style,
+                        float low, float high, QImage &layer) const
+{
     // The colours by the centimetre (coarser over a deep range): a tile's
     // pixels share a few hundred depths, and the bands' edges move by half
     // a centimetre at most.
@@ -341,15 +329,13 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
         return colours[std::min(colours.size() - 1,
                                 size_t(std::max(0L, std::lround((depthM - low) / colourStep))))];
     };
-
-    QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    const int side = tile.side;
     for (const int index : shown) {
         const Triangle &t = m_triangles[size_t(index)];
         QPointF p[3];
         float d[3];
         for (int k = 0; k < 3; ++k) {
-            p[k] = toPixel(m_vertices[size_t(t.corner[k])]);
+            p[k] = tile.toPixel(m_vertices[size_t(t.corner[k])]);
             d[k] = m_vertices[size_t(t.corner[k])].depthM;
         }
         const double area = cross(p[1] - p[0], p[2] - p[0]);
@@ -367,112 +353,129 @@ void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, 
                 const QPointF c(x + 0.5, y + 0.5);
                 const double w1 = cross(c - p[0], p[2] - p[0]) / area;
                 const double w2 = cross(p[1] - p[0], c - p[0]) / area;
-                if (w1 < 0 || w2 < 0 || w1 + w2 > 1 || onLand(c)
-                    || (soundings && soundings(c) == Cover::Whole))
+                if (w1 < 0 || w2 < 0 || w1 + w2 > 1 || tile.onLand(c)
+                    || (tile.soundings && tile.soundings(c) == Cover::Whole))
                     continue;
                 line[x] = colourOf(d[0] + w1 * (d[1] - d[0]) + w2 * (d[2] - d[0]));
             }
         }
     }
+}
 
-    // The contours: each triangle's piece of a level joined with its
-    // neighbours' at their shared edges into lines, broken where the
-    // soundings or land take over.
+void HoleSurface::trace(const Tile &tile, const std::vector<int> &shown, float level,
+                        std::vector<QPolygonF> &lines) const
+{
     struct Piece
     {
         QPointF end[2];
         uint64_t key[2]; // the edges the piece ends on
     };
+    std::vector<Piece> pieces;
+    std::unordered_map<uint64_t, std::pair<int, int>> atEdge;
+    for (const int index : shown) {
+        const Triangle &t = m_triangles[size_t(index)];
+        Piece piece;
+        int ends = 0;
+        for (int e = 0; e < 3; ++e) {
+            int a = t.corner[e], b = t.corner[(e + 1) % 3];
+            if (a > b)
+                std::swap(a, b); // either triangle of an edge finds the same point
+            const Vertex &va = m_vertices[size_t(a)], &vb = m_vertices[size_t(b)];
+            if ((va.depthM >= level) == (vb.depthM >= level))
+                continue;
+            const double f = (level - va.depthM) / (vb.depthM - va.depthM);
+            piece.end[ends] = tile.toPixel(va) + (tile.toPixel(vb) - tile.toPixel(va)) * f;
+            piece.key[ends] = edgeKey(a, b);
+            ++ends;
+        }
+        if (ends != 2)
+            continue;
+        const int id = int(pieces.size());
+        pieces.push_back(piece);
+        for (const uint64_t key : piece.key) {
+            auto it = atEdge.try_emplace(key, -1, -1).first;
+            (it->second.first < 0 ? it->second.first : it->second.second) = id;
+        }
+    }
+    std::vector<bool> used(pieces.size(), false);
+    for (size_t start = 0; start < pieces.size(); ++start) {
+        if (used[start])
+            continue;
+        used[start] = true;
+        // Walk on from both ends of the first piece.
+        std::vector<QPointF> halves[2];
+        for (int way = 0; way < 2; ++way) {
+            uint64_t key = pieces[start].key[way];
+            for (;;) {
+                const auto &pair = atEdge[key];
+                const int next = pair.first >= 0 && !used[size_t(pair.first)] ? pair.first
+                    : pair.second >= 0 && !used[size_t(pair.second)]          ? pair.second
+                                                                              : -1;
+                if (next < 0)
+                    break;
+                used[size_t(next)] = true;
+                const Piece &p = pieces[size_t(next)];
+                const int far = p.key[0] == key ? 1 : 0;
+                halves[way].push_back(p.end[far]);
+                key = p.key[far];
+            }
+        }
+        QPolygonF whole;
+        for (auto it = halves[0].rbegin(); it != halves[0].rend(); ++it)
+            whole << *it;
+        whole << pieces[start].end[0] << pieces[start].end[1];
+        for (const QPointF &q : halves[1])
+            whole << q;
+        QPolygonF run;
+        for (int k = 0; k + 1 < whole.size(); ++k) {
+            const QPointF middle = (whole[k] + whole[k + 1]) / 2;
+            if (tile.onLand(middle) || (tile.soundings && tile.soundings(middle) != Cover::None)) {
+                if (run.size() > 1)
+                    lines.push_back(run);
+                run.clear();
+                continue;
+            }
+            if (run.isEmpty())
+                run << whole[k];
+            // Zoomed out, triangles are a pixel or two: points closer than
+            // half a pixel only slow the stroke down.
+            const QPointF step = whole[k + 1] - run.back();
+            if (k + 2 == whole.size() || step.x() * step.x() + step.y() * step.y() >= 0.25)
+                run << whole[k + 1];
+        }
+        if (run.size() > 1)
+            lines.push_back(run);
+    }
+}
+
+void HoleSurface::draw(QPainter &painter, const DepthStyle &style, double west, double north,
+                       double resolution, int side, const QImage *water,
+                       const SoundingCover &soundings, ContourLabels *labels) const
+{
+    const double span = side * resolution;
+    std::vector<int> shown;
+    trianglesIn(QRectF(west, north - span, span, span), shown);
+    if (shown.empty())
+        return;
+    const Tile tile { west, north, resolution, side, water, soundings };
+    float low = INFINITY, high = -INFINITY;
+    for (const int index : shown)
+        for (const int corner : m_triangles[size_t(index)].corner) {
+            low = std::min(low, m_vertices[size_t(corner)].depthM);
+            high = std::max(high, m_vertices[size_t(corner)].depthM);
+        }
+
+    QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    shade(tile, shown, style, low, high, layer);
     std::vector<ContourLevel> levels;
     contourLevels(style, low, high, levels);
     std::vector<std::vector<QPolygonF>> lines(levels.size());
-    std::vector<Piece> pieces;
-    std::unordered_map<uint64_t, std::pair<int, int>> atEdge;
-    std::vector<bool> used;
-    for (size_t l = 0; l < levels.size(); ++l) {
-        const float level = levels[l].depthM;
-        pieces.clear();
-        atEdge.clear();
-        for (const int index : shown) {
-            const Triangle &t = m_triangles[size_t(index)];
-            Piece piece;
-            int ends = 0;
-            for (int e = 0; e < 3; ++e) {
-                int a = t.corner[e], b = t.corner[(e + 1) % 3];
-                if (a > b)
-                    std::swap(a, b); // either triangle of an edge finds the same point
-                const Vertex &va = m_vertices[size_t(a)], &vb = m_vertices[size_t(b)];
-                if ((va.depthM >= level) == (vb.depthM >= level))
-                    continue;
-                const double f = (level - va.depthM) / (vb.depthM - va.depthM);
-                piece.end[ends] = toPixel(va) + (toPixel(vb) - toPixel(va)) * f;
-                piece.key[ends] = edgeKey(a, b);
-                ++ends;
-            }
-            if (ends != 2)
-                continue;
-            const int id = int(pieces.size());
-            pieces.push_back(piece);
-            for (const uint64_t key : piece.key) {
-                auto it = atEdge.try_emplace(key, -1, -1).first;
-                (it->second.first < 0 ? it->second.first : it->second.second) = id;
-            }
-        }
-        used.assign(pieces.size(), false);
-        for (size_t start = 0; start < pieces.size(); ++start) {
-            if (used[start])
-                continue;
-            used[start] = true;
-            // Walk on from both ends of the first piece.
-            std::vector<QPointF> halves[2];
-            for (int way = 0; way < 2; ++way) {
-                uint64_t key = pieces[start].key[way];
-                for (;;) {
-                    const auto &pair = atEdge[key];
-                    const int next = pair.first >= 0 && !used[size_t(pair.first)] ? pair.first
-                        : pair.second >= 0 && !used[size_t(pair.second)]          ? pair.second
-                                                                                  : -1;
-                    if (next < 0)
-                        break;
-                    used[size_t(next)] = true;
-                    const Piece &p = pieces[size_t(next)];
-                    const int far = p.key[0] == key ? 1 : 0;
-                    halves[way].push_back(p.end[far]);
-                    key = p.key[far];
-                }
-            }
-            QPolygonF whole;
-            for (auto it = halves[0].rbegin(); it != halves[0].rend(); ++it)
-                whole << *it;
-            whole << pieces[start].end[0] << pieces[start].end[1];
-            for (const QPointF &q : halves[1])
-                whole << q;
-            QPolygonF run;
-            for (int k = 0; k + 1 < whole.size(); ++k) {
-                const QPointF middle = (whole[k] + whole[k + 1]) / 2;
-                if (onLand(middle) || (soundings && soundings(middle) != Cover::None)) {
-                    if (run.size() > 1)
-                        lines[l].push_back(run);
-                    run.clear();
-                    continue;
-                }
-                if (run.isEmpty())
-                    run << whole[k];
-                // Zoomed out, triangles are a pixel or two: points closer
-                // than half a pixel only slow the stroke down.
-                const QPointF step = whole[k + 1] - run.back();
-                if (k + 2 == whole.size() || step.x() * step.x() + step.y() * step.y() >= 0.25)
-                    run << whole[k + 1];
-            }
-            if (run.size() > 1)
-                lines[l].push_back(run);
-        }
-    }
-
     QPainter onLayer(&layer);
     onLayer.setRenderHint(QPainter::Antialiasing, true);
     const QPen plain(QColor::fromRgb(style.liveColor & 0xffffff), 1.2);
     for (size_t l = 0; l < levels.size(); ++l) {
+        trace(tile, shown, levels[l].depthM, lines[l]);
         onLayer.setPen(levels[l].highlight.isValid() ? QPen(levels[l].highlight, kHighlightPenWidth)
                                                      : plain);
         for (const QPolygonF &line : lines[l])

@@ -5,6 +5,7 @@
 #include "navsdk/depthinfocollection.h"
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 
 #include <functional>
@@ -71,8 +72,28 @@ private:
         double x, y; // Mercator
         float depthM;
     };
+    // A tile being drawn, and what the surface gives way to in it.
+    struct Tile
+    {
+        double west, north, resolution;
+        int side;
+        const QImage *water;
+        const SoundingCover &soundings;
+        QPointF toPixel(const Vertex &v) const;
+        bool onLand(const QPointF &pixel) const;
+    };
     // Triangles meeting a rectangle (Mercator).
     void trianglesIn(const QRectF &rect, std::vector<int> &out) const;
+    // Colours every pixel of the layer whose centre one of the triangles
+    // holds, by its depth on the triangle's plane, but where the soundings
+    // cover the tile or the chart has land.
+    void shade(const Tile &tile, const std::vector<int> &shown, const DepthStyle &style, float low,
+               float high, QImage &layer) const;
+    // The level's contour over the triangles, in pixels: each triangle's piece
+    // joined with its neighbours' at their shared edges into lines, broken
+    // where the soundings or land take over.
+    void trace(const Tile &tile, const std::vector<int> &shown, float level,
+               std::vector<QPolygonF> &lines) const;
 
     std::vector<Vertex> m_vertices;
     std::vector<Triangle> m_triangles;
