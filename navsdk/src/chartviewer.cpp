@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "chartdata.h"
 #include "objectsymbol.h"
+#include "reliefmesh.h"
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
@@ -74,6 +75,34 @@ void main()
 }
 )";
 
+// The bottom in relief: a tile's picture over its mesh, shaded.
+const char kReliefVertexShader[] = R"(
+attribute vec4 a_vertex; // across the tile (x, y), height, shade
+uniform mat4 u_matrix;
+varying vec2 v_uv;
+varying float v_shade;
+void main()
+{
+    v_uv = a_vertex.xy;
+    v_shade = a_vertex.w;
+    gl_Position = u_matrix * vec4(a_vertex.xyz, 1.0);
+}
+)";
+
+const char kReliefFragmentShader[] = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying float v_shade;
+void main()
+{
+    vec4 c = texture2D(u_tex, v_uv);
+    gl_FragColor = vec4(c.rgb * v_shade, c.a);
+}
+)";
+
 constexpr int kTileBytes = kTilePixels * kTilePixels * 2;
 constexpr int kMinCachedTiles = 64;
 constexpr int kFrameIntervalMs = 16; // while moving, at most about 60 frames a second
@@ -95,12 +124,15 @@ struct CachedTile
     GLuint texture = 0;
     uint64_t lastUsed = 0;
     uint64_t epoch = 0; // older than the viewer's: shown until its redraw arrives
+    bool reliefBuilt = false; // drawn for a tilted view: mesh is its bottom
+    GLuint mesh = 0; // a vertex buffer of a ReliefMesh; 0 flat
 };
 
 struct TileRequest
 {
     TileKey key;
     uint64_t epoch = 0;
+    bool relief = false; // with its bottom's mesh
 };
 
 // A chart object shown as a symbol.
@@ -133,6 +165,8 @@ struct TileResult
     TileKey key;
     uint64_t epoch = 0;
     QImage image;
+    bool relief = false;
+    ReliefMesh mesh;
 };
 
 // Screen pixels (x right, y down) to GL's clip space.
@@ -145,9 +179,9 @@ QMatrix4x4 screenMatrix(int width, int height)
     return m;
 }
 
-// The ground (pixels of the centre's scale east and north of it) through
-// the camera of view: the same projection as MapContext's, with the far
-// edge of the ground as the far plane.
+// The ground (pixels of the centre's scale east and north of it, and up)
+// through the camera of view: the same projection as MapContext's, with the
+// far edge of the ground as the far plane.
 QMatrix4x4 groundMatrix(const MapContext &view)
 {
     const double f = view.GetFocalLength();
@@ -158,12 +192,14 @@ QMatrix4x4 groundMatrix(const MapContext &view)
     const double a = (farPlane + nearPlane) / (farPlane - nearPlane);
     const double b = -2.0 * farPlane * nearPlane / (farPlane - nearPlane);
     // Screen offsets: gx = e cos h - n sin h, gy = -e sin h - n cos h;
-    // depth = f - gy sin t.
+    // depth = f - gy sin t. Height u rises on the screen by u sin t and
+    // comes nearer by u cos t.
     const double depthE = ts * hs, depthN = ts * hc;
     return QMatrix4x4(float(2 * f / w * hc), float(-2 * f / w * hs), 0, 0,
-                      float(2 * f * tc / ht * hs), float(2 * f * tc / ht * hc), 0, 0,
-                      float(a * depthE), float(a * depthN), 0, float(a * f + b),
-                      float(depthE), float(depthN), 0, float(f));
+                      float(2 * f * tc / ht * hs), float(2 * f * tc / ht * hc),
+                      float(2 * f * ts / ht), 0, float(a * depthE), float(a * depthN),
+                      float(-a * tc), float(a * f + b), float(depthE), float(depthN), float(-tc),
+                      float(f));
 }
 
 QPointF groundOf(const MapContext &view, double mmX, double mmY)
@@ -260,6 +296,8 @@ public:
     void collectTiles(const MapContext &view, int coarser);
     void drawSky(const MapContext &view);
     void drawTiles(const MapContext &view);
+    void drawRelief(const MapContext &view);
+    void dropTile(CachedTile &tile);
     void drawOverlays(const MapContext &view, bool refresh);
     void drawBillboards(const MapContext &view, bool refresh);
     void drawChartSymbols(const MapContext &view);
@@ -318,6 +356,11 @@ public:
     // Render thread only.
     QOpenGLFunctions *gl = nullptr;
     QOpenGLShaderProgram *program = nullptr;
+    QOpenGLShaderProgram *reliefProgram = nullptr; // none: the bottom stays flat
+    GLuint reliefTriangles = 0; // the index buffer every mesh shares
+    std::vector<GLuint> spareMeshes; // vertex buffers of evicted meshes, reused
+    std::vector<std::pair<TileKey, const CachedTile *>> reliefTiles; // this frame's
+    bool tilted = false; // this frame's view
     std::map<TileKey, CachedTile> tiles;
     std::vector<TileKey> visible;
     std::vector<TileKey> missing;
@@ -453,9 +496,18 @@ void ChartViewer::Private::workerLoop()
         workerBusy = true;
         lock.unlock();
         QImage image = rasterizeTile(*chartData, tileStyle, request.key);
+        ReliefMesh mesh;
+        if (request.relief) {
+            std::array<float, ReliefMesh::kSampled * ReliefMesh::kSampled> depths;
+            ReliefMesh::depthsOf(*chartData, tileStyle, request.key, depths.data());
+            const double latitude = MMToLatitude(request.key.north() - request.key.size() / 2);
+            mesh = ReliefMesh::build(depths.data(), request.key.size(),
+                                     1.0 / std::cos(latitude * M_PI / 180.0));
+        }
         lock.lock();
         workerBusy = false;
-        results.push_back({ request.key, request.epoch, std::move(image) });
+        results.push_back(
+            { request.key, request.epoch, std::move(image), request.relief, std::move(mesh) });
         cv.notify_all();
         idleCv.notify_all();
     }
@@ -477,6 +529,20 @@ bool ChartViewer::Private::initGL()
     }
     locPos = program->attributeLocation("a_pos");
     locUv = program->attributeLocation("a_uv");
+    reliefProgram = new QOpenGLShaderProgram;
+    if (reliefProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, kReliefVertexShader)
+        && reliefProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, kReliefFragmentShader)
+        && reliefProgram->link()) {
+        const std::vector<uint16_t> &indices = ReliefMesh::triangles();
+        gl->glGenBuffers(1, &reliefTriangles);
+        gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, reliefTriangles);
+        gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    } else {
+        delete reliefProgram;
+        reliefProgram = nullptr;
+    }
     const uint32_t whitePixel = 0xffffffff;
     white = uploadImage(
         QImage(reinterpret_cast<const uchar *>(&whitePixel), 1, 1, QImage::Format_RGBA8888));
@@ -494,10 +560,18 @@ void ChartViewer::Private::releaseGL(bool keep)
     };
     if (!keep) {
         for (auto &entry : tiles)
-            gl->glDeleteTextures(1, &entry.second.texture);
+            dropTile(entry.second);
         tiles.clear();
         cachedTiles = 0;
     }
+    if (!spareMeshes.empty())
+        gl->glDeleteBuffers(GLsizei(spareMeshes.size()), spareMeshes.data());
+    spareMeshes.clear();
+    if (reliefTriangles)
+        gl->glDeleteBuffers(1, &reliefTriangles);
+    reliefTriangles = 0;
+    delete reliefProgram;
+    reliefProgram = nullptr;
     for (auto &entry : icons)
         drop(entry.second);
     icons.clear();
@@ -633,7 +707,7 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         if (!tilesStay) {
             ++epoch;
             for (auto &entry : tiles)
-                gl->glDeleteTextures(1, &entry.second.texture);
+                dropTile(entry.second);
             tiles.clear();
             // Labels are drawn in the palette's colours.
             for (auto &entry : labels)
@@ -657,22 +731,41 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         if (r.epoch != epoch)
             continue;
         auto it = tiles.find(r.key);
-        if (it != tiles.end() && it->second.epoch == epoch)
+        if (it != tiles.end() && it->second.epoch == epoch && (it->second.reliefBuilt || !r.relief))
             continue;
         if (it != tiles.end())
-            gl->glDeleteTextures(1, &it->second.texture);
-        tiles[r.key] = { uploadImage(r.image).id, frameNumber, epoch };
+            dropTile(it->second);
+        CachedTile tile { uploadImage(r.image).id, frameNumber, epoch, r.relief, 0 };
+        if (!r.mesh.isFlat() && reliefProgram) {
+            // Every mesh has the same size: a spare buffer takes it as it is.
+            const auto bytes = GLsizeiptr(r.mesh.vertices.size() * sizeof(ReliefMesh::Vertex));
+            if (!spareMeshes.empty()) {
+                tile.mesh = spareMeshes.back();
+                spareMeshes.pop_back();
+                gl->glBindBuffer(GL_ARRAY_BUFFER, tile.mesh);
+                gl->glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, r.mesh.vertices.data());
+            } else {
+                gl->glGenBuffers(1, &tile.mesh);
+                gl->glBindBuffer(GL_ARRAY_BUFFER, tile.mesh);
+                gl->glBufferData(GL_ARRAY_BUFFER, bytes, r.mesh.vertices.data(), GL_STATIC_DRAW);
+            }
+            gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        tiles[r.key] = tile;
     }
 
     ++frameNumber;
     collectTiles(view);
 
+    // Tilted, a tile drawn without its bottom is drawn again with it (and
+    // shown flat meanwhile).
+    tilted = view.GetTilt() > 0 && reliefProgram;
     missing.clear();
     for (const TileKey &key : visible) {
         auto it = tiles.find(key.wrapped());
         if (it != tiles.end())
             it->second.lastUsed = frameNumber;
-        if ((it == tiles.end() || it->second.epoch != epoch)
+        if ((it == tiles.end() || it->second.epoch != epoch || (tilted && !it->second.reliefBuilt))
             && std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
             missing.push_back(key.wrapped());
     }
@@ -680,7 +773,7 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         std::lock_guard<std::mutex> lock(mutex);
         requests.clear();
         for (const TileKey &key : missing)
-            requests.push_back({ key, epoch });
+            requests.push_back({ key, epoch, tilted });
         workerData = data;
         workerStyle = style;
         if (!requests.empty())
@@ -800,10 +893,18 @@ void ChartViewer::Private::evictTiles()
                 oldest = it;
         if (oldest == tiles.end())
             break;
-        gl->glDeleteTextures(1, &oldest->second.texture);
+        dropTile(oldest->second);
         tiles.erase(oldest);
     }
     cachedTiles = tiles.size();
+}
+
+void ChartViewer::Private::dropTile(CachedTile &tile)
+{
+    gl->glDeleteTextures(1, &tile.texture);
+    if (tile.mesh)
+        spareMeshes.push_back(tile.mesh);
+    tile = CachedTile();
 }
 
 void ChartViewer::Private::drawQuad(const QPointF corners[4], const QRectF &uv)
@@ -824,7 +925,20 @@ void ChartViewer::Private::drawQuad(const QPointF corners[4], const QRectF &uv)
 void ChartViewer::Private::drawTiles(const MapContext &view)
 {
     useGround(true);
+    reliefTiles.clear();
+    if (tilted) {
+        gl->glClear(GL_DEPTH_BUFFER_BIT);
+        gl->glEnable(GL_DEPTH_TEST);
+    }
     for (const TileKey &key : visible) {
+        if (tilted) {
+            auto own = tiles.find(key.wrapped());
+            if (own != tiles.end() && own->second.mesh) {
+                own->second.lastUsed = frameNumber;
+                reliefTiles.push_back({ key, &own->second });
+                continue;
+            }
+        }
         // The tile itself, or a part of a coarser one while it is drawn.
         GLuint texture = 0;
         QRectF uv(0, 0, 1, 1);
@@ -852,6 +966,44 @@ void ChartViewer::Private::drawTiles(const MapContext &view)
         drawQuad(corners, uv);
     }
     useGround(false);
+    if (!reliefTiles.empty())
+        drawRelief(view);
+    gl->glDisable(GL_DEPTH_TEST);
+}
+
+// The tiles with a bottom, each its picture over its mesh, hidden behind
+// nearer ground by the depth buffer.
+void ChartViewer::Private::drawRelief(const MapContext &view)
+{
+    program->disableAttributeArray(locPos);
+    program->disableAttributeArray(locUv);
+    reliefProgram->bind();
+    reliefProgram->setUniformValue("u_tex", 0);
+    const int locVertex = reliefProgram->attributeLocation("a_vertex");
+    reliefProgram->enableAttributeArray(locVertex);
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, reliefTriangles);
+    const double res = view.GetResolution();
+    for (const auto &entry : reliefTiles) {
+        const TileKey &key = entry.first;
+        const double size = key.size();
+        // Across the tile (0 to 1) and Mercator metres of height to the
+        // ground's pixels.
+        const QMatrix4x4 toGround(float(size / res), 0, 0, float((key.west() - view.GetCenterMMX()) / res),
+                                  0, float(-size / res), 0, float((key.north() - view.GetCenterMMY()) / res),
+                                  0, 0, float(1 / res), 0, 0, 0, 0, 1);
+        reliefProgram->setUniformValue("u_matrix", groundToClip * toGround);
+        gl->glBindTexture(GL_TEXTURE_2D, entry.second->texture);
+        gl->glBindBuffer(GL_ARRAY_BUFFER, entry.second->mesh);
+        gl->glVertexAttribPointer(GLuint(locVertex), 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        gl->glDrawElements(GL_TRIANGLES, GLsizei(ReliefMesh::triangles().size()),
+                           GL_UNSIGNED_SHORT, nullptr);
+    }
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    reliefProgram->disableAttributeArray(locVertex);
+    program->bind();
+    program->enableAttributeArray(locPos);
+    program->enableAttributeArray(locUv);
 }
 
 void ChartViewer::Private::useGround(bool ground)
