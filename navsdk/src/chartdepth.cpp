@@ -127,4 +127,26 @@ float ChartDepth::at(double x, double y) const
     return float((nearestM * other + otherM * nearest) / (nearest + other));
 }
 
+float ChartDepth::under(const ChartData &data, double x, double y, double mercatorPerMetre)
+{
+    if (data.depth) {
+        const double reach = kSoundingReachM * mercatorPerMetre;
+        double sum = 0, weight = 0;
+        for (const auto &block : data.depth->shown(true)) {
+            if (!block->bounds.adjusted(-reach, -reach, reach, reach).contains(x, y))
+                continue;
+            for (const DepthPoint &p : block->points) {
+                const double d = std::hypot(p.x - x, p.y - y);
+                if (d < reach) {
+                    sum += (reach - d) * p.depthM;
+                    weight += reach - d;
+                }
+            }
+        }
+        if (weight > 0)
+            return float(sum / weight);
+    }
+    return ChartDepth(data, QRectF(x, y, 0, 0)).at(x, y);
+}
+
 } // namespace navsdk

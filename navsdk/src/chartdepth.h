@@ -23,6 +23,13 @@ public:
     ChartDepth(const ChartData &data, const QRectF &box);
 
     bool isEmpty() const { return m_lines.empty(); }
+    // The depth at a point (Mercator) where a metre on the ground is
+    // mercatorPerMetre: the mean of the depth logs' soundings within
+    // kSoundingReachM, the nearer weighing more, else the chart's; NaN where
+    // neither says.
+    static float under(const ChartData &data, double x, double y, double mercatorPerMetre);
+    static constexpr double kSoundingReachM = 15.0;
+
     // Metres at a point (Mercator): between the nearest line and the nearest
     // one of another depth, weighted by their distances; the nearest line's
     // depth where it is the only one within reach; NaN on land or out of
