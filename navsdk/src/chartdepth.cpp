@@ -109,6 +109,11 @@ float ChartDepth::at(double x, double y) const
     double nearest = kReachMM, other = kReachMM;
     float nearestM = NAN, otherM = NAN;
     for (const Segment &s : m_lines) {
+        // Most lines are farther than both found so far: their boxes say so.
+        const double boxX = std::max({ std::min(s.a.x(), s.b.x()) - x, x - std::max(s.a.x(), s.b.x()), 0.0 });
+        const double boxY = std::max({ std::min(s.a.y(), s.b.y()) - y, y - std::max(s.a.y(), s.b.y()), 0.0 });
+        if (boxX >= other || boxY >= other)
+            continue;
         const double d = distanceToSegment(x, y, s.a, s.b);
         if (d < nearest) {
             if (nearestM != s.depthM) {

@@ -111,6 +111,8 @@ constexpr size_t kMaxLabelTextures = 256;
 constexpr double kBoatHalf = 18.0; // half the own-ship arrow's box, pixels
 constexpr int kRingSegments = 96;
 constexpr int kRangeRings = 3;
+// The deepest bottom in relief whose near edge the tilted view still covers.
+constexpr double kDeepestReliefM = 30.0;
 
 struct Texture
 {
@@ -373,6 +375,7 @@ public:
     EChartPalette skyPalette = ePaletteDay;
     uint64_t frameNumber = 0;
     uint64_t epoch = 1;
+    uint64_t styleEpoch = 1; // the epoch of the last change of style or charts
     ChartStyle style;
     uint64_t dataGeneration = ~0ull;
     uint64_t depthGeneration = 0;
@@ -706,6 +709,7 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         symbolSprites.clear();
         if (!tilesStay) {
             ++epoch;
+            styleEpoch = epoch;
             for (auto &entry : tiles)
                 dropTile(entry.second);
             tiles.clear();
@@ -728,14 +732,20 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         finished.swap(results);
     }
     for (TileResult &r : finished) {
-        if (r.epoch != epoch)
+        // Drawn before the latest soundings, a tile still beats an older
+        // picture or none (it stays stale, drawn again); before a change of
+        // style or charts it is of no use. While soundings come faster than
+        // the worker draws, the tiles are never wholly new, yet shown.
+        if (r.epoch < styleEpoch)
             continue;
         auto it = tiles.find(r.key);
-        if (it != tiles.end() && it->second.epoch == epoch && (it->second.reliefBuilt || !r.relief))
+        if (it != tiles.end()
+            && (it->second.epoch > r.epoch
+                || (it->second.epoch == r.epoch && (it->second.reliefBuilt || !r.relief))))
             continue;
         if (it != tiles.end())
             dropTile(it->second);
-        CachedTile tile { uploadImage(r.image).id, frameNumber, epoch, r.relief, 0 };
+        CachedTile tile { uploadImage(r.image).id, frameNumber, r.epoch, r.relief, 0 };
         if (!r.mesh.isFlat() && reliefProgram) {
             // Every mesh has the same size: a spare buffer takes it as it is.
             const auto bytes = GLsizeiptr(r.mesh.vertices.size() * sizeof(ReliefMesh::Vertex));
@@ -755,20 +765,23 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
     }
 
     ++frameNumber;
+    tilted = view.GetTilt() > 0 && reliefProgram;
     collectTiles(view);
 
-    // Tilted, a tile drawn without its bottom is drawn again with it (and
-    // shown flat meanwhile).
-    tilted = view.GetTilt() > 0 && reliefProgram;
+    // First the tiles not there (tilted: without their bottom, shown flat
+    // meanwhile), then the stale ones: while soundings keep coming, redrawing
+    // the middle of the view must not starve its edges.
     missing.clear();
-    for (const TileKey &key : visible) {
-        auto it = tiles.find(key.wrapped());
-        if (it != tiles.end())
-            it->second.lastUsed = frameNumber;
-        if ((it == tiles.end() || it->second.epoch != epoch || (tilted && !it->second.reliefBuilt))
-            && std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
-            missing.push_back(key.wrapped());
-    }
+    for (const bool stale : { false, true })
+        for (const TileKey &key : visible) {
+            auto it = tiles.find(key.wrapped());
+            if (it != tiles.end())
+                it->second.lastUsed = frameNumber;
+            const bool absent = it == tiles.end() || (tilted && !it->second.reliefBuilt);
+            if ((stale ? !absent && it->second.epoch != epoch : absent)
+                && std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
+                missing.push_back(key.wrapped());
+        }
     {
         std::lock_guard<std::mutex> lock(mutex);
         requests.clear();
@@ -807,6 +820,26 @@ void ChartViewer::Private::collectTiles(const MapContext &view, int coarser)
         ground[i] = { mx, my };
     }
     const double res = view.GetResolution();
+    if (tilted) {
+        // A bottom in relief lies below the surface, so the screen's edges
+        // look down past the surface's onto ground farther out from the
+        // camera's foot: widen the ground in view as far as a bottom of
+        // kDeepestReliefM shows, along the rays from the foot at the near
+        // corners, sideways only at the far ones (past them is haze).
+        const double t = view.GetTilt() * M_PI / 180.0, h = view.GetHeading() * M_PI / 180.0;
+        const double f = view.GetFocalLength() * res;
+        const QPointF forward(std::sin(h), std::cos(h));
+        const QPointF foot
+            = QPointF(view.GetCenterMMX(), view.GetCenterMMY()) - forward * f * std::sin(t);
+        const double below = kDeepestReliefM * ReliefMesh::kExaggeration
+            / std::cos(MMToLatitude(view.GetCenterMMY()) * M_PI / 180.0) / (f * std::cos(t));
+        for (int i = 0; i < 4; ++i) {
+            QPointF out = ground[i] - foot;
+            if (i >= 2)
+                out -= forward * QPointF::dotProduct(out, forward);
+            ground[i] += out * below;
+        }
+    }
     const auto depthAt = [&](double mx, double my) {
         const QPointF g = groundOf(view, mx, my);
         return view.DepthOf(g.x(), g.y());

@@ -193,7 +193,7 @@ private:
     }
 
     const DepthBlocks &m_blocks;
-    const TideHeight &m_tide;
+    const TideHeight m_tide;
     const double m_left, m_right, m_top, m_bottom;
     int32_t m_tideMinute = INT32_MIN;
     float m_tideM = 0.0f;
