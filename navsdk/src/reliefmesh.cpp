@@ -24,23 +24,25 @@ ReliefMesh ReliefMesh::build(const float *depthM, double tileSize, double mercat
         return mesh;
     mesh.vertices.resize(kNodes * kNodes);
     const double scale = kExaggeration * mercatorPerMetre;
-    // Node (i, j) of the tile; -1 and kNodes are the ring around it.
+    // Sample (i, j) of the tile; -1 and kSampleCells + 1 are the ring around it.
     const auto heightAt = [&](int i, int j) {
         const float d = depthM[(j + 1) * kSampled + i + 1];
         return d > 0 ? -d * scale : 0.0;
     };
-    const double spacing = tileSize / kCells;
+    const double spacing = tileSize / kSampleCells;
+    constexpr int step = kSampleCells / kCells;
     for (int j = 0; j < kNodes; ++j)
         for (int i = 0; i < kNodes; ++i) {
-            const double dzdx = (heightAt(i + 1, j) - heightAt(i - 1, j)) / (2 * spacing);
-            const double dzdy = (heightAt(i, j - 1) - heightAt(i, j + 1)) / (2 * spacing);
+            const int si = i * step, sj = j * step;
+            const double dzdx = (heightAt(si + 1, sj) - heightAt(si - 1, sj)) / (2 * spacing);
+            const double dzdy = (heightAt(si, sj - 1) - heightAt(si, sj + 1)) / (2 * spacing);
             // The normal (-dzdx, -dzdy, 1), against a flat ground's light.
             const double lit = (-dzdx * kLightX - dzdy * kLightY + kLightZ)
                 / std::sqrt(dzdx * dzdx + dzdy * dzdy + 1) / kLightZ;
             Vertex &v = mesh.vertices[size_t(j * kNodes + i)];
             v.x = float(i) / kCells;
             v.y = float(j) / kCells;
-            v.height = float(heightAt(i, j));
+            v.height = float(heightAt(si, sj));
             v.shade = std::clamp(float(lit), kDarkest, kBrightest);
         }
     return mesh;
@@ -54,8 +56,8 @@ void ReliefMesh::depthsOf(const ChartData &data, const ChartStyle &style, const 
         return;
     const double west = key.west(), north = key.north(), size = key.size();
     if (data.depth)
-        depthLayerNodes(*data.depth, style.depth, west, north, size, kCells, 1, depthM);
-    const double spacing = size / kCells;
+        depthLayerNodes(*data.depth, style.depth, west, north, size, kSampleCells, 1, depthM);
+    const double spacing = size / kSampleCells;
     const ChartDepth chart(data, QRectF(west - spacing, north - size - spacing, size + 2 * spacing,
                                         size + 2 * spacing));
     if (chart.isEmpty())

@@ -16,11 +16,16 @@ struct TileKey;
 // stay at the surface.
 struct ReliefMesh
 {
-    static constexpr int kCells = 16; // a side; 289 vertices a tile
+    // A side: 81 vertices and 128 triangles a tile. A tile spans about as
+    // many pixels as it has, so a cell is some 32 pixels wide, fine enough
+    // for a reef, while software drawing (triangle setup) stays affordable.
+    static constexpr int kCells = 8;
     static constexpr int kNodes = kCells + 1;
-    // The depths are sampled a node past the tile on every side, so that the
-    // slopes at its edges match its neighbours'.
-    static constexpr int kSampled = kNodes + 2;
+    // The depths are sampled twice as finely, and a sample past the tile on
+    // every side, so that the slopes shading a vertex are its own and those
+    // at the tile's edges match its neighbours'.
+    static constexpr int kSampleCells = 2 * kCells;
+    static constexpr int kSampled = kSampleCells + 3;
     // The bottom of a lake of 2 to 11 m spread over kilometres is too flat
     // to see at its true scale: 25 times turns a reef's 1 to 2 degree
     // drop-off into a slope of 25 to 40 degrees and a 10 m basin into
@@ -40,11 +45,12 @@ struct ReliefMesh
     std::vector<Vertex> vertices;
     bool isFlat() const { return vertices.empty(); }
 
-    // From the depths at the kSampled² nodes (metres, NaN where none), row by
-    // row from the north-west, over a tile tileSize Mercator metres across
-    // where a metre on the ground is mercatorPerMetre Mercator metres.
+    // From the depths at the kSampled² samples (metres, NaN where none), row
+    // by row from the north-west (the tile's corner is sample (1, 1)), over a
+    // tile tileSize Mercator metres across where a metre on the ground is
+    // mercatorPerMetre Mercator metres.
     static ReliefMesh build(const float *depthM, double tileSize, double mercatorPerMetre);
-    // The depths at the tile's kSampled² nodes: the depth layer's soundings
+    // The depths at the tile's kSampled² samples: the depth layer's soundings
     // where they are dense, else the chart's depth; NaN where neither says.
     static void depthsOf(const ChartData &data, const ChartStyle &style, const TileKey &key,
                          float *depthM);

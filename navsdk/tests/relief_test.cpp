@@ -15,7 +15,7 @@ namespace {
 
 using Depths = std::array<float, ReliefMesh::kSampled * ReliefMesh::kSampled>;
 
-// Node (i, j) of the tile; -1 and kNodes are the ring around it.
+// Sample (i, j) of the tile; -1 and kSampleCells + 1 are the ring around it.
 float &node(Depths &depths, int i, int j)
 {
     return depths[size_t((j + 1) * ReliefMesh::kSampled + i + 1)];
@@ -51,34 +51,35 @@ TEST(ReliefMesh, LowersEachNodeByItsDepth)
 {
     Depths depths;
     depths.fill(NAN);
-    for (int j = -1; j <= ReliefMesh::kNodes; ++j)
-        for (int i = 4; i <= ReliefMesh::kNodes; ++i)
+    for (int j = -1; j <= ReliefMesh::kSampleCells + 1; ++j)
+        for (int i = 4; i <= ReliefMesh::kSampleCells + 1; ++i)
             node(depths, i, j) = i < 10 ? 4.0f : 10.0f;
     const ReliefMesh mesh = ReliefMesh::build(depths.data(), kTileSize, kMercatorPerMetre);
     ASSERT_EQ(mesh.vertices.size(), size_t(ReliefMesh::kNodes * ReliefMesh::kNodes));
     const double metre = ReliefMesh::kExaggeration * kMercatorPerMetre;
+    // Vertices on every other sample.
     const struct
     {
         int i, j;
         double height;
         const char *what;
     } cases[] = { { 0, 0, 0.0, "land" },
-                  { 3, 8, 0.0, "land at the shore" },
-                  { 6, 8, -4 * metre, "shelf" },
-                  { 16, 16, -10 * metre, "basin, south-east corner" } };
+                  { 1, 4, 0.0, "land by the shore" },
+                  { 3, 4, -4 * metre, "shelf" },
+                  { 5, 4, -10 * metre, "basin" },
+                  { 8, 8, -10 * metre, "basin, south-east corner" } };
     for (const auto &c : cases) {
         const ReliefMesh::Vertex &v = vertex(mesh, c.i, c.j);
         EXPECT_NEAR(v.height, c.height, 1e-3) << c.what;
-        EXPECT_FLOAT_EQ(v.x, c.i / 16.0f) << c.what;
-        EXPECT_FLOAT_EQ(v.y, c.j / 16.0f) << c.what;
+        EXPECT_FLOAT_EQ(v.x, c.i / 8.0f) << c.what;
+        EXPECT_FLOAT_EQ(v.y, c.j / 8.0f) << c.what;
     }
-    EXPECT_FLOAT_EQ(vertex(mesh, 1, 8).shade, 1.0f) << "flat land";
-    EXPECT_FLOAT_EQ(vertex(mesh, 7, 8).shade, 1.0f) << "flat shelf";
-    // Dropping eastward, away from the light.
-    EXPECT_LT(vertex(mesh, 10, 8).shade, 0.9f);
-    EXPECT_GE(vertex(mesh, 10, 8).shade, 0.45f);
-    // The shore drops eastward too: darker.
-    EXPECT_LT(vertex(mesh, 4, 8).shade, 1.0f);
+    EXPECT_FLOAT_EQ(vertex(mesh, 1, 4).shade, 1.0f) << "flat land";
+    EXPECT_FLOAT_EQ(vertex(mesh, 3, 4).shade, 1.0f) << "flat shelf";
+    // The shelf's edge drops eastward, away from the light: darker.
+    EXPECT_LT(vertex(mesh, 5, 4).shade, 0.9f);
+    EXPECT_GE(vertex(mesh, 5, 4).shade, 0.45f);
+    EXPECT_FLOAT_EQ(vertex(mesh, 7, 4).shade, 1.0f) << "flat basin";
 }
 
 // A lake 0.2 degrees across with contours at 2 and 4 m around its middle,
@@ -149,7 +150,7 @@ TEST_F(ChartDepthTest, SoundingsBeforeTheChart)
     Depths depths;
     ReliefMesh::depthsOf(data, style, key, depths.data());
     EXPECT_FLOAT_EQ(node(depths, 1, 1), 7.0f) << "the soundings' patch at the north-west";
-    EXPECT_NEAR(node(depths, 8, 8), 2.0f, 1.0f) << "the chart near the lake's middle";
+    EXPECT_NEAR(node(depths, 8, 8), 2.0f, 1.0f) << "the chart, farther from the lake's middle";
     style.depth.liveState = 0;
     ReliefMesh::depthsOf(data, style, key, depths.data());
     EXPECT_NEAR(node(depths, 1, 1), 4.0f, 0.5f) << "with the layer off, the chart";
