@@ -159,3 +159,29 @@ TEST_F(ChartDepthTest, SoundingsBeforeTheChart)
     ReliefMesh::depthsOf(data, style, land, depths.data());
     EXPECT_TRUE(std::all_of(depths.begin(), depths.end(), [](float d) { return std::isnan(d); }));
 }
+
+// The depth under a point: the soundings within reach, the nearer weighing
+// more; else the chart's; neither on land.
+TEST_F(ChartDepthTest, UnderAPointSoundingsElseTheChart)
+{
+    const double x = LongitudeToMM(0.0), y = LatitudeToMM(0.0);
+    auto layer = std::make_shared<DepthLayerData>();
+    layer->history.push_back(DepthBlock::make({ { x + 4, y, 6.0f, 0 }, { x - 8, y, 9.0f, 0 } }));
+    data.depth = layer;
+    const struct
+    {
+        double dx;
+        float low, high;
+        const char *what;
+    } cases[] = { { 0, 6.0f, 9.0f, "between the two soundings" },
+                  { 4, 6.0f, 6.8f, "on the shallower, the deeper still within reach" },
+                  { 100, 4.0f, 4.0f, "out of their reach: the chart" },
+                  { LongitudeToMM(0.2), NAN, NAN, "land" } };
+    for (const auto &c : cases) {
+        const float d = ChartDepth::under(data, x + c.dx, y, 1.0);
+        if (std::isnan(c.low))
+            EXPECT_TRUE(std::isnan(d)) << c.what;
+        else
+            EXPECT_TRUE(d >= c.low && d <= c.high) << c.what << ": " << d;
+    }
+}
