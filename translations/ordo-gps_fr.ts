@@ -1431,6 +1431,10 @@ Veuillez attendre la position.</translation>
         <translation>Fond %1</translation>
     </message>
     <message>
+        <source>≈ %1 (map)</source>
+        <translation>≈ %1 (carte)</translation>
+    </message>
+    <message>
         <source>No Fix</source>
         <translation>Pas de position</translation>
     </message>

@@ -2,6 +2,7 @@
 #include "chartdata.h"
 #include "lake.h"
 #include "offscreencontext.h"
+#include "reliefmesh.h"
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 
 using namespace navsdk;
@@ -142,6 +144,83 @@ BENCHMARK_CAPTURE(BM_FrameOverTheLake, flat_3d60, false, 330.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FrameOverTheLake, layer_3d60, true, 330.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Over the emulated lake's first card (the host build's lake-card target):
+// its contour cartridge and its season of depth logs with the depth layer on
+// ("History"), against the shipped chart of the same lake ("flat"); tilted,
+// the card's bottom is drawn in relief. At the first start's position, about
+// 1.2 km across the screen.
+void BM_FrameOverTheLakeCard(benchmark::State &state, bool card, double pitch)
+{
+    const QString lakeCard = QStringLiteral(NAVSDK_LAKE_CARD);
+    CartridgeManager manager;
+    manager.InitResources(kResources);
+    manager.AddCartridge(QStringLiteral("WorldMap"), eLocationWorldMap, {});
+    manager.AddCartridge(QStringLiteral("Chartlets"), eLocationChartlets, {});
+    DepthInfoCollectionWidget collection(manager);
+    if (card) {
+        if (manager.AddCartridge(lakeCard, eLocationCard, {}) != eCartridgeOk) {
+            state.SkipWithError("no lake card: build the lake-card target");
+            return;
+        }
+        collection.SetLogDirectory(lakeCard + QStringLiteral("/DepthLogs"),
+                                   DepthInfoCollectionWidget::ReadLogHistory(
+                                       lakeCard + QStringLiteral("/DepthLogs")));
+    }
+    drawFrames(
+        state, manager,
+        [card](ChartSettings &settings) {
+            settings.SetSonarChartLiveState(card ? eLiveHistory : eLiveOff);
+            settings.SetSonarChartLiveMinDepth(12);
+        },
+        46.2377, -93.7739, 1400, pitch);
+}
+// One tile of the lake card with its season, as the tile worker draws it:
+// the picture alone (2D), and with its bottom's mesh (tilted).
+void BM_LakeCardTile(benchmark::State &state, bool relief)
+{
+    const QString lakeCard = QStringLiteral(NAVSDK_LAKE_CARD);
+    CartridgeManager manager;
+    manager.InitResources(kResources);
+    DepthInfoCollectionWidget collection(manager);
+    if (manager.AddCartridge(lakeCard, eLocationCard, {}) != eCartridgeOk) {
+        state.SkipWithError("no lake card: build the lake-card target");
+        return;
+    }
+    collection.SetLogDirectory(lakeCard + QStringLiteral("/DepthLogs"),
+                               DepthInfoCollectionWidget::ReadLogHistory(
+                                   lakeCard + QStringLiteral("/DepthLogs")));
+    const auto data = manager.GetChartData();
+    ChartStyle style;
+    style.depth.liveState = eLiveHistory;
+    style.depth.scaleDepthM = 12;
+    const int z = 14, n = 1 << z;
+    const TileKey key { z, int((-93.7739 + 180) / 360 * n),
+                        int((kMercatorHalfWorld - LatitudeToMM(46.2377)) / (2 * kMercatorHalfWorld)
+                            * n) };
+    std::array<float, ReliefMesh::kSampled * ReliefMesh::kSampled> depths;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rasterizeTile(*data, style, key));
+        if (relief) {
+            ReliefMesh::depthsOf(*data, style, key, depths.data());
+            benchmark::DoNotOptimize(ReliefMesh::build(depths.data(), key.size(), 1.45));
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_LakeCardTile, picture, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LakeCardTile, with_mesh, true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_FrameOverTheLakeCard, flat_2d, false, 0.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOverTheLakeCard, card_2d, true, 0.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOverTheLakeCard, flat_3d60, false, 330.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOverTheLakeCard, relief_3d60, true, 330.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, world, 30.0, -40.0, 2.6e7)

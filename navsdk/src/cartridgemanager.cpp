@@ -1,6 +1,7 @@
 #include "navsdk/cartridgemanager.h"
 
 #include "chartdata.h"
+#include "chartdepth.h"
 #include "depthlayer.h"
 
 #include "navsdk/depthinfocollection.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <thread>
 
@@ -339,6 +341,16 @@ double CartridgeManager::GetGPSCourse() const
 double CartridgeManager::GetGPSDepth() const
 {
     return m_gpsDepth;
+}
+
+bool CartridgeManager::GetMapDepth(const GeographicPosition &position, double &depthM) const
+{
+    const float depth = ChartDepth::under(*GetChartData(), position.GetMMX(), position.GetMMY(),
+                                          1.0 / std::cos(position.GetLatitude() * M_PI / 180.0));
+    if (!(depth >= 0))
+        return false;
+    depthM = depth;
+    return true;
 }
 
 std::shared_ptr<const ChartData> CartridgeManager::GetChartData() const

@@ -4,6 +4,7 @@
 #include "chartdata.h"
 #include "holesurface.h"
 #include "objectsymbol.h"
+#include "reliefmesh.h"
 #include "tilerasterizer.h"
 
 #include "navsdk/cartridgemanager.h"
@@ -75,6 +76,34 @@ void main()
 }
 )";
 
+// The bottom in relief: a tile's picture over its mesh, shaded.
+const char kReliefVertexShader[] = R"(
+attribute vec4 a_vertex; // across the tile (x, y), height, shade
+uniform mat4 u_matrix;
+varying vec2 v_uv;
+varying float v_shade;
+void main()
+{
+    v_uv = a_vertex.xy;
+    v_shade = a_vertex.w;
+    gl_Position = u_matrix * vec4(a_vertex.xyz, 1.0);
+}
+)";
+
+const char kReliefFragmentShader[] = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying float v_shade;
+void main()
+{
+    vec4 c = texture2D(u_tex, v_uv);
+    gl_FragColor = vec4(c.rgb * v_shade, c.a);
+}
+)";
+
 constexpr int kTileBytes = kTilePixels * kTilePixels * 2;
 constexpr int kMinCachedTiles = 64;
 constexpr int kFrameIntervalMs = 16; // while moving, at most about 60 frames a second
@@ -83,6 +112,8 @@ constexpr size_t kMaxLabelTextures = 256;
 constexpr double kBoatHalf = 18.0; // half the own-ship arrow's box, pixels
 constexpr int kRingSegments = 96;
 constexpr int kRangeRings = 3;
+// The deepest bottom in relief whose near edge the tilted view still covers.
+constexpr double kDeepestReliefM = 30.0;
 
 struct Texture
 {
@@ -96,12 +127,15 @@ struct CachedTile
     GLuint texture = 0;
     uint64_t lastUsed = 0;
     uint64_t epoch = 0; // older than the viewer's: shown until its redraw arrives
+    bool reliefBuilt = false; // drawn for a tilted view: mesh is its bottom
+    GLuint mesh = 0; // a vertex buffer of a ReliefMesh; 0 flat
 };
 
 struct TileRequest
 {
     TileKey key;
     uint64_t epoch = 0;
+    bool relief = false; // with its bottom's mesh
 };
 
 // A chart object shown as a symbol.
@@ -134,6 +168,8 @@ struct TileResult
     TileKey key;
     uint64_t epoch = 0;
     QImage image;
+    bool relief = false;
+    ReliefMesh mesh;
 };
 
 // Screen pixels (x right, y down) to GL's clip space.
@@ -146,9 +182,9 @@ QMatrix4x4 screenMatrix(int width, int height)
     return m;
 }
 
-// The ground (pixels of the centre's scale east and north of it) through
-// the camera of view: the same projection as MapContext's, with the far
-// edge of the ground as the far plane.
+// The ground (pixels of the centre's scale east and north of it, and up)
+// through the camera of view: the same projection as MapContext's, with the
+// far edge of the ground as the far plane.
 QMatrix4x4 groundMatrix(const MapContext &view)
 {
     const double f = view.GetFocalLength();
@@ -159,12 +195,14 @@ QMatrix4x4 groundMatrix(const MapContext &view)
     const double a = (farPlane + nearPlane) / (farPlane - nearPlane);
     const double b = -2.0 * farPlane * nearPlane / (farPlane - nearPlane);
     // Screen offsets: gx = e cos h - n sin h, gy = -e sin h - n cos h;
-    // depth = f - gy sin t.
+    // depth = f - gy sin t. Height u rises on the screen by u sin t and
+    // comes nearer by u cos t.
     const double depthE = ts * hs, depthN = ts * hc;
     return QMatrix4x4(float(2 * f / w * hc), float(-2 * f / w * hs), 0, 0,
-                      float(2 * f * tc / ht * hs), float(2 * f * tc / ht * hc), 0, 0,
-                      float(a * depthE), float(a * depthN), 0, float(a * f + b),
-                      float(depthE), float(depthN), 0, float(f));
+                      float(2 * f * tc / ht * hs), float(2 * f * tc / ht * hc),
+                      float(2 * f * ts / ht), 0, float(a * depthE), float(a * depthN),
+                      float(-a * tc), float(a * f + b), float(depthE), float(depthN), float(-tc),
+                      float(f));
 }
 
 QPointF groundOf(const MapContext &view, double mmX, double mmY)
@@ -261,6 +299,8 @@ public:
     void collectTiles(const MapContext &view, int coarser);
     void drawSky(const MapContext &view);
     void drawTiles(const MapContext &view);
+    void drawRelief(const MapContext &view);
+    void dropTile(CachedTile &tile);
     void drawOverlays(const MapContext &view, bool refresh);
     void drawBillboards(const MapContext &view, bool refresh);
     void drawChartSymbols(const MapContext &view);
@@ -319,6 +359,11 @@ public:
     // Render thread only.
     QOpenGLFunctions *gl = nullptr;
     QOpenGLShaderProgram *program = nullptr;
+    QOpenGLShaderProgram *reliefProgram = nullptr; // none: the bottom stays flat
+    GLuint reliefTriangles = 0; // the index buffer every mesh shares
+    std::vector<GLuint> spareMeshes; // vertex buffers of evicted meshes, reused
+    std::vector<std::pair<TileKey, const CachedTile *>> reliefTiles; // this frame's
+    bool tilted = false; // this frame's view
     std::map<TileKey, CachedTile> tiles;
     std::vector<TileKey> visible;
     std::vector<TileKey> missing;
@@ -331,6 +376,7 @@ public:
     EChartPalette skyPalette = ePaletteDay;
     uint64_t frameNumber = 0;
     uint64_t epoch = 1;
+    uint64_t styleEpoch = 1; // the epoch of the last change of style or charts
     ChartStyle style;
     uint64_t dataGeneration = ~0ull;
     uint64_t depthGeneration = 0;
@@ -454,9 +500,18 @@ void ChartViewer::Private::workerLoop()
         workerBusy = true;
         lock.unlock();
         QImage image = rasterizeTile(*chartData, tileStyle, request.key);
+        ReliefMesh mesh;
+        if (request.relief) {
+            std::array<float, ReliefMesh::kSampled * ReliefMesh::kSampled> depths;
+            ReliefMesh::depthsOf(*chartData, tileStyle, request.key, depths.data());
+            const double latitude = MMToLatitude(request.key.north() - request.key.size() / 2);
+            mesh = ReliefMesh::build(depths.data(), request.key.size(),
+                                     1.0 / std::cos(latitude * M_PI / 180.0));
+        }
         lock.lock();
         workerBusy = false;
-        results.push_back({ request.key, request.epoch, std::move(image) });
+        results.push_back(
+            { request.key, request.epoch, std::move(image), request.relief, std::move(mesh) });
         cv.notify_all();
         idleCv.notify_all();
     }
@@ -478,6 +533,20 @@ bool ChartViewer::Private::initGL()
     }
     locPos = program->attributeLocation("a_pos");
     locUv = program->attributeLocation("a_uv");
+    reliefProgram = new QOpenGLShaderProgram;
+    if (reliefProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, kReliefVertexShader)
+        && reliefProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, kReliefFragmentShader)
+        && reliefProgram->link()) {
+        const std::vector<uint16_t> &indices = ReliefMesh::triangles();
+        gl->glGenBuffers(1, &reliefTriangles);
+        gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, reliefTriangles);
+        gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    } else {
+        delete reliefProgram;
+        reliefProgram = nullptr;
+    }
     const uint32_t whitePixel = 0xffffffff;
     white = uploadImage(
         QImage(reinterpret_cast<const uchar *>(&whitePixel), 1, 1, QImage::Format_RGBA8888));
@@ -495,10 +564,18 @@ void ChartViewer::Private::releaseGL(bool keep)
     };
     if (!keep) {
         for (auto &entry : tiles)
-            gl->glDeleteTextures(1, &entry.second.texture);
+            dropTile(entry.second);
         tiles.clear();
         cachedTiles = 0;
     }
+    if (!spareMeshes.empty())
+        gl->glDeleteBuffers(GLsizei(spareMeshes.size()), spareMeshes.data());
+    spareMeshes.clear();
+    if (reliefTriangles)
+        gl->glDeleteBuffers(1, &reliefTriangles);
+    reliefTriangles = 0;
+    delete reliefProgram;
+    reliefProgram = nullptr;
     for (auto &entry : icons)
         drop(entry.second);
     icons.clear();
@@ -633,8 +710,9 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         symbolSprites.clear();
         if (!tilesStay) {
             ++epoch;
+            styleEpoch = epoch;
             for (auto &entry : tiles)
-                gl->glDeleteTextures(1, &entry.second.texture);
+                dropTile(entry.second);
             tiles.clear();
             // Labels are drawn in the palette's colours.
             for (auto &entry : labels)
@@ -655,33 +733,61 @@ void ChartViewer::Private::updateTiles(const MapContext &view)
         finished.swap(results);
     }
     for (TileResult &r : finished) {
-        if (r.epoch != epoch)
+        // Drawn before the latest soundings, a tile still beats an older
+        // picture or none (it stays stale, drawn again); before a change of
+        // style or charts it is of no use. While soundings come faster than
+        // the worker draws, the tiles are never wholly new, yet shown.
+        if (r.epoch < styleEpoch)
             continue;
         auto it = tiles.find(r.key);
-        if (it != tiles.end() && it->second.epoch == epoch)
+        if (it != tiles.end()
+            && (it->second.epoch > r.epoch
+                || (it->second.epoch == r.epoch && (it->second.reliefBuilt || !r.relief))))
             continue;
         if (it != tiles.end())
-            gl->glDeleteTextures(1, &it->second.texture);
-        tiles[r.key] = { uploadImage(r.image).id, frameNumber, epoch };
+            dropTile(it->second);
+        CachedTile tile { uploadImage(r.image).id, frameNumber, r.epoch, r.relief, 0 };
+        if (!r.mesh.isFlat() && reliefProgram) {
+            // Every mesh has the same size: a spare buffer takes it as it is.
+            const auto bytes = GLsizeiptr(r.mesh.vertices.size() * sizeof(ReliefMesh::Vertex));
+            if (!spareMeshes.empty()) {
+                tile.mesh = spareMeshes.back();
+                spareMeshes.pop_back();
+                gl->glBindBuffer(GL_ARRAY_BUFFER, tile.mesh);
+                gl->glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, r.mesh.vertices.data());
+            } else {
+                gl->glGenBuffers(1, &tile.mesh);
+                gl->glBindBuffer(GL_ARRAY_BUFFER, tile.mesh);
+                gl->glBufferData(GL_ARRAY_BUFFER, bytes, r.mesh.vertices.data(), GL_STATIC_DRAW);
+            }
+            gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        tiles[r.key] = tile;
     }
 
     ++frameNumber;
+    tilted = view.GetTilt() > 0 && reliefProgram;
     collectTiles(view);
 
+    // First the tiles not there (tilted: without their bottom, shown flat
+    // meanwhile), then the stale ones: while soundings keep coming, redrawing
+    // the middle of the view must not starve its edges.
     missing.clear();
-    for (const TileKey &key : visible) {
-        auto it = tiles.find(key.wrapped());
-        if (it != tiles.end())
-            it->second.lastUsed = frameNumber;
-        if ((it == tiles.end() || it->second.epoch != epoch)
-            && std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
-            missing.push_back(key.wrapped());
-    }
+    for (const bool stale : { false, true })
+        for (const TileKey &key : visible) {
+            auto it = tiles.find(key.wrapped());
+            if (it != tiles.end())
+                it->second.lastUsed = frameNumber;
+            const bool absent = it == tiles.end() || (tilted && !it->second.reliefBuilt);
+            if ((stale ? !absent && it->second.epoch != epoch : absent)
+                && std::find(missing.begin(), missing.end(), key.wrapped()) == missing.end())
+                missing.push_back(key.wrapped());
+        }
     {
         std::lock_guard<std::mutex> lock(mutex);
         requests.clear();
         for (const TileKey &key : missing)
-            requests.push_back({ key, epoch });
+            requests.push_back({ key, epoch, tilted });
         workerData = data;
         workerStyle = style;
         if (!requests.empty())
@@ -715,6 +821,26 @@ void ChartViewer::Private::collectTiles(const MapContext &view, int coarser)
         ground[i] = { mx, my };
     }
     const double res = view.GetResolution();
+    if (tilted) {
+        // A bottom in relief lies below the surface, so the screen's edges
+        // look down past the surface's onto ground farther out from the
+        // camera's foot: widen the ground in view as far as a bottom of
+        // kDeepestReliefM shows, along the rays from the foot at the near
+        // corners, sideways only at the far ones (past them is haze).
+        const double t = view.GetTilt() * M_PI / 180.0, h = view.GetHeading() * M_PI / 180.0;
+        const double f = view.GetFocalLength() * res;
+        const QPointF forward(std::sin(h), std::cos(h));
+        const QPointF foot
+            = QPointF(view.GetCenterMMX(), view.GetCenterMMY()) - forward * f * std::sin(t);
+        const double below = kDeepestReliefM * ReliefMesh::kExaggeration
+            / std::cos(MMToLatitude(view.GetCenterMMY()) * M_PI / 180.0) / (f * std::cos(t));
+        for (int i = 0; i < 4; ++i) {
+            QPointF out = ground[i] - foot;
+            if (i >= 2)
+                out -= forward * QPointF::dotProduct(out, forward);
+            ground[i] += out * below;
+        }
+    }
     const auto depthAt = [&](double mx, double my) {
         const QPointF g = groundOf(view, mx, my);
         return view.DepthOf(g.x(), g.y());
@@ -801,10 +927,18 @@ void ChartViewer::Private::evictTiles()
                 oldest = it;
         if (oldest == tiles.end())
             break;
-        gl->glDeleteTextures(1, &oldest->second.texture);
+        dropTile(oldest->second);
         tiles.erase(oldest);
     }
     cachedTiles = tiles.size();
+}
+
+void ChartViewer::Private::dropTile(CachedTile &tile)
+{
+    gl->glDeleteTextures(1, &tile.texture);
+    if (tile.mesh)
+        spareMeshes.push_back(tile.mesh);
+    tile = CachedTile();
 }
 
 void ChartViewer::Private::drawQuad(const QPointF corners[4], const QRectF &uv)
@@ -825,7 +959,20 @@ void ChartViewer::Private::drawQuad(const QPointF corners[4], const QRectF &uv)
 void ChartViewer::Private::drawTiles(const MapContext &view)
 {
     useGround(true);
+    reliefTiles.clear();
+    if (tilted) {
+        gl->glClear(GL_DEPTH_BUFFER_BIT);
+        gl->glEnable(GL_DEPTH_TEST);
+    }
     for (const TileKey &key : visible) {
+        if (tilted) {
+            auto own = tiles.find(key.wrapped());
+            if (own != tiles.end() && own->second.mesh) {
+                own->second.lastUsed = frameNumber;
+                reliefTiles.push_back({ key, &own->second });
+                continue;
+            }
+        }
         // The tile itself, or a part of a coarser one while it is drawn.
         GLuint texture = 0;
         QRectF uv(0, 0, 1, 1);
@@ -853,6 +1000,44 @@ void ChartViewer::Private::drawTiles(const MapContext &view)
         drawQuad(corners, uv);
     }
     useGround(false);
+    if (!reliefTiles.empty())
+        drawRelief(view);
+    gl->glDisable(GL_DEPTH_TEST);
+}
+
+// The tiles with a bottom, each its picture over its mesh, hidden behind
+// nearer ground by the depth buffer.
+void ChartViewer::Private::drawRelief(const MapContext &view)
+{
+    program->disableAttributeArray(locPos);
+    program->disableAttributeArray(locUv);
+    reliefProgram->bind();
+    reliefProgram->setUniformValue("u_tex", 0);
+    const int locVertex = reliefProgram->attributeLocation("a_vertex");
+    reliefProgram->enableAttributeArray(locVertex);
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, reliefTriangles);
+    const double res = view.GetResolution();
+    for (const auto &entry : reliefTiles) {
+        const TileKey &key = entry.first;
+        const double size = key.size();
+        // Across the tile (0 to 1) and Mercator metres of height to the
+        // ground's pixels.
+        const QMatrix4x4 toGround(float(size / res), 0, 0, float((key.west() - view.GetCenterMMX()) / res),
+                                  0, float(-size / res), 0, float((key.north() - view.GetCenterMMY()) / res),
+                                  0, 0, float(1 / res), 0, 0, 0, 0, 1);
+        reliefProgram->setUniformValue("u_matrix", groundToClip * toGround);
+        gl->glBindTexture(GL_TEXTURE_2D, entry.second->texture);
+        gl->glBindBuffer(GL_ARRAY_BUFFER, entry.second->mesh);
+        gl->glVertexAttribPointer(GLuint(locVertex), 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        gl->glDrawElements(GL_TRIANGLES, GLsizei(ReliefMesh::triangles().size()),
+                           GL_UNSIGNED_SHORT, nullptr);
+    }
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    reliefProgram->disableAttributeArray(locVertex);
+    program->bind();
+    program->enableAttributeArray(locPos);
+    program->enableAttributeArray(locUv);
 }
 
 void ChartViewer::Private::useGround(bool ground)

@@ -115,6 +115,91 @@ struct Grid
     }
 };
 
+// The soundings within reach of a tile's grid (the grid aligned on the
+// world, kMargin nodes past the tile), reduced by the tide's height.
+class NearSoundings
+{
+public:
+    NearSoundings(const DepthBlocks &blocks, const TideHeight &tide, double west, double north,
+                  double tileSize)
+        : cell(tileSize / kCells)
+        , gridWest((std::floor(west / cell + 0.5) - kMargin) * cell)
+        , gridNorth((std::floor(north / cell + 0.5) + kMargin) * cell)
+        , m_blocks(blocks)
+        , m_tide(tide)
+        // Soundings near the tile still weigh on its nodes.
+        , m_left(gridWest - kReach * cell)
+        , m_right(gridWest + (kNodes - 1 + kReach) * cell)
+        , m_top(gridNorth + kReach * cell)
+        , m_bottom(gridNorth - (kNodes - 1 + kReach) * cell)
+    {
+    }
+
+    // Every sounding within reach, with its index in its block (for the
+    // density's stride) and its depth.
+    template <typename Visit> void forEach(const Visit &visit)
+    {
+        for (const auto &block : m_blocks) {
+            const QRectF &b = block->bounds;
+            if (b.left() > m_right || b.right() < m_left || b.top() > m_top
+                || b.bottom() < m_bottom)
+                continue;
+            unsigned index = 0;
+            for (const DepthPoint &p : block->points) {
+                const unsigned k = index++;
+                if (p.x < m_left || p.x > m_right || p.y < m_bottom || p.y > m_top)
+                    continue;
+                visit(p, k, reduced(p));
+            }
+        }
+    }
+
+    // Each sounding onto the nodes within reach, then the survey's edges.
+    void weigh(Grid &grid)
+    {
+        forEach([&](const DepthPoint &p, unsigned, float depthM) {
+            const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
+            const int i0 = std::max(0, int(std::ceil(gx - kReach)));
+            const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
+            const int j0 = std::max(0, int(std::ceil(gy - kReach)));
+            const int j1 = std::min(kNodes - 1, int(std::floor(gy + kReach)));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) {
+                    const float w = float((1 - std::abs(i - gx) / kReach)
+                                          * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
+                    grid.sum[j * kNodes + i] += w * depthM;
+                    grid.weight[j * kNodes + i] += w;
+                }
+        });
+        grid.findEdges();
+    }
+
+    const double cell;
+    const double gridWest;
+    const double gridNorth;
+
+private:
+    // A log's soundings come in time order: one prediction per minute.
+    float reduced(const DepthPoint &p)
+    {
+        if (!m_tide)
+            return p.depthM;
+        if (p.utcMinute != m_tideMinute) {
+            m_tideMinute = p.utcMinute;
+            m_tideM = m_tide(m_tideMinute);
+            if (!std::isfinite(m_tideM))
+                m_tideM = 0.0f;
+        }
+        return std::max(0.0f, p.depthM - m_tideM);
+    }
+
+    const DepthBlocks &m_blocks;
+    const TideHeight m_tide;
+    const double m_left, m_right, m_top, m_bottom;
+    int32_t m_tideMinute = INT32_MIN;
+    float m_tideM = 0.0f;
+};
+
 // The level's depth on its contour where it crosses the label lattice
 // (lines of nodes, the lattice being whole cells of a tile), upright along
 // the line, where the line runs straight under the label.
@@ -317,67 +402,17 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     if (blocks.empty() && !data.holes)
         return;
 
-    const double cell = tileSize / kCells;
-    const double gridWest = (std::floor(west / cell + 0.5) - kMargin) * cell;
-    const double gridNorth = (std::floor(north / cell + 0.5) + kMargin) * cell;
+    NearSoundings near(blocks, tide, west, north, tileSize);
+    const double cell = near.cell, gridWest = near.gridWest, gridNorth = near.gridNorth;
     const double east = west + tileSize, south = north - tileSize;
-    // Soundings near the tile still weigh on its nodes.
-    const double reach = kReach * cell;
-    const double left = gridWest - reach, right = gridWest + (kNodes - 1) * cell + reach;
-    const double top = gridNorth + reach, bottom = gridNorth - (kNodes - 1) * cell - reach;
     const int alpha = 255 - int(style.liveColor >> 24);
     const double margin = 3 * resolution; // a sounding's square reaches 2 pixels
-
-    // A log's soundings come in time order: one prediction per minute.
-    int32_t tideMinute = INT32_MIN;
-    float tideM = 0.0f;
-    const auto reduced = [&](const DepthPoint &p) {
-        if (!tide)
-            return p.depthM;
-        if (p.utcMinute != tideMinute) {
-            tideMinute = p.utcMinute;
-            tideM = tide(tideMinute);
-            if (!std::isfinite(tideM))
-                tideM = 0.0f;
-        }
-        return std::max(0.0f, p.depthM - tideM);
-    };
     static const unsigned densityStrides[] = { 8, 4, 2, 1 };
     const unsigned stride = densityStrides[std::clamp(style.density, 0, 3)];
-
-    // Every sounding within reach of the tile's grid, with its index in its
-    // block (for the density's stride) and its depth.
-    const auto forEachNear = [&](const auto &visit) {
-        for (const auto &block : blocks) {
-            const QRectF &b = block->bounds;
-            if (b.left() > right || b.right() < left || b.top() > top || b.bottom() < bottom)
-                continue;
-            unsigned index = 0;
-            for (const DepthPoint &p : block->points) {
-                const unsigned k = index++;
-                if (p.x < left || p.x > right || p.y < bottom || p.y > top)
-                    continue;
-                visit(p, k, reduced(p));
-            }
-        }
-    };
+    const auto forEachNear = [&](const auto &visit) { near.forEach(visit); };
 
     Grid grid;
-    forEachNear([&](const DepthPoint &p, unsigned, float depthM) {
-        const double gx = (p.x - gridWest) / cell, gy = (gridNorth - p.y) / cell;
-        const int i0 = std::max(0, int(std::ceil(gx - kReach)));
-        const int i1 = std::min(kNodes - 1, int(std::floor(gx + kReach)));
-        const int j0 = std::max(0, int(std::ceil(gy - kReach)));
-        const int j1 = std::min(kNodes - 1, int(std::floor(gy + kReach)));
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) {
-                const float w = float((1 - std::abs(i - gx) / kReach)
-                                      * (1 - std::abs(j - gy) / kReach) / (kReach * kReach));
-                grid.sum[j * kNodes + i] += w * depthM;
-                grid.weight[j * kNodes + i] += w;
-            }
-    });
-    grid.findEdges();
+    near.weigh(grid);
 
     const double cellPixels = cell / resolution;
     const double originX = (gridWest - west) / resolution, originY = (north - gridNorth) / resolution;
@@ -480,6 +515,29 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
     drawContours(painter, grid, style, QPen(contour, 1.2), originX, originY, cellPixels, labels,
                  QRectF(0, 0, side, side));
     painter.restore();
+}
+
+void depthLayerNodes(const DepthLayerData &data, const DepthStyle &style, double west,
+                     double north, double tileSize, int cells, int margin, float *out)
+{
+    const int side = cells + 1 + 2 * margin;
+    std::fill(out, out + side * side, NAN);
+    if (style.liveState == 0 || cells <= 0 || kCells % cells != 0
+        || margin * (kCells / cells) > kMargin)
+        return;
+    const DepthBlocks blocks = data.shown(style.liveState != 1);
+    if (blocks.empty())
+        return;
+    NearSoundings near(blocks, TideHeight(), west, north, tileSize);
+    Grid grid;
+    near.weigh(grid);
+    const int step = kCells / cells;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            const int gi = kMargin + (i - margin) * step, gj = kMargin + (j - margin) * step;
+            if (grid.dense(gi, gj))
+                out[j * side + i] = grid.value(gi, gj);
+        }
 }
 
 } // namespace navsdk

@@ -118,4 +118,12 @@ void drawDepthLayer(QPainter &painter, const DepthLayerData &data, const DepthSt
                     const TideHeight &tide = {}, ContourLabels *labels = nullptr,
                     const QImage *water = nullptr);
 
+// The layer's depth (not reduced by a tide) at the nodes of a grid of cells
+// by cells over the tile from (west, north) and margin more nodes around it,
+// row by row from the north-west; NaN where the soundings are too sparse to
+// contour, and everywhere while the layer is off. cells divides 32, margin is
+// at most 3 of the layer's 32 cells; out holds (cells + 1 + 2 margin)² values.
+void depthLayerNodes(const DepthLayerData &data, const DepthStyle &style, double west,
+                     double north, double tileSize, int cells, int margin, float *out);
+
 } // namespace navsdk

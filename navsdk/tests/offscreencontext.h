@@ -51,7 +51,8 @@ public:
         if (!m_context.makeCurrent(&m_surface))
             return false;
         if (!m_fbo)
-            m_fbo = std::make_unique<QOpenGLFramebufferObject>(m_size);
+            m_fbo = std::make_unique<QOpenGLFramebufferObject>(
+                m_size, QOpenGLFramebufferObject::Depth); // the bottom in relief hides itself
         m_fbo->bind();
         return true;
     }

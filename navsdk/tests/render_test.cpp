@@ -539,3 +539,58 @@ TEST_F(RenderTest, ChartSymbolsKeepTheirSizeAndTheirLabelsTheirRoom)
     ASSERT_TRUE(viewer.QuickInfo(at.x(), at.y(), 4, found));
     EXPECT_EQ(found.front().name, QStringLiteral("Bravo"));
 }
+
+// A small lake, 2.2 km across, on a detail chart: with depth contours down to
+// 8 m, a tilted view draws its bottom in relief (lowered, shaded, its far
+// wall rising toward the shore), so the lake looks other than the same lake
+// without depths; the land around it stays as it was.
+TEST_F(RenderTest, ThreeDDrawsTheBottomInRelief)
+{
+    const auto lake = [&](const QString &name, bool depths) {
+        std::vector<RawFeature> features { box(eKindLand, -0.5, -0.5, 0.5, 0.5),
+                                           box(eKindLake, -0.01, -0.01, 0.01, 0.01) };
+        if (depths)
+            for (const auto &[half, cm] : { std::pair(0.007, 200), { 0.004, 500 }, { 0.0015, 800 } }) {
+                features.push_back(box(eKindContour, -half, -half, half, half));
+                features.back().value = cm;
+            }
+        return writeCartridge(root.filePath(name), name, features, -0.5, -0.5, 0.5, 0.5);
+    };
+    const QString flatLake = lake(QStringLiteral("flat"), false);
+    const QString deepLake = lake(QStringLiteral("deep"), true);
+    viewer.GetChartSettings()->Show2DChart(false);
+    const auto frameOf = [&](const QString &cartridge) {
+        EXPECT_EQ(manager.AddCartridge(cartridge, eLocationChartlets, {}), eCartridgeOk);
+        // About 3 m a pixel, leaning 60 degrees.
+        viewer.SetPosition(GeographicPosition(0, 0), 1700, 0, 330);
+        EXPECT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+        const QImage frame = context.lastFrame();
+        manager.RemovedCartridge(cartridge);
+        return frame;
+    };
+    const QImage flat = frameOf(flatLake);
+    const QImage relief = frameOf(deepLake);
+    const MapContext view = viewer.GetMapContext();
+
+    int lakePixels = 0, lakeChanged = 0, landPixels = 0, landChanged = 0;
+    for (double lat = -0.03; lat <= 0.03; lat += 0.0005)
+        for (double lon = -0.03; lon <= 0.03; lon += 0.0005) {
+            double x, y;
+            view.ConvertLatLonToPixel(lat, lon, x, y);
+            if (!flat.valid(int(x), int(y)) || y < view.GetGroundTop() + 40)
+                continue;
+            const bool changed = flat.pixel(int(x), int(y)) != relief.pixel(int(x), int(y));
+            const double fromMiddle = std::max(std::abs(lat), std::abs(lon));
+            if (fromMiddle < 0.006) {
+                ++lakePixels;
+                lakeChanged += changed;
+            } else if (fromMiddle > 0.013) {
+                ++landPixels;
+                landChanged += changed;
+            }
+        }
+    ASSERT_GT(lakePixels, 100);
+    ASSERT_GT(landPixels, 100);
+    EXPECT_GT(lakeChanged, lakePixels * 8 / 10) << "the bottom in relief, shaded";
+    EXPECT_EQ(landChanged, 0) << "land stays at the surface";
+}

@@ -330,6 +330,7 @@ int main(int argc, char **argv)
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGLES);
     format.setVersion(2, 0);
+    format.setDepthBufferSize(24); // the bottom in relief hides itself
     QSurfaceFormat::setDefaultFormat(format);
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;

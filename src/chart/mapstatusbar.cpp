@@ -104,7 +104,23 @@ QString MapStatusBar::cursorBearing() const
 
 QString MapStatusBar::depthText() const
 {
-    return m_depthM > 0 ? tr("Depth %1").arg(Units::lengthText(m_depthM, 1)) : QString();
+    if (m_depthM > 0)
+        return tr("Depth %1").arg(Units::lengthText(m_depthM, 1));
+    if (m_mapDepthM > 0)
+        return tr("≈ %1 (map)").arg(Units::lengthText(m_mapDepthM, 1));
+    return QString();
+}
+
+void MapStatusBar::setMapDepth(MapDepth mapDepth)
+{
+    m_mapDepth = std::move(mapDepth);
+    updateMapDepth();
+    changed();
+}
+
+void MapStatusBar::updateMapDepth()
+{
+    m_mapDepthM = m_mapDepth && m_depthM <= 0 && m_hasFix ? m_mapDepth(m_gpsPosition) : NAN;
 }
 
 QStringList MapStatusBar::positionForms() const
@@ -277,6 +293,8 @@ void MapStatusBar::slotPositionUpdated(const GeoPos2D &position)
     if (boat == m_gpsPosition)
         return;
     m_gpsPosition = boat;
+    if (m_depthM <= 0)
+        updateMapDepth();
     // The cursor's distance and bearing are from the boat.
     changed();
 }
@@ -288,6 +306,7 @@ void MapStatusBar::slotGpsFix(GpsProcessor::RMC_FixMode, GpsProcessor::GSA_FixTy
     if (hasFix == m_hasFix)
         return;
     m_hasFix = hasFix;
+    updateMapDepth();
     changed();
 }
 
@@ -318,6 +337,7 @@ void MapStatusBar::slotDepthUpdated(float metres)
     if (std::fabs(metres - m_depthM) < 0.05f)
         return;
     m_depthM = metres;
+    updateMapDepth();
     if (!m_cursorActive)
         changed();
 }

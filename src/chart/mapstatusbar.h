@@ -14,14 +14,16 @@
 #include <QMargins>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 class LChartViewer;
 
 // The line along the bottom of the map: the cursor's position while it
 // shows, with its distance and bearing from the boat, else the boat's, with
-// speed, course and the sonar's depth under it (without a fix, "No Fix" and the last known position
-// only); for a moment after a card change, what happened to the card (or
+// speed, course and the sonar's depth under it, or where the sonar has none
+// the map's, marked as the map's (without a fix, "No Fix" and the last known
+// position only); for a moment after a card change, what happened to the card (or
 // that the track could not be stored) instead. Where the map is too narrow
 // for one line, the latitude and longitude take a line each. Drawn in the
 // night palette at night.
@@ -40,6 +42,10 @@ public:
     void setViewer(LChartViewer *viewer);
     // Where the message time is read from (milliseconds, monotonic).
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // The depth the map gives at a position (metres), NaN where it has none;
+    // asked only while the sonar has no depth.
+    using MapDepth = std::function<float(const navsdk::GeographicPosition &)>;
+    void setMapDepth(MapDepth mapDepth);
 
     QFont font() const { return m_font; }
     void setFont(const QFont &font);
@@ -99,8 +105,12 @@ private:
     bool hasCursorRange() const;
     QString cursorDistance() const;
     QString cursorBearing() const;
-    // "Depth 24.0 ft", or empty while the sonar has no depth.
+    // "Depth 24.0 ft"; without the sonar's, the map's "≈ 7.2 m (map)"; or
+    // empty where neither has one.
     QString depthText() const;
+    // Asks the map for the depth under the boat while the sonar has none
+    // and the boat is where the fix says.
+    void updateMapDepth();
     void showMessage(const QString &message);
     // Redraws, first growing or shrinking the bar to its lines.
     void changed();
@@ -116,6 +126,8 @@ private:
     bool m_hasFix = true; // until the receiver says otherwise
     bool m_night = false;
     float m_depthM = 0.0f;
+    float m_mapDepthM = NAN;
+    MapDepth m_mapDepth;
     QRect m_map; // the viewer's rectangle the bar sits along
     GeoData::StringFormat m_format = GeoData::Degrees;
     Speed m_speedUnits;

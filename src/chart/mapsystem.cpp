@@ -189,6 +189,10 @@ void MapSystem::connectOverlays()
     connect(&_userSettings, &UserSettings::signalSpeedUnits, bar, &MapStatusBar::slotSpeedUnits);
     connect(&_userSettings, &UserSettings::signalNightMode, bar, &MapStatusBar::slotNightMode);
     connect(&_sonarSystem, &SonarProcess::signalDepthUpdated, bar, &MapStatusBar::slotDepthUpdated);
+    bar->setMapDepth([charts = m_cartridgeManager.get()](const navsdk::GeographicPosition &at) {
+        double depthM;
+        return charts->GetMapDepth(at, depthM) ? float(depthM) : NAN;
+    });
     bar->slotNightMode(_userSettings.nightMode());
     connect(viewer, &LChartViewer::signalViewerGeometryUpdated, bar,
             &MapStatusBar::slotGeometryUpdated);

@@ -62,7 +62,8 @@ TEST(MapStatusBarText, PositionSpeedAndCourseInTheUsersFormatAndUnit)
 }
 
 // Every layout with the map, every coordinate format, the boat's line and
-// the cursor's: the bar's lines fit the map's width and never lose the
+// the cursor's, with no depth, the sonar's or the map's: the bar's lines fit
+// the map's width and never lose the
 // latitude or the longitude (the narrow split once cut the longitude). Only
 // a map narrower than a coordinate itself (three flexible columns beside
 // the flasher leave it some 50 to 80 pixels) cannot hold one.
@@ -80,12 +81,21 @@ TEST(MapStatusBarText, EveryLayoutShowsTheWholePositionUncut)
     EXPECT_LE(*widths.begin(), 200) << "a narrow split is among them";
 
     MapStatusBar bar;
+    float mapDepthM = NAN;
+    bar.setMapDepth([&mapDepthM](const navsdk::GeographicPosition &) { return mapDepthM; });
     bar.slotPositionUpdated(GeoPos2D { 462378900, -936543200 });
     bar.slotSpeedUpdated(18.52f);
     bar.slotCourseUpdated(123.3f);
     const QFontMetrics metrics(bar.font());
+    const struct
+    {
+        float sonarM, mapM;
+    } depths[] = { { 0, NAN }, { 7.3f, NAN }, { 0, 11.25f } };
+    for (const auto &depth : depths)
     for (const auto format : { GeoData::DegMinSec, GeoData::DegSec, GeoData::Degrees })
         for (const bool cursor : { false, true }) {
+            mapDepthM = depth.mapM;
+            bar.slotDepthUpdated(depth.sonarM);
             bar.slotGeoDataStringFormat(format);
             bar.slotCursorActive(cursor);
             bar.slotCursorPositionUpdated(navsdk::GeographicPosition(46.2401, -93.6512));
@@ -114,8 +124,9 @@ TEST(MapStatusBarText, EveryLayoutShowsTheWholePositionUncut)
                     << width;
             }
         }
-    // The whole line where there is room for it.
+    // The whole line where there is room for it, the map's depth too.
     bar.slotCursorActive(false);
+    EXPECT_TRUE(bar.positionLine().endsWith(QStringLiteral("(map)")));
     EXPECT_EQ(bar.fittedLines(800), QStringList { bar.positionLine() });
     EXPECT_EQ(bar.heightFor(800), MapStatusBar::barHeight);
 }
@@ -191,6 +202,44 @@ TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)
     bar.slotCursorActive(false);
     bar.slotDepthUpdated(0.0f);
     EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 359.0°"))) << "the sonar lost the bottom";
+}
+
+// Where the sonar has no depth, the map's under the boat, marked as the
+// map's; the sonar's wins while it has one, and the map is not even asked
+// then; with neither, or without a fix, no depth.
+TEST(MapStatusBarText, MapDepthWhereTheSonarHasNone)
+{
+    MapStatusBar bar;
+    bar.slotGeoDataStringFormat(GeoData::Degrees);
+    bar.slotSpeedUnits(Speed::KilometersPerHour);
+    float mapDepthM = 2.2f;
+    int asked = 0;
+    navsdk::GeographicPosition askedAt;
+    bar.setMapDepth([&](const navsdk::GeographicPosition &at) {
+        ++asked;
+        askedAt = at;
+        return mapDepthM;
+    });
+    bar.slotPositionUpdated(boat);
+    EXPECT_EQ(askedAt, navsdk::GeographicPosition(25.7633, -80.13)) << "under the boat";
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 0.0°  ≈ 7.2 ft (map)")))
+        << bar.text().toStdString();
+
+    bar.slotDepthUpdated(7.315f);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 0.0°  Depth 24.0 ft")));
+    asked = 0;
+    bar.slotPositionUpdated(GeoPos2D { 257641993, -801300000 });
+    EXPECT_EQ(asked, 0) << "the sonar has the depth";
+
+    bar.slotDepthUpdated(0.0f);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("≈ 7.2 ft (map)"))) << "bottom lost";
+    mapDepthM = NAN;
+    bar.slotPositionUpdated(boat);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("COG 0.0°"))) << "off the map's depths";
+
+    mapDepthM = 2.2f;
+    bar.slotGpsFix(GpsProcessor::NotValid, GpsProcessor::NoFix, GpsProcessor::Invalid);
+    EXPECT_FALSE(bar.text().contains(QStringLiteral("(map)"))) << "no fix: not under the boat";
 }
 
 TEST(MapStatusBarText, WithoutAFixOnlyWhereTheBoatWasLastSeen)

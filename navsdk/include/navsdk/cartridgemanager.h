@@ -196,6 +196,10 @@ public:
 
     // For the viewers: the mounted data as an immutable snapshot.
     std::shared_ptr<const ChartData> GetChartData() const;
+    // The depth the charts give at a position, in metres: the depth logs'
+    // soundings near it, else the detail charts' depth contours; false where
+    // neither says (land, no chart). Safe from any thread.
+    bool GetMapDepth(const GeographicPosition &position, double &depthM) const;
 
 private:
     friend class GlobalSettings;
