@@ -33,6 +33,9 @@ navsdk::GeographicPosition degrees(const GeoPos2D &p)
 HolesForm::HolesForm(QWidget *parent)
     : LKeyNavWidget(QStringLiteral("HolesForm"), parent, 1)
     , m_utcSeconds([] { return QDateTime::currentSecsSinceEpoch(); })
+    , m_position([](double &lat, double &lon) {
+        return _gpsProcessor.getPosition(lat, lon) || _gpsProcessor.getLastKnownPosition(lat, lon);
+    })
     , m_summary(new QLabel(this))
     , m_list(new LListWidget(this))
     , m_hint(new QLabel(this))
@@ -119,7 +122,7 @@ void HolesForm::refresh()
         HoleText::daySummary(holes, HoleText::localDay(now, utcOffsetMinutes()), utcOffsetMinutes()));
     double lat = 0.0;
     double lon = 0.0;
-    const bool here = _gpsProcessor.getPosition(lat, lon) || _gpsProcessor.getLastKnownPosition(lat, lon);
+    const bool here = m_position(lat, lon);
     struct Line
     {
         const Hole *hole;

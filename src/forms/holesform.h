@@ -33,6 +33,10 @@ public:
     void setMapSystem(MapSystem *mapSystem);
     // Tests set the time (UTC seconds) instead of the clock.
     void setClock(std::function<qint64()> utcSeconds) { m_utcSeconds = std::move(utcSeconds); }
+    // Where the unit is (false when unknown); by default the GPS's position
+    // or the last one known.
+    using Position = std::function<bool(double &lat, double &lon)>;
+    void setPosition(Position position) { m_position = std::move(position); }
 
     void refresh();
     QString summaryText() const;
@@ -62,6 +66,7 @@ private:
 
     QPointer<MapSystem> m_mapSystem;
     std::function<qint64()> m_utcSeconds;
+    Position m_position;
     QLabel *m_summary;
     LListWidget *m_list;
     QLabel *m_hint;
