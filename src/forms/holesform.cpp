@@ -100,6 +100,8 @@ void HolesForm::retranslate()
 void HolesForm::showEvent(QShowEvent *event)
 {
     refresh();
+    // The angler comes back to the hole he stands at: the nearest.
+    m_list->setCurrentRow(m_list->count() > 0 ? 0 : -1);
     LKeyNavWidget::showEvent(event);
 }
 
