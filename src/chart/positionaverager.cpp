@@ -155,10 +155,10 @@ void PositionAverager::recompute()
     m_lat = m_lat0 + meanNorth / metresPerDegree;
     m_lon = m_lon0 + (m_metresPerDegLon > 0.0 ? meanEast / m_metresPerDegLon : 0.0);
 
+    const double meanHdop = std::max(double(hdop / m_used), 0.5);
     if (m_used < minSpreadFixes) {
         // Too few fixes to show their spread: what the receiver says of one.
-        const double one = std::max(double(hdop / m_used), 0.5) * metresPerHdop;
-        m_error = std::max(one / std::sqrt(double(m_used)), floorMetres);
+        m_error = std::max(meanHdop * metresPerHdop / std::sqrt(double(m_used)), floorMetres);
         return;
     }
     double variance = 0.0;
@@ -171,5 +171,7 @@ void PositionAverager::recompute()
     const double rho = std::clamp(
         (lagOneCorrelation(keptEast) + lagOneCorrelation(keptNorth)) / 2.0, 0.0, 0.99);
     const double independent = std::max(1.0, m_used * (1.0 - rho) / (1.0 + rho));
-    m_error = std::max(std::sqrt(variance / independent), floorMetres);
+    const double seconds = double(m_clock() - m_startMs) / 1000.0;
+    const double slow = meanHdop * slowMetresPerHdop / std::sqrt(1.0 + seconds / slowErrorSeconds);
+    m_error = std::max(std::sqrt(variance / independent + slow * slow), floorMetres);
 }

@@ -8,12 +8,14 @@
 // Averages the fixes of a receiver that stands still into one position and
 // says how well that position is known. Fixes without a 3D fix are refused;
 // a fix far from the others (beyond three times their median distance from
-// the median position) is left out as an outlier. The error is the 2D RMS
-// error of the mean: the fixes' spread over the number of independent fixes
-// among them (neighbouring fixes of a receiver are correlated, so their
-// lag-one correlation shrinks that number), never below what averaging over
-// a minute can remove. The average ends when the receiver moves, after a
-// minute, or once the error has stopped shrinking.
+// the median position) is left out as an outlier. The error is a 2D RMS
+// error of two parts: the fixes' spread over the number of independent
+// fixes among them (neighbouring fixes are correlated, so their lag-one
+// correlation shrinks that number), and the receiver's slow error, which
+// changes over minutes and which no spread within the average shows, so a
+// minute of averaging hardly reduces it. The average ends when the receiver
+// moves, after a minute, or once the error has stopped shrinking: then the
+// slow part is what is left.
 class PositionAverager
 {
 public:
@@ -41,10 +43,14 @@ public:
     // over this long.
     static constexpr qint64 plateauMs = 15000;
     static constexpr double plateauShrink = 0.95;
-    // What averaging a minute cannot remove: the receiver's slow errors.
-    static constexpr double floorMetres = 1.0;
     // One fix's error per unit of HDOP, until enough fixes show their spread.
     static constexpr double metresPerHdop = 3.0;
+    // The slow part of it (orbits, clocks, the atmosphere, multipath) and
+    // how long it takes to change.
+    static constexpr double slowMetresPerHdop = 2.0;
+    static constexpr double slowErrorSeconds = 300.0;
+    // No receiver is known better than this.
+    static constexpr double floorMetres = 0.5;
     static constexpr int minSpreadFixes = 5;
     static constexpr double minOutlierMetres = 2.0;
     static constexpr float movingKmh = 2.0f;

@@ -53,10 +53,11 @@ PositionAverager::Fix noisy(std::mt19937 &random, double sigma)
 }
 
 const AverageCase averageCases[] = {
-    // White noise of 3 m: a minute of it pins the spot to about 0.5 m, but
-    // never better than the floor; the error settles and says so.
-    { "WhiteNoiseSettlesAtTheFloor", [](int, std::mt19937 &r) { return noisy(r, 3.0); }, 60,
-      PositionAverager::CannotImprove, -1, 1.5, 1.0, 1.0 },
+    // White noise of 3 m: averaging pins the spot to well under a metre, but
+    // the receiver's slow error (2 m per HDOP) stays; the error settles on
+    // it and says so.
+    { "WhiteNoiseSettlesOnTheSlowError", [](int, std::mt19937 &r) { return noisy(r, 3.0); }, 60,
+      PositionAverager::CannotImprove, -1, 1.5, 1.7, 2.3 },
     // A receiver wandering slowly (a drift of 5 cm/s): its fixes agree with
     // their neighbours, so they count as few and the error stays large.
     { "SlowDriftCountsAsFewFixes",
@@ -87,7 +88,7 @@ const AverageCase averageCases[] = {
     // Fixes so scattered that a minute of them still helps end after the
     // minute.
     { "MinuteEnds", [](int, std::mt19937 &r) { return noisy(r, 6.0); }, 90,
-      PositionAverager::TimedOut, 61, 3.0, 1.0, 2.0 },
+      PositionAverager::TimedOut, 61, 3.0, 1.7, 3.0 },
 };
 
 class Averaging : public testing::TestWithParam<AverageCase>
