@@ -225,6 +225,11 @@ void MapSystem::connectHoles()
     connect(marker, &HoleMarker::signalMessage, this, [](const QString &text, int showMs) {
         InfoBox::showMessage(text, InfoBox::messagePosition, showMs);
     });
+    // Power-off keeps the average so far.
+    connect(&_AppState, &AppState::signalAppState, marker, [marker](AppState::RunState state) {
+        if (state == AppState::PoweringOff)
+            marker->finish();
+    });
     connect(&m_holeStore, &HoleStore::changed, this, &MapSystem::showHoles);
     connect(&_userSettings, &UserSettings::signalLengthUnits, this, &MapSystem::showHoles);
     connect(&_userSettings, &UserSettings::signalNightMode, &m_holesLayer,

@@ -65,10 +65,18 @@ HolesForm::HolesForm(QWidget *parent)
     connect(m_export, &QPushButton::clicked, this, &HolesForm::exportDay);
     connect(m_import, &QPushButton::clicked, this, &HolesForm::importFromCard);
     retranslate();
-    if (MenuHost::instance()) {
+    connect(&_AppState, &AppState::signalAppState, this, &HolesForm::slotAppState);
+}
+
+void HolesForm::slotAppState(AppState::RunState state)
+{
+    if (state == AppState::PoweringOff)
+        m_cardWork.waitForIdle(); // an export or import ends before the power
+    if (state != AppState::ConnectSlots || !MenuHost::instance())
+        return;
+    if (!m_mapSystem)
         setMapSystem(MenuHost::instance()->mapSystem());
-        MenuHost::instance()->followLanguage(this, &HolesForm::retranslate);
-    }
+    MenuHost::instance()->followLanguage(this, &HolesForm::retranslate);
 }
 
 HolesForm::~HolesForm() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/appstate.h"
 #include "chart/holestore.h"
 #include "platform/backgroundwork.h"
 #include "widgets/lkeynavwidget.h"
@@ -54,6 +55,7 @@ public:
     void waitForCardWork() { m_cardWork.waitForIdle(); }
 
 public slots:
+    void slotAppState(AppState::RunState state);
     void retranslate();
 
 protected:
