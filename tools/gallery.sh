@@ -243,7 +243,7 @@ with open(sys.argv[1], "w") as out:
     out.write("</gpx>\n")
 EOF
     # The "Holes" page: "Import from Card".
-    keys F9 F4 F2 F4 F4 F4 F2 F2 F4 F4 F12
+    keys F9 F4 F2 F4 F4 F4 F2 F2 F4 F4 F4 F12
     sleep 2
     # Up to the list, where the page opens next time.
     keys F1 F10 F10

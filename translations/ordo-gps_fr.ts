@@ -2161,5 +2161,21 @@ Moyenne en cours : restez immobile, une touche l’arrête.</translation>
         <source>Not everything could be stored.</source>
         <translation>Tout n’a pas pu être enregistré.</translation>
     </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>No hole to delete.</source>
+        <translation>Aucun trou à supprimer.</translation>
+    </message>
+    <message>
+        <source>Confirm Delete</source>
+        <translation>Confirmer la suppression</translation>
+    </message>
+    <message>
+        <source>Please confirm hole deletion</source>
+        <translation>Veuillez confirmer la suppression du trou</translation>
+    </message>
 </context>
 </TS>

@@ -7,9 +7,11 @@
 #include "forms/infobox.h"
 #include "forms/mapmenu.h"
 #include "forms/menuhost.h"
+#include "forms/okcancel.h"
 #include "gps/gpsprocessor.h"
 #include "settings/userchartsettings.h"
 #include "settings/units.h"
+#include "widgets/ldialoghost.h"
 #include "widgets/llistwidget.h"
 #include "widgets/lpushbutton.h"
 
@@ -40,6 +42,7 @@ HolesForm::HolesForm(QWidget *parent)
     , m_list(new LListWidget(this))
     , m_hint(new QLabel(this))
     , m_go(new LPushButton(this))
+    , m_delete(new LPushButton(this))
     , m_export(new LPushButton(this))
     , m_import(new LPushButton(this))
 {
@@ -54,14 +57,17 @@ HolesForm::HolesForm(QWidget *parent)
     m_list->installEventFilter(this);
     m_hint->setGeometry(10, 262, 735, 24);
     m_go->setObjectName(QStringLiteral("pushButtonGoToHole"));
-    m_go->setGeometry(10, 292, 160, 40);
+    m_go->setGeometry(10, 292, 140, 40);
+    m_delete->setObjectName(QStringLiteral("pushButtonDeleteHole"));
+    m_delete->setGeometry(160, 292, 140, 40);
     m_export->setObjectName(QStringLiteral("pushButtonExportHoles"));
-    m_export->setGeometry(190, 292, 260, 40);
+    m_export->setGeometry(310, 292, 215, 40);
     m_import->setObjectName(QStringLiteral("pushButtonImportHoles"));
-    m_import->setGeometry(470, 292, 260, 40);
-    for (LPushButton *b : { m_go, m_export, m_import })
+    m_import->setGeometry(535, 292, 210, 40);
+    for (LPushButton *b : { m_go, m_delete, m_export, m_import })
         b->setFocusPolicy(Qt::StrongFocus);
     connect(m_go, &QPushButton::clicked, this, &HolesForm::goToSelected);
+    connect(m_delete, &QPushButton::clicked, this, &HolesForm::deleteSelected);
     connect(m_export, &QPushButton::clicked, this, &HolesForm::exportDay);
     connect(m_import, &QPushButton::clicked, this, &HolesForm::importFromCard);
     retranslate();
@@ -99,6 +105,7 @@ void HolesForm::retranslate()
     setTitle(tr("Holes"));
     m_hint->setText(tr("On a hole: F6 one fish more, F5 one less, F12 go to it."));
     m_go->setText(tr("Go"));
+    m_delete->setText(tr("Delete"));
     m_export->setText(tr("Export Day to Card"));
     m_import->setText(tr("Import from Card"));
     refresh();
@@ -231,6 +238,32 @@ void HolesForm::goToSelected()
     const QString error = HoleText::error(hole->errorMetres);
     showMessage(error.isEmpty() ? tr("Go to %1").arg(hole->name)
                                 : tr("Go to %1 (%2)").arg(hole->name, error));
+}
+
+void HolesForm::deleteSelected()
+{
+    const QString name = selectedHole();
+    if (!m_mapSystem || name.isEmpty()) {
+        showMessage(tr("No hole to delete."));
+        return;
+    }
+    auto *question = new OkCancel(tr("Confirm Delete"), tr("Please confirm hole deletion"), name);
+    connect(question, &LDialog::signalDialogClosed, this,
+            [this, name](LDialog *, DialogResult result) {
+                if (result == Accepted)
+                    deleteHole(name);
+            });
+    LDialogHost::instance()->showDialog(question, InfoBox::messagePosition, nullptr);
+}
+
+void HolesForm::deleteHole(const QString &name)
+{
+    if (!m_mapSystem)
+        return;
+    // The waypoint may have gone already on the waypoints page.
+    m_mapSystem->waypointManager()->deleteWaypoint(name);
+    m_mapSystem->holeStore()->remove(name);
+    refresh();
 }
 
 void HolesForm::addCatch()

@@ -17,7 +17,7 @@ class QLabel;
 // The "Holes" page of the map menu: the day's summary, then every hole
 // nearest first with its depth, temperature, age and catches. On a hole's
 // line F6 logs a fish (with its time) and F5 takes the last one back; F12
-// or "Go" steers to the hole. "Export Day" writes the day's holes to the
+// or "Go" steers to the hole; "Delete" removes it and its waypoint. "Export Day" writes the day's holes to the
 // card as GPX and CSV, "Import" reads the card's hole files back; both on
 // a worker thread.
 class HolesForm : public LKeyNavWidget
@@ -48,6 +48,9 @@ public:
     void selectHole(const QString &name);
 
     void goToSelected();
+    // Asks, then deletes the selected hole; deleteHole does it at once.
+    void deleteSelected();
+    void deleteHole(const QString &name);
     void addCatch();
     void removeCatch();
     void exportDay();
@@ -73,6 +76,7 @@ private:
     LListWidget *m_list;
     QLabel *m_hint;
     LPushButton *m_go;
+    LPushButton *m_delete;
     LPushButton *m_export;
     LPushButton *m_import;
     BackgroundWork m_cardWork; // last member: stopped before the rest goes

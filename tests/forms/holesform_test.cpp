@@ -130,6 +130,18 @@ TEST_F(HolesFormTest, GoSteersToTheSelectedHole)
     EXPECT_DOUBLE_EQ(mapSystem.holeErrorAt(mapSystem.holeStore()->find("Hole 1")->position), 2.1f);
 }
 
+TEST_F(HolesFormTest, DeletingAHoleTakesItsWaypointToo)
+{
+    form.deleteHole(QStringLiteral("Hole 1"));
+    EXPECT_FALSE(form.holeNames().contains(QStringLiteral("Hole 1")));
+    EXPECT_EQ(form.holeNames().size(), 2);
+    mapSystem.waypointManager()->performDeletions();
+    EXPECT_LT(mapSystem.waypointManager()->getIndexByName(QStringLiteral("Hole 1")), 0);
+    HoleStore restarted;
+    ASSERT_EQ(restarted.load(), HoleStore::Done);
+    EXPECT_EQ(restarted.holes().size(), 2);
+}
+
 TEST_F(HolesFormTest, TheDayGoesToTheCardOnAWorker)
 {
     form.exportDay();
