@@ -146,7 +146,7 @@ scene_map_menus() {
                 menu_colors=$([ $scheme = dark ] && echo 1 || echo 0) && accept 8
             keys F9 F4 F2; shot "$DOCS/menus/map-settings-$scheme-$lang.png"
             keys F4;       shot "$DOCS/menus/map-advanced-$scheme-$lang.png"
-            keys F4 F4;    shot "$DOCS/menus/map-satellites-$scheme-$lang.png"
+            keys F4 F4 F4; shot "$DOCS/menus/map-satellites-$scheme-$lang.png"
         done
     done
 }
@@ -210,6 +210,60 @@ scene_objects() {
 # The picture scripts that came before this one: the waypoint forms, the
 # map overlays (each under a virtual X server of its own), and every script
 # under tools/figures/ that writes into docs/.
+# Holes on the emulated lake: last season's and this season's holes read
+# from the card on the "Holes" page, a new hole marked with F5 where the
+# drive stands (from second 400 of the built-in drive), a fish logged on
+# it, the map with the holes by age, and "Go" back to an older hole.
+scene_holes() {
+    awk '/RMC/ {n++} n > 400' "$ROOT/resources/gps/drive.nmea" >"$tmp/replay.nmea"
+    REPLAY=$tmp/replay.nmea start show_map_only=true length_units=1 temperature_units=1 \
+        && accept 8
+    local card=$sandbox/run/media/mmcblk0p1
+    mkdir -p "$card/Holes"
+    python3 - "$card/Holes/holes-earlier.gpx" <<'EOF'
+import datetime, sys
+now = datetime.datetime.utcnow()
+holes = [  # name, days ago, metres north and east of where the drive stands, depth, fish
+    ("Hole 3", 400, -30, 25, 5.1, 0), ("Hole 4", 400, 10, -40, 3.8, 2),
+    ("Hole 1", 30, 35, 15, 6.2, 3), ("Hole 2", 30, -20, -25, 4.0, 0)]
+stamp = lambda d: d.strftime("%Y-%m-%dT%H:%M:%SZ")
+with open(sys.argv[1], "w") as out:
+    out.write('<?xml version="1.0"?>\n<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"'
+              ' xmlns:ordo="https://ordo-gps.example/gpx/extensions/1">\n')
+    for name, days, north, east, depth, fish in holes:
+        t = now - datetime.timedelta(days=days)
+        catches = "".join("<ordo:catch>%s</ordo:catch>" % stamp(t + datetime.timedelta(minutes=20 * i + 5))
+                          for i in range(fish))
+        out.write('<wpt lat="%.7f" lon="%.7f"><time>%s</time><name>%s %s</name><extensions>'
+                  '<ordo:hole><ordo:depth quality="locked">%.2f</ordo:depth>'
+                  '<ordo:waterTemperature>2.2</ordo:waterTemperature><ordo:error>1.4</ordo:error>'
+                  '%s</ordo:hole></extensions></wpt>\n'
+                  % (46.229024 + north / 111195.0, -93.742558 + east / 76950.0, stamp(t), name,
+                     t.strftime("%m-%d"), depth, catches))
+    out.write("</gpx>\n")
+EOF
+    # The "Holes" page: "Import from Card".
+    keys F9 F4 F2 F4 F4 F4 F2 F2 F4 F4 F4 F12
+    sleep 2
+    # Up to the list, where the page opens next time.
+    keys F1 F10 F10
+    # Zoomed in on the boat while the key is held.
+    xdotool keydown Next; sleep 7; xdotool keyup Next; sleep 2
+    # A hole where the unit stands; the average ends on its own.
+    keys F5
+    sleep 14
+    shot "$DOCS/map/holes-map.png"
+    # Back on the page: a fish on the new hole, the nearest, then "Go" to
+    # the next nearest.
+    keys F9 F2 F2 F6
+    sleep 2
+    shot "$DOCS/map/holes-page.png"
+    keys F2 F12
+    sleep 1
+    keys F10 F10
+    sleep 3
+    shot "$GALLERY/holes-go.png"
+}
 scene_forms() {
     stop
     "$ROOT/tools/waypointshots.sh" "$APP" "$DOCS/menus"
@@ -225,8 +279,8 @@ scene_figures() {
     done
 }
 
-scenes=(agreement sonar layouts colours menus map_menus messages waypoints objects forms overlays
-        figures)
+scenes=(agreement sonar layouts colours menus map_menus messages waypoints holes objects forms
+        overlays figures)
 [ $# -gt 0 ] && scenes=("$@")
 for scene in "${scenes[@]}"; do
     echo "== $scene"

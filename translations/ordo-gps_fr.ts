@@ -1991,4 +1991,195 @@ Veuillez attendre la position.</translation>
         <translation>Échec de la capture d’écran</translation>
     </message>
 </context>
+<context>
+    <name>HoleMarker</name>
+    <message>
+        <source>Hole %1</source>
+        <translation>Trou %1</translation>
+    </message>
+    <message>
+        <source>%1: waiting for a 3D fix…</source>
+        <translation>%1 : en attente d’un point 3D…</translation>
+    </message>
+    <message>
+        <source>%1 could not be stored.</source>
+        <translation>%1 n’a pas pu être enregistré.</translation>
+    </message>
+    <message>
+        <source>%1 marked: %2
+Averaging: stand still, any key ends.</source>
+        <translation>%1 marqué : %2
+Moyenne en cours : restez immobile, une touche l’arrête.</translation>
+    </message>
+    <message>
+        <source>No 3D fix: %1 not marked.</source>
+        <translation>Pas de point 3D : %1 non marqué.</translation>
+    </message>
+    <message>
+        <source>the unit moved</source>
+        <translation>l’appareil a bougé</translation>
+    </message>
+    <message>
+        <source>one minute</source>
+        <translation>une minute</translation>
+    </message>
+    <message>
+        <source>cannot improve further</source>
+        <translation>ne peut plus s’améliorer</translation>
+    </message>
+    <message>
+        <source>%1 stored: %2 from %3 fixes</source>
+        <translation>%1 enregistré : %2 sur %3 points</translation>
+    </message>
+    <message>
+        <source>%1: the averaged position could not be stored.</source>
+        <translation>%1 : la position moyenne n’a pas pu être enregistrée.</translation>
+    </message>
+</context>
+<context>
+    <name>HoleText</name>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 d</source>
+        <translation>%1 j</translation>
+    </message>
+    <message>
+        <source>No holes today.</source>
+        <translation>Aucun trou aujourd’hui.</translation>
+    </message>
+    <message>
+        <source>1 hole</source>
+        <translation>1 trou</translation>
+    </message>
+    <message>
+        <source>%1 holes</source>
+        <translation>%1 trous</translation>
+    </message>
+    <message>
+        <source>No fish yet at %1.</source>
+        <translation>Pas encore de poisson à %1.</translation>
+    </message>
+    <message>
+        <source>%1 fish at %2; best: %3, %4, %5–%6</source>
+        <translation>%1 poissons à %2 ; meilleur : %3, %4, %5–%6</translation>
+    </message>
+</context>
+<context>
+    <name>HolesForm</name>
+    <message>
+        <source>Holes</source>
+        <translation>Trous</translation>
+    </message>
+    <message>
+        <source>On a hole: F6 one fish more, F5 one less, F12 go to it.</source>
+        <translation>Sur un trou : F6 un poisson de plus, F5 un de moins, F12 y aller.</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Aller</translation>
+    </message>
+    <message>
+        <source>Export Day to Card</source>
+        <translation>Exporter la journée sur la carte</translation>
+    </message>
+    <message>
+        <source>Import from Card</source>
+        <translation>Importer de la carte</translation>
+    </message>
+    <message>
+        <source>1 fish</source>
+        <translation>1 poisson</translation>
+    </message>
+    <message>
+        <source>%1 fish</source>
+        <translation>%1 poissons</translation>
+    </message>
+    <message>
+        <source>No hole to go to.</source>
+        <translation>Aucun trou où aller.</translation>
+    </message>
+    <message>
+        <source>Go to %1</source>
+        <translation>Aller à %1</translation>
+    </message>
+    <message>
+        <source>Go to %1 (%2)</source>
+        <translation>Aller à %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The catch could not be stored.</source>
+        <translation>La prise n’a pas pu être enregistrée.</translation>
+    </message>
+    <message>
+        <source>%1: 1 fish</source>
+        <translation>%1 : 1 poisson</translation>
+    </message>
+    <message>
+        <source>%1: %2 fish</source>
+        <translation>%1 : %2 poissons</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Exportation…</translation>
+    </message>
+    <message>
+        <source>Holes saved as %1.gpx and .csv</source>
+        <translation>Trous enregistrés dans %1.gpx et .csv</translation>
+    </message>
+    <message>
+        <source>No card.</source>
+        <translation>Pas de carte.</translation>
+    </message>
+    <message>
+        <source>No holes today.</source>
+        <translation>Aucun trou aujourd’hui.</translation>
+    </message>
+    <message>
+        <source>The holes could not be written to the card.</source>
+        <translation>Les trous n’ont pas pu être écrits sur la carte.</translation>
+    </message>
+    <message>
+        <source>Importing…</source>
+        <translation>Importation…</translation>
+    </message>
+    <message>
+        <source>1 hole imported.</source>
+        <translation>1 trou importé.</translation>
+    </message>
+    <message>
+        <source>%1 holes imported.</source>
+        <translation>%1 trous importés.</translation>
+    </message>
+    <message>
+        <source>Some files could not be read.</source>
+        <translation>Certains fichiers n’ont pas pu être lus.</translation>
+    </message>
+    <message>
+        <source>Not everything could be stored.</source>
+        <translation>Tout n’a pas pu être enregistré.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>No hole to delete.</source>
+        <translation>Aucun trou à supprimer.</translation>
+    </message>
+    <message>
+        <source>Confirm Delete</source>
+        <translation>Confirmer la suppression</translation>
+    </message>
+    <message>
+        <source>Please confirm hole deletion</source>
+        <translation>Veuillez confirmer la suppression du trou</translation>
+    </message>
+</context>
 </TS>

@@ -214,6 +214,8 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     if (!_Overlay()->isDialogShowing() && m_replayControl->handleKey(event))
         return;
+    if (holeKeyPressEvent(event))
+        return;
     if (systemKeyPressEvent(event))
         return;
     emit signalKeyPressEvent(event);
@@ -226,6 +228,20 @@ void MainWindow::keyReleaseEvent(QKeyEvent *event)
         return;
     emit signalKeyReleaseEvent(event);
     QWidget::keyReleaseEvent(event);
+}
+
+bool MainWindow::holeKeyPressEvent(QKeyEvent *event)
+{
+    if (!m_mapSystem || event->modifiers() != Qt::NoModifier || event->isAutoRepeat())
+        return false;
+    // F5 decreases in the menus and dialogs; on the main screen nothing
+    // else takes it. Any other key ends a hole's average and goes on.
+    if (event->key() == Qt::Key_F5) {
+        m_mapSystem->markHole();
+        return true;
+    }
+    m_mapSystem->holeMarker()->finish();
+    return false;
 }
 
 bool MainWindow::countLongPress(QKeyEvent *event, int &repeats)

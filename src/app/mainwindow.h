@@ -66,6 +66,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // The hole key (F5 on the main screen): true when it took the key.
+    bool holeKeyPressEvent(QKeyEvent *event);
     // Counts a hot key's auto-repeats; true exactly once, on the repeat that
     // makes it a long press.
     static bool countLongPress(QKeyEvent *event, int &repeats);

@@ -12,7 +12,8 @@ navsdk::GeographicPosition degrees(const GeoPos2D &position)
 } // namespace
 
 GoSteering::Steer GoSteering::steer(const GeoPos2D &boat, const GeoPos2D &destination,
-                                    float courseDeg, float speedKmh)
+                                    float courseDeg, float speedKmh,
+                                    double arrivalRadiusMetres)
 {
     Steer s;
     const navsdk::GeographicPosition from = degrees(boat);
@@ -23,7 +24,7 @@ GoSteering::Steer GoSteering::steer(const GeoPos2D &boat, const GeoPos2D &destin
     const double relative = std::remainder(s.bearingDeg - (s.fromNorth ? 0.0 : courseDeg), 360.0);
     // remainder gives -180 for a destination straight behind; say 180.
     s.arrowDeg = relative == -180.0 ? 180.0 : relative;
-    s.approach = s.distanceMetres <= arrivalMetres ? Arrived
+    s.approach = s.distanceMetres <= arrivalRadiusMetres ? Arrived
         : s.distanceMetres <= fineApproachMetres   ? Fine
                                                    : Far;
     const double radians = s.bearingDeg * M_PI / 180.0;
@@ -32,11 +33,11 @@ GoSteering::Steer GoSteering::steer(const GeoPos2D &boat, const GeoPos2D &destin
     return s;
 }
 
-bool GoSteering::arrivalTone(double distanceMetres)
+bool GoSteering::arrivalTone(double distanceMetres, double arrivalRadiusMetres)
 {
-    if (distanceMetres > rearmMetres)
+    if (distanceMetres > std::max(rearmMetres, 2.0 * arrivalRadiusMetres))
         m_armed = true;
-    if (!m_armed || distanceMetres > arrivalMetres)
+    if (!m_armed || distanceMetres > arrivalRadiusMetres)
         return false;
     m_armed = false;
     return true;

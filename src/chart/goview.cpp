@@ -75,7 +75,7 @@ double GoView::closeUpRangeMetres() const
     const bool feet = _userSettings.lengthUnits() == Units::Feet;
     static constexpr std::array<int, 4> metreSteps { 5, 10, 20, 40 };
     static constexpr std::array<int, 4> feetSteps { 15, 30, 60, 120 };
-    const double needed = std::max(m_steer.distanceMetres, spotErrorMetres) * 1.1;
+    const double needed = std::max(m_steer.distanceMetres, spotCircleMetres()) * 1.1;
     double range = 0.0;
     for (int step : feet ? feetSteps : metreSteps) {
         range = feet ? Units::feetToMeters(float(step)) : double(step);
@@ -108,7 +108,7 @@ GoView::Picture GoView::picture() const
         // The spot is the centre: the boat lies opposite the spot's offset.
         p.boatPx = QPoint(int(std::lround(-m_steer.eastMetres * scale)),
                           int(std::lround(m_steer.northMetres * scale)));
-        p.errorPx = int(std::lround(spotErrorMetres * scale));
+        p.errorPx = int(std::lround(spotCircleMetres() * scale));
         p.range = Units::distanceText(float(closeUpRangeMetres()));
     }
     return p;
@@ -117,9 +117,10 @@ GoView::Picture GoView::picture() const
 void GoView::changed()
 {
     if (m_active && m_hasBoat) {
-        m_steer = GoSteering::steer(m_boat, m_destination, m_courseDeg, m_speedKmh);
+        const double arrival = GoSteering::arrivalRadius(m_spotError);
+        m_steer = GoSteering::steer(m_boat, m_destination, m_courseDeg, m_speedKmh, arrival);
         // A position kept from before the fix was lost is no arrival.
-        if (m_hasFix && m_steering.arrivalTone(m_steer.distanceMetres))
+        if (m_hasFix && m_steering.arrivalTone(m_steer.distanceMetres, arrival))
             m_beeper.beep(toneHz, toneMs);
     }
     const Picture now = picture();
@@ -156,6 +157,11 @@ void GoView::slotGoTo(bool shown, const GeoPos2D &destination)
     m_active = shown;
     m_destination = destination;
     changed();
+}
+
+void GoView::slotSpotError(double metres)
+{
+    m_spotError = metres > 0.0 ? metres : 0.0;
 }
 
 void GoView::slotPositionUpdated(const GeoPos2D &position)

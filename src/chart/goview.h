@@ -27,7 +27,7 @@ public:
     static constexpr int margin = 4;
     static constexpr int toneHz = 2093;
     static constexpr int toneMs = 600;
-    // Waypoints carry no error of their own: the spot is known this well.
+    // A waypoint without an error of its own is known this well.
     static constexpr double spotErrorMetres = 3.0;
 
     // The arrival tone goes to beeper.
@@ -57,6 +57,9 @@ public slots:
     // Without a fix the panel keeps the last distance and says "No Fix".
     void slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
                     GpsProcessor::GGA_FixQuality quality);
+    // The destination's own error (a hole's), 0 for none: its circle and
+    // arrival radius. Set before the destination it belongs to.
+    void slotSpotError(double metres);
     // The viewer's rectangle; empty while the map is not on screen.
     void slotGeometryUpdated(const QRect &rect);
     void slotNightMode(bool night);
@@ -91,11 +94,13 @@ private:
     void drawArrow(QPainter &painter, const QPointF &centre, double radius) const;
     void drawCloseUp(QPainter &painter, const QRectF &area) const;
     int closeUpRadiusPx() const;
+    double spotCircleMetres() const { return m_spotError > 0.0 ? m_spotError : spotErrorMetres; }
 
     Beeper &m_beeper;
     GoSteering m_steering;
     GoSteering::Steer m_steer;
     GeoPos2D m_destination;
+    double m_spotError = 0.0; // the destination's own, 0 for none
     GeoPos2D m_boat;
     float m_courseDeg = 0.0f;
     float m_speedKmh = 0.0f;

@@ -22,7 +22,7 @@ class MapLayer : public QObject
 {
     Q_OBJECT
 public:
-    enum LayerType { NoLayer = 0, RouteLayer = 2, RadarLayer = 3, WaypointLayer = 5 };
+    enum LayerType { NoLayer = 0, RouteLayer = 2, RadarLayer = 3, WaypointLayer = 5, HoleLayer = 6 };
 
     MapLayer(LayerType type, const QString &name);
 

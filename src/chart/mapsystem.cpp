@@ -3,6 +3,7 @@
 #include "display/layoutmanager.h"
 #include "forms/infobox.h"
 #include "gps/gpsprocessor.h"
+#include "hardware/adc.h"
 #include "hardware/beeper.h"
 #include "lcartridgemanager.h"
 #include "lchartviewcamera.h"
@@ -16,6 +17,7 @@
 #include "sonar/sonarprocess.h"
 #include "widgets/ldialoghost.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +36,11 @@ MapSystem::MapSystem(QObject *parent)
     , m_goView(new GoView(_beeper))
 {
     s_mapSystem = this;
+    m_waypointsLayer.setHolesLayer(&m_holesLayer);
+    connect(&_AppState, &AppState::signalAppState, this, [this](AppState::RunState state) {
+        if (state == AppState::ConnectSlots)
+            connectHoles();
+    });
 }
 
 MapSystem::~MapSystem()
@@ -108,6 +115,8 @@ void MapSystem::initialize(QWidget *parentWindow)
     m_layerManager->AddLayer(&m_waypointsLayer, MapLayer::WaypointLayer);
     connect(&m_waypointSet, &WaypointSet::signalWaypointListUpdated, &m_waypointsLayer,
             &WaypointsLayer::slotWaypointListUpdated);
+    m_holesLayer.setViewer(m_chartViewer);
+    m_layerManager->AddLayer(&m_holesLayer, MapLayer::HoleLayer);
     MapLayerManager *layers = m_layerManager.get();
     connect(m_chartViewer, &LChartViewer::viewerState, this,
             [layers](bool isRunning) { layers->OnStateChanged(isRunning); });
@@ -161,7 +170,11 @@ void MapSystem::connectOverlays()
     north->slotNightMode(_userSettings.nightMode());
 
     GoView *go = m_goView;
-    connect(&m_routeLayer, &MapRouteLayer::signalGoTo, go, &GoView::slotGoTo);
+    connect(&m_routeLayer, &MapRouteLayer::signalGoTo, go,
+            [this, go](bool shown, const GeoPos2D &destination) {
+                go->slotSpotError(holeErrorAt(destination));
+                go->slotGoTo(shown, destination);
+            });
     connect(&_gpsProcessor, &GpsProcessor::signalPositionUpdated, go,
             &GoView::slotPositionUpdated);
     connect(&_gpsProcessor, &GpsProcessor::signalCourseUpdated, go, &GoView::slotCourseUpdated);
@@ -204,6 +217,67 @@ void MapSystem::connectOverlays()
             });
     connect(&m_routeManager, &RouteManager::signalTrackNotStored, bar,
             &MapStatusBar::slotTrackNotStored);
+}
+
+void MapSystem::connectHoles()
+{
+    HoleMarker *marker = &m_holeMarker;
+    connect(&_gpsProcessor, &GpsProcessor::signalPositionUpdated, marker,
+            &HoleMarker::slotPositionUpdated);
+    connect(&_sonarSystem, &SonarProcess::signalDepthUpdated, marker,
+            &HoleMarker::slotDepthUpdated);
+    connect(&_adc, &Adc::signalWaterTempUpdated, marker,
+            [marker](Temperature t, bool valid) { marker->slotWaterTemperature(t.celsius(), valid); });
+    connect(marker, &HoleMarker::signalMessage, this, [](const QString &text, int showMs) {
+        InfoBox::showMessage(text, InfoBox::messagePosition, showMs);
+    });
+    // Power-off keeps the average so far.
+    connect(&_AppState, &AppState::signalAppState, marker, [marker](AppState::RunState state) {
+        if (state == AppState::PoweringOff)
+            marker->finish();
+    });
+    connect(&m_holeStore, &HoleStore::changed, this, &MapSystem::showHoles);
+    connect(&m_holeStore, &HoleStore::changed, this, &MapSystem::mapHoleDepths);
+    connect(&_userSettings, &UserSettings::signalLengthUnits, this, &MapSystem::showHoles);
+    connect(&_userSettings, &UserSettings::signalNightMode, &m_holesLayer,
+            &HolesLayer::slotNightMode);
+    m_holesLayer.slotNightMode(_userSettings.nightMode());
+    showHoles();
+    mapHoleDepths();
+}
+
+void MapSystem::showHoles()
+{
+    m_holesLayer.setHoles(m_holeStore.holes(), QDateTime::currentSecsSinceEpoch(),
+                          _gpsProcessor.localTimeOffset());
+    // The holes' own layer shows them: the waypoints' leaves them out.
+    m_waypointsLayer.slotWaypointListUpdated(&m_waypointSet);
+}
+
+void MapSystem::mapHoleDepths()
+{
+    // A depth read while the sonar was still searching may be a stale one:
+    // only locked depths shape the map.
+    std::vector<navsdk::HoleDepth> depths;
+    for (const Hole &h : m_holeStore.holes())
+        if (h.hasDepth() && h.depthQuality == Hole::Locked)
+            depths.push_back({ h.position.lat * 1e-7, h.position.lon * 1e-7, h.depthMetres });
+    setHoleDepths(std::move(depths));
+}
+
+void MapSystem::markHole()
+{
+    LDialogHost::instance()->hideAllDialogs();
+    m_holeMarker.setUtcOffsetMinutes(_gpsProcessor.localTimeOffset());
+    m_holeMarker.mark();
+}
+
+double MapSystem::holeErrorAt(const GeoPos2D &position) const
+{
+    for (const Hole &h : m_holeStore.holes())
+        if (h.position == position)
+            return h.errorMetres;
+    return 0.0;
 }
 
 QString MapSystem::captureName(const WaypointSet &set, const tm *localTime)

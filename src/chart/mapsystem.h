@@ -2,6 +2,9 @@
 
 #include "app/appstate.h"
 #include "goview.h"
+#include "holemarker.h"
+#include "holeslayer.h"
+#include "holestore.h"
 #include "maparrow.h"
 #include "mapcursor.h"
 #include "maproutelayer.h"
@@ -52,6 +55,11 @@ public:
     RouteManager *routeManager() { return &m_routeManager; }
     WaypointSet *waypointManager() { return &m_waypointSet; }
     WaypointsLayer *waypointsLayer() { return &m_waypointsLayer; }
+    // The holes beside the waypoints: what the depth map takes (position and
+    // depth of each, and changed() whenever they change).
+    HoleStore *holeStore() { return &m_holeStore; }
+    HoleMarker *holeMarker() { return &m_holeMarker; }
+    HolesLayer *holesLayer() { return &m_holesLayer; }
     LCartridgeManager *cartridgeManager() const { return m_cartridgeManager.get(); }
     LDepthInfoCollection *depthInfoCollection() const { return m_depthInfoCollection.get(); }
     MapLayerManager *layerManager() const { return m_layerManager.get(); }
@@ -85,6 +93,12 @@ public:
     // between them. Replaces the holes given before.
     void setHoleDepths(std::vector<navsdk::HoleDepth> holes);
 
+    // The hole key: marks a hole where the unit stands, or ends the
+    // position's average of the one being marked.
+    void markHole();
+    // The holes' own error at a waypoint's position (0 for a plain waypoint).
+    double holeErrorAt(const GeoPos2D &position) const;
+
 public slots:
     void slotAppState(AppState::RunState state);
     // Follows the map cursor's signalCursorActive.
@@ -96,6 +110,12 @@ private:
     // The cursor, the arrows and the status bar follow the GPS, the
     // settings, the layout and the viewer.
     void connectOverlays();
+    // The hole marker follows the GPS, the sonar and the water temperature;
+    // the chart follows the hole store.
+    void connectHoles();
+    void showHoles();
+    // The holes' locked depths into the depth map.
+    void mapHoleDepths();
 
     static QString resourceDirectory();
 
@@ -108,6 +128,9 @@ private:
     MapRouteLayer m_routeLayer;
     WaypointSet m_waypointSet;
     WaypointsLayer m_waypointsLayer;
+    HoleStore m_holeStore;
+    HoleMarker m_holeMarker { m_waypointSet, m_holeStore };
+    HolesLayer m_holesLayer;
     std::unique_ptr<LCartridgeManager> m_cartridgeManager;
     std::unique_ptr<LDepthInfoCollection> m_depthInfoCollection;
     std::unique_ptr<MapLayerManager> m_layerManager;

@@ -1,5 +1,6 @@
 #include "waypointslayer.h"
 
+#include "holeslayer.h"
 #include "settings/usersettings.h"
 #include "waypointicon.h"
 #include "waypointset.h"
@@ -67,6 +68,8 @@ QVector<WaypointBillboard> WaypointsLayer::GetBillboardObjects(const LayerView &
             continue;
         // Names made from the capture time ("~ ...") and empty ones show no label.
         const QString name = record.getName();
+        if (m_holes && m_holes->isHole(name))
+            continue;
         billboards.append(
             { record.iconKey(), position, name.startsWith(QLatin1Char('~')) ? QString() : name });
     }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+class HolesLayer;
 class WaypointSet;
 
 // One waypoint as the chart engine shows it: its icon, position and label.
@@ -39,6 +40,8 @@ public:
     QImage GetBillboardImage(int key) override;
 
     bool showSavedWaypoints() const { return m_show; }
+    // Holes have a layer of their own: their waypoints are left out here.
+    void setHolesLayer(const HolesLayer *holes) { m_holes = holes; }
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -50,4 +53,5 @@ private:
 
     std::atomic<WaypointSet *> m_set { nullptr };
     std::atomic<bool> m_show { false };
+    const HolesLayer *m_holes = nullptr;
 };

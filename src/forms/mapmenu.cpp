@@ -3,6 +3,7 @@
 #include "chart/mapsystem.h"
 #include "forms/advancedmapform.h"
 #include "forms/gpsstatusform.h"
+#include "forms/holesform.h"
 #include "forms/mapmenuform.h"
 #include "forms/menuhost.h"
 #include "forms/waypointsandroutesform.h"
@@ -18,6 +19,7 @@ MapMenu::MapMenu(QWidget *parent)
     setIconSize(QSize(16, 16));
     // The waypoints page needs no chart; the chart pages come around it.
     addTab(new WaypointsAndRoutesForm, QString());
+    addTab(new HolesForm, QString());
     retranslate();
 }
 

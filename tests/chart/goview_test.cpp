@@ -117,6 +117,32 @@ TEST_F(GoViewTest, ToneOnArrivalThenOnlyAfterLeavingAndComingBack)
     EXPECT_EQ(beeper.tones, 3);
 }
 
+// A hole is found again to within its own error: a well averaged one only
+// close by, a poor one already from farther; a plain waypoint within 5 m.
+TEST_F(GoViewTest, AHolesOwnErrorIsTheArrivalCircle)
+{
+    const struct
+    {
+        double errorMetres;
+        double arrivedWithin; // arrived at this distance, not at 1.5 times it
+    } cases[] = { { 2.1, 2.1 }, { 0.4, GoSteering::minArrivalMetres }, { 12.0, 12.0 },
+                  { 0.0, GoSteering::arrivalMetres } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.errorMetres);
+        view.slotGoTo(false, spot);
+        view.slotSpotError(c.errorMetres);
+        view.slotGoTo(true, spot);
+        view.slotPositionUpdated(north(c.arrivedWithin * 1.5));
+        EXPECT_NE(view.steer().approach, GoSteering::Arrived);
+        // The close-up holds the whole circle.
+        EXPECT_GE(view.closeUpRangeMetres(),
+                  (c.errorMetres > 0 ? c.errorMetres : GoView::spotErrorMetres) * 1.1);
+        view.slotPositionUpdated(north(c.arrivedWithin * 0.95));
+        EXPECT_EQ(view.steer().approach, GoSteering::Arrived);
+    }
+    EXPECT_EQ(beeper.tones, 4);
+}
+
 TEST_F(GoViewTest, DrawsOnlyWhenWhatItShowsChanged)
 {
     view.slotSpeedUpdated(0);

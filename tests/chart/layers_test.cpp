@@ -1,3 +1,4 @@
+#include "chart/holeslayer.h"
 #include "chart/maproutelayer.h"
 #include "chart/routemanager.h"
 #include "chart/waypointicon.h"
@@ -234,6 +235,66 @@ TEST_F(SandboxTest, WaypointBillboardsInsideTheViewOnly)
 
     layer.slotShowSavedWaypoints(false);
     EXPECT_TRUE(layer.GetBillboardObjects(lakeView()).isEmpty());
+}
+
+// Holes show whatever the waypoint setting, as rings that fade with age,
+// with their depth; their waypoints do not show twice.
+TEST_F(SandboxTest, HoleBillboardsByAgeWithTheirDepth)
+{
+    const qint64 now = 1797258000; // 2026-12-14 14:20 UTC
+    auto hole = [](const char *name, GeoPos2D position, qint64 marked, float depth) {
+        Hole h;
+        h.name = QString::fromLatin1(name);
+        h.position = position;
+        h.markedUtc = marked;
+        h.depthMetres = depth;
+        h.depthQuality = Hole::Locked;
+        return h;
+    };
+    const QVector<Hole> holes {
+        hole("today", at(20, 20), now - 3600, 8.4f),
+        hole("last month", at(40, 40), now - 30 * 86400, 6.0f),
+        hole("last year", at(60, 60), now - 365 * 86400, 0.0f),
+        hole("away", at(300, 60), now, 3.0f),
+    };
+    HolesLayer layer;
+    layer.setHoles(holes, now, 0);
+    QVector<HoleBillboard> shown = layer.GetBillboardObjects(lakeView());
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].iconKey, HolesLayer::iconKey(HolesLayer::Today, false));
+    EXPECT_EQ(shown[1].iconKey, HolesLayer::iconKey(HolesLayer::Season, false));
+    EXPECT_EQ(shown[2].iconKey, HolesLayer::iconKey(HolesLayer::Older, false));
+    EXPECT_GT(shown[0].priority, shown[2].priority); // today's on top
+    EXPECT_FALSE(shown[0].label.isEmpty());
+    EXPECT_TRUE(shown[2].label.isEmpty()); // no depth, no label
+    // Older rings are fainter; the night's are dim, never white.
+    auto alpha = [](int key) { return HolesLayer::ring(key).pixelColor(HolesLayer::iconSize / 2, 4).alpha(); };
+    EXPECT_GT(alpha(0), alpha(1));
+    EXPECT_GT(alpha(1), alpha(2));
+    layer.slotNightMode(true);
+    shown = layer.GetBillboardObjects(lakeView());
+    EXPECT_EQ(shown[0].iconKey, HolesLayer::iconKey(HolesLayer::Today, true));
+    for (int key = 3; key < 6; ++key) {
+        const QImage ring = HolesLayer::ring(key);
+        for (int y = 0; y < ring.height(); ++y)
+            for (int x = 0; x < ring.width(); ++x)
+                ASSERT_LT(ring.pixelColor(x, y).lightness(), 200) << key;
+    }
+    // The day changes at local midnight: an offset moves a hole into yesterday.
+    EXPECT_EQ(HolesLayer::ageOf(now - 3600, now, 0), HolesLayer::Today);
+    EXPECT_EQ(HolesLayer::ageOf(now - 3600, now, 600), HolesLayer::Season);
+
+    WaypointSet set;
+    QVector<Waypoint> records { holes[0].waypoint(), makeWaypoint(QStringLiteral("Dock"), at(30, 30).lon, at(30, 30).lat) };
+    int added = 0;
+    set.addWaypoints(records, added);
+    WaypointsLayer waypoints;
+    waypoints.setHolesLayer(&layer);
+    waypoints.slotWaypointListUpdated(&set);
+    waypoints.slotShowSavedWaypoints(true);
+    const QVector<WaypointBillboard> plain = waypoints.GetBillboardObjects(lakeView());
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_EQ(plain[0].label, QStringLiteral("Dock"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "chartinfo/portview.h"
 #include "chartinfo/tideview.h"
 #include "forms/gpsstatusform.h"
+#include "forms/holesform.h"
 #include "forms/mainmenu.h"
 #include "forms/displaymenuform.h"
 #include "forms/mapmenu.h"
@@ -190,6 +191,7 @@ TEST_F(FrenchTest, EveryPageOfTheMenusIsFrench)
     map.resize(760, 410);
     map.buildMenus(_mainWindow()->mapSystem());
     map.findChild<WaypointsAndRoutesForm *>()->slotAppState(AppState::ConnectSlots);
+    map.findChild<HolesForm *>()->slotAppState(AppState::ConnectSlots);
     _userChartSettings.setChartDetailsType(navsdk::eDetailsUser);
     GpsStatusForm status;
     emit _gpsProcessor.signalGpsFix(GpsProcessor::Differential, GpsProcessor::Fix3D,

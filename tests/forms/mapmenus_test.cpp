@@ -108,7 +108,7 @@ TEST_F(MapMenuTest, ShowingAnyPageWritesNoSetting)
     AllSignals settingsSignals(&_userSettings);
 
     auto menu = shownMenu();
-    ASSERT_EQ(menu->count(), 5);
+    ASSERT_EQ(menu->count(), 6);
     for (int round = 0; round < 2; ++round) {
         for (int page = 0; page < menu->count(); ++page)
             menu->setCurrentIndex(page);
@@ -138,10 +138,10 @@ TEST_F(MapMenuTest, ShowingAnyPageWritesNoSetting)
 
 TEST_F(MapMenuTest, DetailsPageComesAndGoesWithTheUserDetailsType)
 {
-    const QStringList withoutDetails { "Settings", "Advanced", "Waypoints && Routes",
+    const QStringList withoutDetails { "Settings", "Advanced", "Waypoints && Routes", "Holes",
                                        "Satellites" };
     const QStringList withDetails { "Settings", "Details", "Advanced", "Waypoints && Routes",
-                                    "Satellites" };
+                                    "Holes", "Satellites" };
     auto menu = shownMenu();
     EXPECT_EQ(tabTitles(*menu), withoutDetails);
     auto *details = control<QComboBox>(menu->settingsPage(), "comboBoxDetails");
@@ -156,7 +156,7 @@ TEST_F(MapMenuTest, DetailsPageComesAndGoesWithTheUserDetailsType)
     // Choosing "User" again adds no second page.
     _userChartSettings.setChartDetailsType(navsdk::eDetailsUser);
     menu->settingsPage()->slotChartDetailsType(navsdk::eDetailsUser);
-    EXPECT_EQ(menu->count(), 5);
+    EXPECT_EQ(menu->count(), 6);
 
     // A type from elsewhere (a restore) removes it and the combo follows.
     _userChartSettings.setChartDetailsType(navsdk::eDetailsStandard);
@@ -195,7 +195,7 @@ TEST_F(MapMenuTest, DetailsPageStoresTheTickedDetailsWhenLeft)
     _userChartSettings.setChartDetailsType(navsdk::eDetailsAll);
     EXPECT_EQ(_userChartSettings.chartDetailsType(), navsdk::eDetailsAll);
     EXPECT_EQ(_userChartSettings.chartDetails(), stored);
-    EXPECT_EQ(menu->count(), 4);
+    EXPECT_EQ(menu->count(), 5);
 }
 
 TEST_F(MapMenuTest, SafetyDepthAndContoursInEachDepthUnit)
