@@ -20,9 +20,9 @@ struct WaypointBillboard
     QString label;
 };
 
-// Shows the waypoints on the chart as billboards with labels. The chart
-// engine asks for them on its render thread; the set and the show flag are
-// set from the GUI thread.
+// Shows the waypoints on the chart as billboards with labels, their icons
+// dimmed at night. The chart engine asks for them on its render thread; the
+// set and the flags are set from the GUI thread.
 class WaypointsLayer : public MapLayer
 {
     Q_OBJECT
@@ -44,10 +44,12 @@ public slots:
     void slotAppState(AppState::RunState state);
     void slotWaypointListUpdated(WaypointSet *waypointSet);
     void slotShowSavedWaypoints(bool show);
+    void slotNightMode(bool night);
 
 private:
     void updateLayer();
 
     std::atomic<WaypointSet *> m_set { nullptr };
     std::atomic<bool> m_show { false };
+    std::atomic<bool> m_night { false };
 };
