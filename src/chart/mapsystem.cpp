@@ -170,6 +170,8 @@ void MapSystem::connectOverlays()
     connect(&_userSettings, &UserSettings::signalNightMode, go, &GoView::slotNightMode);
     connect(&_userSettings, &UserSettings::signalLengthUnits, go, &GoView::slotTextsChanged);
     go->slotNightMode(_userSettings.nightMode());
+    connect(go, &GoView::signalArea, viewer,
+            [viewer](const QRect &area) { viewer->SetPanelArea(area); });
 
     MapStatusBar *bar = m_mapStatusBar;
     connect(cursor, &MapCursor::signalCursorActive, bar, &MapStatusBar::slotCursorActive);

@@ -7,6 +7,8 @@
 #include "navsdk/mapcontext.h"
 #include "navsdk/navimage.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <QtGlobal>
@@ -133,6 +135,14 @@ public:
     // GetOemBillboards) when extent meets the view or is empty. All groups
     // share one image of the whole view, so every group is asked again.
     void RefreshExternalLayerGroup(EExtLayerGroup group, const GeographicRect &extent);
+
+    // A panel of the program covers rect of the view (empty: none). The depth
+    // legend keeps clear of it (DepthLegendBox).
+    void SetPanelArea(const QRect &rect);
+    // Where the depth legend sits in a view of size: bottom left above the
+    // program's status line, its scale shortened to fit under a panel over
+    // that corner; empty where even the shortest scale does not fit.
+    static QRect DepthLegendBox(const QSize &view, const QRect &panel);
 
     ChartSettings *GetChartSettings();
     CartridgeManager *GetCartridgeManager() const;
