@@ -423,6 +423,8 @@ void ChartViewer::Private::renderLoop()
         QElapsedTimer frameTime;
         frameTime.start();
         drawFrame(view, refreshOverlays);
+        if (missing.empty() && !moving)
+            q->FrameComplete();
         context->Swap();
         ++frames;
         q->FrameEnd();

@@ -163,6 +163,10 @@ public:
 protected:
     // Callbacks, made on the render thread.
     virtual void FrameEnd() { }
+    // The frame just drawn holds every tile of the view and the camera
+    // stands still: called before it is shown, its pixels still in the
+    // context's drawing buffer (for screenshots of the finished chart).
+    virtual void FrameComplete() { }
     // Draw the program's overlays of group into image (RGB565, the view's
     // size). The image comes filled with kOverlayTransparent, which stays
     // see-through; draw without antialiasing, as edges blended with it would
