@@ -3,9 +3,8 @@
 # in a fresh sandbox with the settings the scene needs (language, scheme,
 # units, layout, palette, a GPS recording), works it with the unit's keys and
 # takes screenshots; then the older picture scripts run (waypoint forms, map
-# overlays, the Go panel, and each script under tools/figures/ that writes
-# into docs/). Under a virtual X server of its own; it takes about twenty
-# minutes.
+# overlays, the Go panel, the chart pictures under tools/figures/). Under a
+# virtual X server of its own; it takes about twenty minutes.
 #
 #   tools/gallery.sh [build directory] [scene ...]
 #
@@ -320,8 +319,9 @@ EOF2
 }
 
 # The picture scripts that came before this one: the waypoint forms, the
-# map overlays (each under a virtual X server of its own), and every script
-# under tools/figures/ that writes into docs/.
+# map overlays and the Go panel (each under a virtual X server of its own),
+# and the chart pictures of tools/figures/ (the engine demo's and the
+# application's chart screens).
 scene_forms() {
     stop
     "$ROOT/tools/waypointshots.sh" "$APP" "$DOCS/menus"
@@ -336,9 +336,8 @@ scene_overlays() {
 }
 scene_figures() {
     stop
-    for script in "$ROOT"/tools/figures/*.sh; do
-        grep -q "docs/" "$script" && "$script" "$BUILD"
-    done
+    "$ROOT/tools/figures/chart-settings.sh" "$BUILD"
+    "$ROOT/tools/figures/chart-screens.sh" "$BUILD"
 }
 
 scenes=(agreement sonar layouts colours menus map_menus messages waypoints objects states forms
