@@ -3,7 +3,7 @@
 # in a fresh sandbox with the settings the scene needs (language, scheme,
 # units, layout, palette, a GPS recording), works it with the unit's keys and
 # takes screenshots; then the older picture scripts run (waypoint forms, map
-# overlays, the Go panel, the chart pictures under tools/figures/). Under a
+# overlays with the Go panel, the chart pictures under tools/figures/). Under a
 # virtual X server of its own; it takes about twenty minutes.
 #
 #   tools/gallery.sh [build directory] [scene ...]
@@ -233,6 +233,21 @@ for s in range(600):
     print(line("GPGSV,1,1,03,05,45,120,,12,30,200,,25,60,300,"))
 EOF2
 }
+# Waypoints of several colours around the unit's first position, as the
+# waypoints page stores them (colour, shape, position, name).
+waypoints_near_start() {
+    mkdir -p "$sandbox/waypoint-usr"
+    python3 - "$sandbox/waypoint-usr/waypoints.cbw" <<'EOF2'
+import struct, sys
+marks = [(0, 0, 46.23900, -93.77200, b"White reef"), (6, 2, 46.23650, -93.77150, b"Yellow bar"),
+         (4, 1, 46.23700, -93.77650, b"Red hole"), (3, 3, 46.23880, -93.77600, b"Black camp"),
+         (8, 4, 46.23560, -93.77400, b"Lime flat")]
+with open(sys.argv[1], "wb") as out:
+    for colour, shape, lat, lon, name in marks:
+        out.write(struct.pack("<HBBii28s28sI8s", 0xA385, colour, shape, round(lat * 1e7),
+                              round(lon * 1e7), name, b"", 0, b""))
+EOF2
+}
 # A message box's face at a pixel.
 box_at() { [ "$(pixel "$1" "$2")" = "32,40,48" ]; }
 # A converter count written by hand: the desktop's stand-in leaves it alone.
@@ -292,7 +307,7 @@ scene_states() {
     sleep 3; keys F10
     sleep 5; shot "$STATES/replay.png"
 
-    # Night: the chart with the lake's waypoint and the menu.
+    # Night: the chart with waypoints of five colours, zoomed in, and the menu.
     PREPARE=waypoints_near_start start night_mode=true show_map_only=true && accept 10
     steady_water; hold Next 2; sleep 4; shot "$STATES/chart-night.png"
     keys F9; shot "$STATES/menu-night.png"
@@ -302,33 +317,14 @@ scene_states() {
     start length_units=1 speed_units=2 temperature_units=1 show_map_only=true && accept 12
     steady_water; shot "$STATES/chart-metric.png"
 }
-# Waypoints of several colours around the unit's first position, as the
-# waypoints page stores them (colour, shape, position, name).
-waypoints_near_start() {
-    mkdir -p "$sandbox/waypoint-usr"
-    python3 - "$sandbox/waypoint-usr/waypoints.cbw" <<'EOF2'
-import struct, sys
-marks = [(0, 0, 46.23900, -93.77200, b"White reef"), (6, 2, 46.23650, -93.77150, b"Yellow bar"),
-         (4, 1, 46.23700, -93.77650, b"Red hole"), (3, 3, 46.23880, -93.77600, b"Black camp"),
-         (8, 4, 46.23560, -93.77400, b"Lime flat")]
-with open(sys.argv[1], "wb") as out:
-    for colour, shape, lat, lon, name in marks:
-        out.write(struct.pack("<HBBii28s28sI8s", 0xA385, colour, shape, round(lat * 1e7),
-                              round(lon * 1e7), name, b"", 0, b""))
-EOF2
-}
 
 # The picture scripts that came before this one: the waypoint forms, the
-# map overlays and the Go panel (each under a virtual X server of its own),
+# map overlays with the Go panel (each under a virtual X server of its own),
 # and the chart pictures of tools/figures/ (the engine demo's and the
 # application's chart screens).
 scene_forms() {
     stop
     "$ROOT/tools/waypointshots.sh" "$APP" "$DOCS/menus"
-}
-scene_go() {
-    stop
-    "$ROOT/tools/go-screenshot.sh" "$BUILD"
 }
 scene_overlays() {
     stop
@@ -341,7 +337,7 @@ scene_figures() {
 }
 
 scenes=(agreement sonar layouts colours menus map_menus messages waypoints objects states forms
-        overlays go figures)
+        overlays figures)
 [ $# -gt 0 ] && scenes=("$@")
 for scene in "${scenes[@]}"; do
     echo "== $scene"
