@@ -150,6 +150,8 @@ void MapSystem::connectOverlays()
     connect(viewer, &LChartViewer::signalViewerFrameUpdated, arrow,
             &MapArrow::slotViewerFrameUpdated);
     connect(cursor, &MapCursor::signalCursorActive, arrow, &MapArrow::slotCursorActive);
+    connect(&_userSettings, &UserSettings::signalNightMode, arrow, &MapArrow::slotNightMode);
+    arrow->slotNightMode(_userSettings.nightMode());
 
     NorthArrow *north = m_northArrow;
     connect(viewer, &LChartViewer::signalViewerFrameUpdated, north,
