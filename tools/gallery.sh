@@ -3,8 +3,8 @@
 # in a fresh sandbox with the settings the scene needs (language, scheme,
 # units, layout, palette, a GPS recording), works it with the unit's keys and
 # takes screenshots; then the older picture scripts run (waypoint forms, map
-# overlays, and each script under tools/figures/ that writes into docs/).
-# Under a virtual X server of its own; it takes a quarter of an hour.
+# overlays with the Go panel, the chart pictures under tools/figures/). Under a
+# virtual X server of its own; it takes about twenty minutes.
 #
 #   tools/gallery.sh [build directory] [scene ...]
 #
@@ -38,16 +38,21 @@ wait_for() {
 agreement_shown() { [ "$(pixel 5 5)" = "16,32,46" ]; }
 agreement_gone() { ! agreement_shown; }
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.3; done; sleep 0.8; }
+# hold key seconds: the chart zooms and pans while its key is held.
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 1; }
 shot() { import -window root "$1"; echo "${1#"$ROOT"/}"; }
 
 # start [settings lines...]: a fresh sandbox whose automatic settings hold
 # the given "key=value" lines, the application started, its agreement shown.
+# REPLAY names a GPS recording to play, PREPARE a function that fills the
+# sandbox first.
 start() {
     stop
     rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
     mkdir -p "$XDG_CONFIG_HOME/Fenwold" "$sandbox"
     { echo "[General]"; printf '%s\n' "$@"; } >"$XDG_CONFIG_HOME/Fenwold/Ordo_GPS_Auto.conf"
     [ -n "${REPLAY:-}" ] && cp "$REPLAY" "$sandbox/gps-replay.nmea"
+    [ -n "${PREPARE:-}" ] && "$PREPARE"
     "$APP" >/dev/null 2>&1 &
     app=$!
     xdotool mousemove 799 479
@@ -96,7 +101,7 @@ scene_agreement() {
 # in metres.
 scene_sonar() {
     start && accept 12 && shot "$DOCS/sonar-screen.png"
-    sleep 4 && shot "$DOCS/chart-beside-sonar.png"
+    sleep 4 && shot "$DOCS/chart-beside-sonar.png" && shot "$DOCS/lake/first-start.png"
     start language=1 length_units=1 temperature_units=1 speed_units=2 && accept 12 \
         && shot "$GALLERY/sonar-fr-metric.png"
 }
@@ -165,11 +170,12 @@ scene_messages() {
     done
 }
 
-# The waypoints page while a route records, and the keypad's modes.
+# The waypoints page, the export to the card's message, the page while a
+# route records, and the keypad's modes.
 scene_waypoints() {
     start menu_colors=1 && accept 8
     keys F9 F4 F2 F4 F4;     shot "$GALLERY/waypoints-page.png"
-    keys F2 F2 F2 F2 F2 F12; shot "$GALLERY/message-no-card.png"
+    keys F2 F2 F2 F2 F2 F12; shot "$GALLERY/message-exported.png"
     sleep 3
     # "Start Record" asks for the route's name: "Q", then each of the
     # keypad's modes, then OK.
@@ -207,9 +213,111 @@ scene_objects() {
     shot "$views/pilot-en-dark.png"
 }
 
-# The picture scripts that came before this one: the waypoint forms, the
-# map overlays (each under a virtual X server of its own), and every script
-# under tools/figures/ that writes into docs/.
+# The states an angler meets, into docs/states/ (listed in docs/states.md).
+STATES=$DOCS/states
+
+# A receiver that hears satellites but has no fix yet: ten minutes of void
+# positions, three satellites in view without a signal.
+searching() { # file
+    python3 - >"$1" <<'EOF2'
+def line(body):
+    check = 0
+    for c in body:
+        check ^= ord(c)
+    return "$%s*%02X" % (body, check)
+for s in range(600):
+    t = "08%02d%02d.00" % (s // 60, s % 60)
+    print(line("GPRMC,%s,V,,,,,,,170126,,,N" % t))
+    print(line("GPGGA,%s,,,,,0,00,99.99,,,,,," % t))
+    print(line("GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99"))
+    print(line("GPGSV,1,1,03,05,45,120,,12,30,200,,25,60,300,"))
+EOF2
+}
+# Waypoints of several colours around the unit's first position, as the
+# waypoints page stores them (colour, shape, position, name).
+waypoints_near_start() {
+    mkdir -p "$sandbox/waypoint-usr"
+    python3 - "$sandbox/waypoint-usr/waypoints.cbw" <<'EOF2'
+import struct, sys
+marks = [(0, 0, 46.23900, -93.77200, b"White reef"), (6, 2, 46.23650, -93.77150, b"Yellow bar"),
+         (4, 1, 46.23700, -93.77650, b"Red hole"), (3, 3, 46.23880, -93.77600, b"Black camp"),
+         (8, 4, 46.23560, -93.77400, b"Lime flat")]
+with open(sys.argv[1], "wb") as out:
+    for colour, shape, lat, lon, name in marks:
+        out.write(struct.pack("<HBBii28s28sI8s", 0xA385, colour, shape, round(lat * 1e7),
+                              round(lon * 1e7), name, b"", 0, b""))
+EOF2
+}
+# A message box's face at a pixel.
+box_at() { [ "$(pixel "$1" "$2")" = "32,40,48" ]; }
+# A converter count written by hand: the desktop's stand-in leaves it alone.
+converter() { # channel count
+    echo "$2" >"$sandbox/sys/bus/iio/devices/iio:device0/in_voltage$1_raw"
+}
+# The water at 3 °C, so every run shows the same temperature.
+steady_water() { converter 3 3001; }
+
+scene_states() {
+    mkdir -p "$STATES"
+    # Searching for satellites: the map's status line, then the satellites page.
+    searching "$tmp/searching.nmea"
+    REPLAY=$tmp/searching.nmea start && accept 10
+    steady_water; sleep 2; shot "$STATES/no-fix.png"
+    keys F9 F4 F2 F4 F4 F4; shot "$STATES/satellites-searching.png"
+
+    # The water temperature under the sonar, in both units.
+    start water_temperature_visible=true && accept 2
+    steady_water; sleep 6; shot "$STATES/water-temperature.png"
+    start water_temperature_visible=true temperature_units=1 length_units=1 && accept 2
+    steady_water; sleep 6; shot "$STATES/water-temperature-metric.png"
+
+    # A battery near its end (about 11.6 V under load): its charge on the
+    # System page once the unit has a minute of readings; then one below
+    # the cut-off: the unit says it powers off and does.
+    start && accept 2
+    steady_water; converter 7 2313; sleep 70; shot "$STATES/battery-low.png"
+    keys F9 F4 F4 F4; shot "$STATES/battery-low-system-page.png"
+    keys F10
+    converter 7 1600
+    wait_for 40 box_at 245 222 && sleep 0.5 && shot "$STATES/powering-off.png"
+
+    # The card pulled, then one of a format the unit cannot read.
+    start && accept 8
+    steady_water
+    rm -f "$sandbox/dev/mmcblk0" "$sandbox/dev/mmcblk0p1"
+    sleep 2; shot "$STATES/card-missing.png"
+    sleep 3
+    head -c 65536 /dev/zero >"$sandbox/dev/mmcblk0p1"
+    touch "$sandbox/dev/mmcblk0"
+    wait_for 10 box_at 310 110 && sleep 0.3 && shot "$STATES/card-refused.png"
+
+    # The bottom deeper than the range chosen by hand.
+    start range_auto=false range_index=0 && accept 8
+    steady_water; sleep 2; shot "$STATES/bottom-out-of-range.png"
+
+    # Recording the sonar ("Record Sonar": the Sonar page, right, five down),
+    # then replaying what was recorded (the list left of it: the newest).
+    start && accept 6
+    steady_water
+    keys F9 F2 F4 F2 F2 F2 F2 F2 F12
+    sleep 3; keys F10
+    sleep 6; shot "$STATES/recording.png"
+    keys F9 F2 F4 F2 F2 F2 F2 F2 F12
+    sleep 3; keys F3 F12 F2 F12
+    sleep 3; keys F10
+    sleep 5; shot "$STATES/replay.png"
+
+    # Night: the chart with waypoints of five colours, zoomed in, and the menu.
+    PREPARE=waypoints_near_start start night_mode=true show_map_only=true && accept 10
+    steady_water; hold Next 2; sleep 4; shot "$STATES/chart-night.png"
+    keys F9; shot "$STATES/menu-night.png"
+    keys F4; shot "$STATES/menu-map-night.png"
+
+    # A metric chart: metres, km/h and Celsius, the map alone.
+    start length_units=1 speed_units=2 temperature_units=1 show_map_only=true && accept 12
+    steady_water; shot "$STATES/chart-metric.png"
+}
+
 # Holes on the emulated lake: last season's and this season's holes read
 # from the card on the "Holes" page, a new hole marked with F5 where the
 # drive stands (from second 400 of the built-in drive), a fish logged on
@@ -264,6 +372,10 @@ EOF
     sleep 3
     shot "$GALLERY/holes-go.png"
 }
+# The picture scripts that came before this one: the waypoint forms, the
+# map overlays with the Go panel (each under a virtual X server of its own),
+# and the chart pictures of tools/figures/ (the engine demo's and the
+# application's chart screens).
 scene_forms() {
     stop
     "$ROOT/tools/waypointshots.sh" "$APP" "$DOCS/menus"
@@ -274,12 +386,11 @@ scene_overlays() {
 }
 scene_figures() {
     stop
-    for script in "$ROOT"/tools/figures/*.sh; do
-        grep -q "docs/" "$script" && "$script" "$BUILD"
-    done
+    "$ROOT/tools/figures/chart-settings.sh" "$BUILD"
+    "$ROOT/tools/figures/chart-screens.sh" "$BUILD"
 }
 
-scenes=(agreement sonar layouts colours menus map_menus messages waypoints holes objects forms
+scenes=(agreement sonar layouts colours menus map_menus messages waypoints holes objects states forms
         overlays figures)
 [ $# -gt 0 ] && scenes=("$@")
 for scene in "${scenes[@]}"; do

@@ -114,6 +114,16 @@ constexpr int kRingSegments = 96;
 constexpr int kRangeRings = 3;
 // The deepest bottom in relief whose near edge the tilted view still covers.
 constexpr double kDeepestReliefM = 30.0;
+// The depth legend: the unit's row over the scale, a foot under it, in a
+// column at the view's left above the program's one-line status line.
+constexpr int kLegendLeft = 6;
+constexpr int kLegendWidth = 60;
+constexpr int kLegendTop = 20;
+constexpr int kLegendBar = 120;
+constexpr int kLegendMinBar = 60; // still room for its labels
+constexpr int kLegendFoot = 8;
+constexpr int kLegendBottomMargin = 22;
+constexpr int kLegendGap = 6; // between a panel over the corner and the legend
 
 struct Texture
 {
@@ -332,6 +342,7 @@ public:
     std::condition_variable workerCv; // wakes the tile worker
     mutable std::condition_variable idleCv;
     Camera camera;
+    QRect panelArea;
     bool dirty = true;
     bool overlaysDirty = true;
     bool stopping = false;
@@ -383,6 +394,7 @@ public:
     std::shared_ptr<const ChartData> data;
     int viewWidth = 0;
     int viewHeight = 0;
+    QRect panel; // panelArea as of this frame
     std::vector<uint16_t> ownOverlay;
     uint16_t *overlayPixels = nullptr;
     Texture overlay;
@@ -403,6 +415,7 @@ public:
     DepthStyle legendStyle;
     EChartPalette legendPalette = ePaletteDay;
     EDepthUnit legendUnit = eDepthMeters;
+    int legendHeight = 0;
     QString ringLabels[kRangeRings];
     double ringLabelMetres = 0.0; // the spacing ringLabels are of
     QString scaleBarText;
@@ -447,6 +460,7 @@ void ChartViewer::Private::renderLoop()
             const bool moved = camera.update(clock());
             moving = camera.moving();
             view = viewContext();
+            panel = panelArea;
             // "2D / 3D" changes the view's geometry as a camera move does.
             refreshOverlays = overlaysDirty || moved || view.GetTilt() != lastTilt;
             lastTilt = view.GetTilt();
@@ -456,6 +470,8 @@ void ChartViewer::Private::renderLoop()
         QElapsedTimer frameTime;
         frameTime.start();
         drawFrame(view, refreshOverlays);
+        if (missing.empty() && !moving)
+            q->FrameComplete();
         context->Swap();
         ++frames;
         q->FrameEnd();
@@ -1644,17 +1660,20 @@ bool ChartViewer::Private::depthInView(const MapContext &view) const
 void ChartViewer::Private::drawDepthLegend(const MapContext &view)
 {
     const DepthStyle &d = style.depth;
-    if (!depthInView(view))
+    const QRect box = ChartViewer::DepthLegendBox(QSize(viewWidth, viewHeight), panel);
+    if (box.isEmpty() || !depthInView(view))
         return;
     if (!legend.id || !(legendStyle == d) || legendPalette != style.palette
-        || legendUnit != style.depthUnit) {
+        || legendUnit != style.depthUnit || legendHeight != box.height()) {
         if (legend.id)
             gl->glDeleteTextures(1, &legend.id);
         legendStyle = d;
         legendPalette = style.palette;
         legendUnit = style.depthUnit;
+        legendHeight = box.height();
         const ChartColors colors = ChartColors::of(style.palette);
-        constexpr int bar = 120, top = 20, width = 60, height = top + bar + 8;
+        const int width = box.width(), height = box.height();
+        const int top = kLegendTop, bar = height - kLegendTop - kLegendFoot;
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter p(&image);
@@ -1702,14 +1721,11 @@ void ChartViewer::Private::drawDepthLegend(const MapContext &view)
         p.end();
         legend = uploadImage(image);
     }
-    const double left = 6, top = viewHeight - legend.height - 22;
-    const QPointF corners[4] = { { left, top },
-                                 { left + legend.width, top },
-                                 { left, top + legend.height },
-                                 { left + legend.width, top + legend.height } };
+    const QRectF at(box);
+    const QPointF corners[4] = { at.topLeft(), at.topRight(), at.bottomLeft(), at.bottomRight() };
     gl->glBindTexture(GL_TEXTURE_2D, legend.id);
     drawQuad(corners, QRectF(0, 0, 1, 1));
-    labelObstacles.push_back(QRectF(left, top, legend.width, legend.height));
+    labelObstacles.push_back(at);
 }
 
 // ---------------------------------------------------------------- public calls
@@ -1786,6 +1802,28 @@ void ChartViewer::StopViewer(bool keepCache)
 bool ChartViewer::IsRunning() const
 {
     return d->running;
+}
+
+void ChartViewer::SetPanelArea(const QRect &rect)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (rect == d->panelArea)
+        return;
+    d->panelArea = rect;
+    d->dirty = true;
+    d->cv.notify_all();
+}
+
+QRect ChartViewer::DepthLegendBox(const QSize &view, const QRect &panel)
+{
+    const int bottom = view.height() - kLegendBottomMargin;
+    int top = bottom - (kLegendTop + kLegendBar + kLegendFoot);
+    const QRect column(kLegendLeft, 0, kLegendWidth, view.height());
+    if (!panel.isEmpty() && panel.intersects(column))
+        top = std::max(top, panel.bottom() + 1 + kLegendGap);
+    if (bottom - top < kLegendTop + kLegendMinBar + kLegendFoot || view.width() < kLegendWidth)
+        return QRect();
+    return QRect(kLegendLeft, top, kLegendWidth, bottom - top);
 }
 
 void ChartViewer::Resize(int width, int height)

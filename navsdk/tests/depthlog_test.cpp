@@ -701,15 +701,16 @@ TEST_F(DepthLogTest, TheLegendShowsTheLayersBandsWhileItsSoundingsAreInView)
     ASSERT_TRUE(viewer.StartViewer(32 * kWidth * kHeight, nullptr, 0));
     // The bar: 14 pixels wide, 120 high, 20 below the legend's top.
     const int legendTop = kHeight - 22 - 148, barTop = legendTop + 20, barX = 6 + 10;
-    const auto legendShown = [&] {
+    const auto barAt = [&](int y) {
         EXPECT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
         const QImage frame = context.lastFrame();
-        const QColor bar = frame.pixelColor(barX, barTop + 60);
-        const QColor water = frame.pixelColor(barX + 200, barTop + 60);
+        const QColor bar = frame.pixelColor(barX, y);
+        const QColor water = frame.pixelColor(barX + 200, y);
         return std::abs(bar.red() - water.red()) + std::abs(bar.green() - water.green())
             + std::abs(bar.blue() - water.blue())
             > 24;
     };
+    const auto legendShown = [&] { return barAt(barTop + 60); };
     EXPECT_FALSE(legendShown()) << "a layer with no soundings";
 
     collection.SetLogDirectory(logDir);
@@ -737,6 +738,22 @@ TEST_F(DepthLogTest, TheLegendShowsTheLayersBandsWhileItsSoundingsAreInView)
     EXPECT_TRUE(close(frame.pixelColor(barX + 6, barTop + 60), depthColor(5.4, style)))
         << "one colour through a band";
     EXPECT_FALSE(close(depthColor(5.4, style), depthColor(6.4, style))) << "bands differ";
+
+    // A panel of the program over the corner: the legend's scale shortens
+    // to start under it, and takes its whole height again once it goes.
+    const QRect panel(4, 48, 172, 276);
+    const QRect box = ChartViewer::DepthLegendBox(QSize(kWidth, kHeight), panel);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GT(box.top(), panel.bottom());
+    EXPECT_EQ(box.bottom(), legendTop + 148 - 1) << "the foot stays where it was";
+    viewer.SetPanelArea(panel);
+    EXPECT_FALSE(barAt(panel.bottom() - 4)) << "nothing of the legend under the panel";
+    EXPECT_TRUE(barAt(box.top() + 20 + 4));
+    EXPECT_TRUE(barAt(box.bottom() - 10));
+    EXPECT_TRUE(ChartViewer::DepthLegendBox(QSize(kWidth, 360), panel).isEmpty())
+        << "no room left under the panel";
+    viewer.SetPanelArea(QRect());
+    EXPECT_TRUE(barAt(barTop + 4));
 
     // Away from the soundings the legend goes, the layer still on.
     viewer.SetPosition(GeographicPosition(10.0, 10.0), 1400, 0, 0);

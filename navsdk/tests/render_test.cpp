@@ -37,9 +37,16 @@ public:
     QString billboardLabel;
     std::atomic<int> frameEnds { 0 };
     std::atomic<int> overlayCalls { 0 };
+    std::atomic<int> completeFrames { 0 };
+    std::atomic<int> lastCompleteFrame { 0 }; // counted as frameEnds counts them
 
 protected:
     void FrameEnd() override { ++frameEnds; }
+    void FrameComplete() override
+    {
+        ++completeFrames;
+        lastCompleteFrame = frameEnds + 1;
+    }
     bool RenderExternalLayerGroup(EExtLayerGroup group, const MapContext &,
                                   NavImage &image) override
     {
@@ -203,6 +210,20 @@ TEST_F(RenderTest, StaysIdleWhileNothingChanges)
     ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
     EXPECT_EQ(viewer.GetFrameCount(), frames + 1);
     EXPECT_GT(viewer.overlayCalls, overlays);
+}
+
+// A finished frame is one that holds every tile of the view: after a jump to
+// tiles not drawn yet, the frames while they come in are not, the last is.
+TEST_F(RenderTest, FinishedFrameOnlyOnceEveryTileIsIn)
+{
+    ASSERT_GE(viewer.completeFrames, 1);
+    EXPECT_EQ(viewer.lastCompleteFrame, viewer.frameEnds);
+    const int frames = viewer.frameEnds, completes = viewer.completeFrames;
+    viewer.SetPosition(GeographicPosition(40, 60), 2.0e6, 0, 0);
+    ASSERT_TRUE(viewer.WaitForIdle(kIdleLimitMs));
+    EXPECT_GE(viewer.frameEnds, frames + 2) << "the tiles came after the first frame";
+    EXPECT_EQ(viewer.completeFrames, completes + 1);
+    EXPECT_EQ(viewer.lastCompleteFrame, viewer.frameEnds);
 }
 
 TEST_F(RenderTest, TileCacheStaysWithinItsBound)

@@ -54,22 +54,7 @@ public:
     }
     bool MakeCurrent() override { return m_context.makeCurrent(m_window); }
     void DoneCurrent() override { m_context.doneCurrent(); }
-    void Swap() override
-    {
-        QString path;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            path.swap(m_capture);
-        }
-        if (!path.isEmpty()) {
-            const QSize size = m_window->size() * m_window->devicePixelRatio();
-            QImage image(size, QImage::Format_RGBA8888);
-            m_context.functions()->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA,
-                                                GL_UNSIGNED_BYTE, image.bits());
-            image.mirrored().convertToFormat(QImage::Format_RGB888).save(path);
-        }
-        m_context.swapBuffers(m_window);
-    }
+    void Swap() override { m_context.swapBuffers(m_window); }
     void SetRenderingThread(QThread *thread) override
     {
         if (m_context.thread() == thread)
@@ -80,18 +65,9 @@ public:
     QThread *GetRenderingThread() const override { return m_context.thread(); }
     bool IsContextMovable() const override { return true; }
 
-    // Saves the next frame drawn.
-    void capture(const QString &path)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_capture = path;
-    }
-
 private:
     QWindow *m_window;
     QOpenGLContext m_context;
-    std::mutex m_mutex;
-    QString m_capture;
 };
 
 struct Waypoint
@@ -126,11 +102,36 @@ public:
 
     std::function<void()> onFrame;
 
+    // Saves the next finished frame (every tile in, nothing moving) as a
+    // picture of size pixels at path; captured() says when it is written.
+    void capture(const QString &path, const QSize &size)
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        m_capturePath = path;
+        m_captureSize = size;
+    }
+    bool captured() const
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        return m_capturePath.isEmpty();
+    }
+
 protected:
     void FrameEnd() override
     {
         if (onFrame)
             onFrame();
+    }
+    void FrameComplete() override
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        if (m_capturePath.isEmpty())
+            return;
+        QImage image(m_captureSize, QImage::Format_RGBA8888);
+        QOpenGLContext::currentContext()->functions()->glReadPixels(
+            0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        image.mirrored().convertToFormat(QImage::Format_RGB888).save(m_capturePath);
+        m_capturePath.clear();
     }
     bool RenderExternalLayerGroup(EExtLayerGroup group, const MapContext &context,
                                   NavImage &image) override
@@ -175,6 +176,9 @@ protected:
 
 private:
     QImage m_icon;
+    mutable std::mutex m_captureMutex;
+    QString m_capturePath;
+    QSize m_captureSize;
 };
 
 // CPU seconds of the thread named name (Linux), or -1.
@@ -424,24 +428,31 @@ int main(int argc, char **argv)
         });
     };
 
-    // Saves the next frame as dir/name.png, drawn with the settings apply
-    // makes (undo puts them back afterwards).
+    // Saves the first finished frame drawn from now on as path: the camera
+    // is nudged (its heading and lean kept) so that a frame is drawn, with
+    // the overlays asked for again.
+    auto capture = [&](const QString &path) {
+        settle();
+        script.add([&window, &viewer, path] {
+            viewer.capture(path, window.size() * window.devicePixelRatio());
+            viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
+            double heading = 0, pitch = 0;
+            viewer.GetRotation(heading, pitch);
+            viewer.SetPosition(viewer.GetPosition(),
+                               viewer.GetDistanceToTargetProjection() * 1.000001, heading, pitch);
+            return true;
+        });
+        script.add([&viewer] { return viewer.captured(); });
+    };
+    // Saves dir/name.png, drawn with the settings apply makes (undo puts
+    // them back afterwards).
     auto shot = [&](const QString &dir, const QString &name, std::function<void()> apply,
                     std::function<void()> undo) {
         script.add([apply] {
             apply();
             return true;
         });
-        settle();
-        const QString path = QStringLiteral("%1/%2.png").arg(dir, name);
-        script.add([&context, &viewer, path] {
-            context.capture(path);
-            viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
-            viewer.SetPosition(viewer.GetPosition(),
-                               viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
-            return true;
-        });
-        settle();
+        capture(QStringLiteral("%1/%2.png").arg(dir, name));
         script.add([undo] {
             undo();
             return true;
@@ -530,17 +541,7 @@ int main(int argc, char **argv)
                     return true;
                 });
                 setView(scene.pos, scene.altitude);
-                settle();
-                const QString path
-                    = QStringLiteral("%1/%2-%3.png").arg(dir, scene.name, palettes[palette]);
-                script.add([&context, &viewer, path] {
-                    context.capture(path);
-                    viewer.RefreshExternalLayerGroup(eExtLayerGroupOverlay, GeographicRect());
-                    viewer.SetPosition(viewer.GetPosition(),
-                                       viewer.GetDistanceToTargetProjection() * 1.000001, 0, 0);
-                    return true;
-                });
-                settle();
+                capture(QStringLiteral("%1/%2-%3.png").arg(dir, scene.name, palettes[palette]));
             }
         script.add([&manager] {
             manager.GetGlobalSettings().SetChartPalette(ePaletteDay);

@@ -7,7 +7,8 @@
 #include <QSize>
 
 // "Emulated lake — not for navigation", over the top right corner of the
-// desktop unit's screen for as long as it runs on the emulated lake.
+// desktop unit's screen for as long as it runs on the emulated lake; at night
+// in the night chart's colours, as everything over the chart.
 class LakeNotice : public OverlayWindow
 {
     Q_OBJECT
@@ -22,7 +23,11 @@ public:
 
 public slots:
     void slotLanguageChanged() { refresh(); }
+    void slotNightMode(bool night);
 
 protected:
     void draw(QPainter &painter) const override;
+
+private:
+    bool m_night = false;
 };

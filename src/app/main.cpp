@@ -12,6 +12,7 @@
 #include "gps/gpsprocessor.h"
 #include "hardware/hostconverter.h"
 #include "settings/userchartsettings.h"
+#include "settings/usersettings.h"
 #include "sonar/emulatedfrontend.h"
 #include "sonar/sonarprocess.h"
 #endif
@@ -101,6 +102,9 @@ int main(int argc, char *argv[])
         notice->attach(mainWindow);
         QObject::connect(mainWindow, &MainWindow::signalLanguageChanged, notice,
                          &LakeNotice::slotLanguageChanged);
+        QObject::connect(&_userSettings, &UserSettings::signalNightMode, notice,
+                         &LakeNotice::slotNightMode);
+        notice->slotNightMode(_userSettings.nightMode());
     }
 #endif
     const QMetaObject::Connection focusFollower = QObject::connect(

@@ -9,6 +9,8 @@
 #include "widgets/ldialog.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QRegion>
 #include <QTimer>
 
 Overlay *_Overlay()
@@ -31,6 +33,34 @@ Overlay::Overlay(QWidget *parent)
     m_mainMenu->setGeometry(QRect(QPoint(20, 20), QPoint(780, 460)));
     m_mainMenu->hide();
     m_mainMenu->stackUnder(m_dialogLayer);
+    m_mainMenu->installEventFilter(this);
+}
+
+bool Overlay::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        updateShape();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Overlay::updateShape()
+{
+    QRegion shape;
+    if (isMenuShowing())
+        shape += m_mainMenu->geometry();
+    for (QWidget *dialog :
+         m_dialogLayer->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!dialog->isHidden())
+            shape += dialog->geometry().translated(m_dialogLayer->pos());
+    setMask(shape);
 }
 
 bool Overlay::isMenuShowing() const
@@ -85,6 +115,7 @@ void Overlay::showDialog(LDialog *dialog, QPoint pos, QObject *requestor)
             requestor = focus;
     }
     dialog->setParent(m_dialogLayer);
+    dialog->installEventFilter(this);
     dialog->setRequestor(requestor);
     if (dialog->objectName() == QLatin1String("UserKeypad"))
         dialog->move(50, 340);
@@ -104,7 +135,9 @@ void Overlay::closeDialog(LDialog *dialog)
     if (!dialog)
         return;
     QObject *requestor = dialog->requestor();
+    dialog->removeEventFilter(this);
     dialog->setParent(nullptr);
+    updateShape();
     tryHideOverlay();
     if (auto *widget = qobject_cast<QWidget *>(requestor))
         widget->setFocus(Qt::OtherFocusReason);
@@ -115,6 +148,7 @@ void Overlay::hideAllDialogs()
 {
     while (QWidget *child = m_dialogLayer->findChild<QWidget *>())
         delete child;
+    updateShape();
     tryHideOverlay();
 }
 

@@ -9,7 +9,8 @@ class LDialog;
 class MainMenu;
 
 // The transparent layer above the main window that carries the main menu and
-// every dialog. It is visible exactly while the menu or a dialog is shown.
+// every dialog. It is visible exactly while the menu or a dialog is shown,
+// and shaped to them.
 // It is the host of every dialog; the system keys it hands to the main window.
 class Overlay : public QDialog, public LDialogHost
 {
@@ -34,8 +35,13 @@ public:
 public slots:
     void unpauseSonar();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void pauseSonar();
+    // An X server without a compositor shows the see-through rest black.
+    void updateShape();
 
     QWidget *m_dialogLayer;
     MainMenu *m_mainMenu;

@@ -134,12 +134,22 @@ void GoView::changed()
     refresh();
 }
 
+QRect GoView::area() const
+{
+    return m_area;
+}
+
 void GoView::place()
 {
     const int height = m_drawn.approach == GoSteering::Far ? farHeight : fineHeight;
     // Under the north disc: the top right is the desktop's lake notice, the
     // bottom the status line and the scale.
     const QRect where(margin, NorthArrow::placement.bottom() + 1 + margin, panelWidth, height);
+    const QRect area = m_drawn.shown ? where : QRect();
+    if (area != m_area) {
+        m_area = area;
+        emit signalArea(area);
+    }
     if (!container()) {
         resize(where.size());
         return;

@@ -47,6 +47,12 @@ public:
     double closeUpRangeMetres() const;
     // Times the panel was drawn anew.
     unsigned redrawCount() const { return m_redraws; }
+    // Where the panel sits in the map: empty while it is hidden.
+    QRect area() const;
+
+signals:
+    // The panel's area changed; the chart keeps its depth legend clear of it.
+    void signalArea(const QRect &area);
 
 public slots:
     // The go-to line was shown or hidden, or its destination moved.
@@ -109,6 +115,7 @@ private:
     bool m_hasFix = true; // until the receiver says otherwise
     bool m_night = false;
     QRect m_map;
+    QRect m_area;
     Picture m_drawn;
     unsigned m_redraws = 0;
 };

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 MapArrow::MapArrow()
@@ -39,6 +40,22 @@ QColor MapArrow::lightShade(const QColor &color)
     if (color.value() == 0)
         return QColor(Qt::darkGray);
     return color.lightness() > 127 ? color.lighter(150) : color.lighter(250);
+}
+
+QColor MapArrow::atNight(const QColor &color)
+{
+    constexpr int coastValue = 0x8a;
+    int h, s, v;
+    color.getHsv(&h, &s, &v);
+    return QColor::fromHsv(h, s, std::min(v, coastValue));
+}
+
+void MapArrow::slotNightMode(bool night)
+{
+    if (night == m_night)
+        return;
+    m_night = night;
+    refresh();
 }
 
 void MapArrow::slotCourseUpdated(float degrees)
@@ -127,15 +144,16 @@ void MapArrow::draw(QPainter &painter) const
     painter.translate(width() / 2.0, height() / 2.0);
     if (m_rotationMode != TrackUp)
         painter.rotate(m_course);
-    const QColor light = lightShade(m_color);
+    const QColor color = m_night ? atNight(m_color) : m_color;
+    const QColor light = m_night ? atNight(lightShade(m_color)) : lightShade(m_color);
     const QPolygonF leftHalf({ { 0, -13 }, { 0, 5 }, { -10, 13 } });
     const QPolygonF rightHalf({ { 0, -13 }, { 10, 13 }, { 0, 5 } });
     const QPolygonF leftTail({ { 0, 5 }, { 0, 8 }, { -10, 13 } });
     const QPolygonF rightTail({ { 10, 13 }, { 0, 8 }, { 0, 5 } });
-    painter.setPen(QPen(m_color, 1));
+    painter.setPen(QPen(color, 1));
     painter.setBrush(light);
     painter.drawPolygon(leftHalf);
-    painter.setBrush(m_color);
+    painter.setBrush(color);
     painter.drawPolygon(rightHalf);
     painter.setPen(QPen(light, 1));
     painter.setBrush(light);

@@ -30,6 +30,9 @@ public:
     QColor arrowColor() const { return m_color; }
     // The lighter shade of the left half and the tail.
     static QColor lightShade(const QColor &color);
+    // A colour of the arrow at night: no brighter than the night chart's
+    // coast; darker ones stay, so a black boat keeps its grey half.
+    static QColor atNight(const QColor &color);
     float course() const { return m_course; }
     bool hasFix() const { return m_hasFix; }
     bool isArrowVisible() const { return m_visible; }
@@ -47,6 +50,7 @@ public slots:
     void slotPositionUpdated(const GeoPos2D &position);
     void slotViewerFrameUpdated(LChartViewer *viewer);
     void slotCursorActive(bool active);
+    void slotNightMode(bool night);
 
 protected:
     void draw(QPainter &painter) const override;
@@ -60,5 +64,6 @@ private:
     bool m_hasFix = false;
     bool m_visible = false;
     bool m_cursorActive = false;
+    bool m_night = false;
     GeoLocation m_ownShip;
 };

@@ -161,6 +161,8 @@ void MapSystem::connectOverlays()
     connect(viewer, &LChartViewer::signalViewerFrameUpdated, arrow,
             &MapArrow::slotViewerFrameUpdated);
     connect(cursor, &MapCursor::signalCursorActive, arrow, &MapArrow::slotCursorActive);
+    connect(&_userSettings, &UserSettings::signalNightMode, arrow, &MapArrow::slotNightMode);
+    arrow->slotNightMode(_userSettings.nightMode());
 
     NorthArrow *north = m_northArrow;
     connect(viewer, &LChartViewer::signalViewerFrameUpdated, north,
@@ -185,6 +187,8 @@ void MapSystem::connectOverlays()
     connect(&_userSettings, &UserSettings::signalNightMode, go, &GoView::slotNightMode);
     connect(&_userSettings, &UserSettings::signalLengthUnits, go, &GoView::slotTextsChanged);
     go->slotNightMode(_userSettings.nightMode());
+    connect(go, &GoView::signalArea, viewer,
+            [viewer](const QRect &area) { viewer->SetPanelArea(area); });
 
     MapStatusBar *bar = m_mapStatusBar;
     connect(cursor, &MapCursor::signalCursorActive, bar, &MapStatusBar::slotCursorActive);

@@ -1,9 +1,23 @@
 #include "waypointicon.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPolygon>
 
-QImage WaypointIcon::createImage(int key)
+namespace {
+// The night chart's coast line.
+const QColor nightRim(0x8a, 0x74, 0x4c);
+} // namespace
+
+QColor WaypointIcon::nightColor(const QColor &day)
+{
+    int h, s, v;
+    day.getHsv(&h, &s, &v);
+    // The hue stays, so a red mark is still red; nothing outshines the coast.
+    return QColor::fromHsv(h, s, v * nightRim.value() / 255);
+}
+
+QImage WaypointIcon::createImage(int key, bool night)
 {
     QImage image(iconSize, iconSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -12,8 +26,9 @@ QImage WaypointIcon::createImage(int key)
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = BasicColors(uint8_t(key % BasicColors::count)).toQColor();
-    painter.setPen(color);
+    const QColor day = BasicColors(uint8_t(key % BasicColors::count)).toQColor();
+    const QColor color = night ? nightColor(day) : day;
+    painter.setPen(night ? QPen(nightRim, 2) : QPen(color));
     painter.setBrush(color);
     switch (key / BasicColors::count) {
     case BasicShapes::Square:
@@ -38,12 +53,22 @@ QImage WaypointIcon::createImage(int key)
 
 QImage WaypointIcon::getImage(int key)
 {
+    return cached(key, false);
+}
+
+QImage WaypointIcon::getNightImage(int key)
+{
+    return cached(key, true);
+}
+
+QImage WaypointIcon::cached(int key, bool night)
+{
     if (key < 0 || key >= keyCount)
         key = blankKey;
     std::lock_guard<std::mutex> lock(m_mutex);
-    QImage &cached = m_images[size_t(key)];
+    QImage &cached = m_images[size_t(key + (night ? keyCount : 0))];
     if (cached.isNull())
-        cached = createImage(key);
+        cached = createImage(key, night);
     return cached;
 }
 

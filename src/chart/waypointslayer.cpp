@@ -13,9 +13,12 @@ WaypointsLayer::WaypointsLayer()
 
 void WaypointsLayer::slotAppState(AppState::RunState state)
 {
-    if (state == AppState::ConnectSlots)
-        connect(&_userSettings, &UserSettings::signalShowSavedWaypoints, this,
-                &WaypointsLayer::slotShowSavedWaypoints);
+    if (state != AppState::ConnectSlots)
+        return;
+    connect(&_userSettings, &UserSettings::signalShowSavedWaypoints, this,
+            &WaypointsLayer::slotShowSavedWaypoints);
+    connect(&_userSettings, &UserSettings::signalNightMode, this, &WaypointsLayer::slotNightMode);
+    m_night = _userSettings.nightMode();
 }
 
 void WaypointsLayer::slotWaypointListUpdated(WaypointSet *waypointSet)
@@ -27,6 +30,12 @@ void WaypointsLayer::slotWaypointListUpdated(WaypointSet *waypointSet)
 void WaypointsLayer::slotShowSavedWaypoints(bool show)
 {
     m_show = show;
+    updateLayer();
+}
+
+void WaypointsLayer::slotNightMode(bool night)
+{
+    m_night = night;
     updateLayer();
 }
 
@@ -57,6 +66,8 @@ QVector<WaypointBillboard> WaypointsLayer::GetBillboardObjects(const LayerView &
     if (!set || !m_show)
         return billboards;
     const GeoRect extents = view.extents();
+    // The engine keeps an icon per key: the night's have keys of their own.
+    const int keyOffset = m_night ? WaypointIcon::keyCount : 0;
     std::lock_guard<std::mutex> lock(set->waypointsLock());
     const Waypoint *records = set->waypoints();
     for (int i = 0; i < set->waypointsCount(); ++i) {
@@ -70,13 +81,14 @@ QVector<WaypointBillboard> WaypointsLayer::GetBillboardObjects(const LayerView &
         const QString name = record.getName();
         if (m_holes && m_holes->isHole(name))
             continue;
-        billboards.append(
-            { record.iconKey(), position, name.startsWith(QLatin1Char('~')) ? QString() : name });
+        billboards.append({ record.iconKey() + keyOffset, position,
+                            name.startsWith(QLatin1Char('~')) ? QString() : name });
     }
     return billboards;
 }
 
 QImage WaypointsLayer::GetBillboardImage(int key)
 {
-    return _waypointIcon.getImage(key);
+    return key >= WaypointIcon::keyCount ? _waypointIcon.getNightImage(key - WaypointIcon::keyCount)
+                                         : _waypointIcon.getImage(key);
 }

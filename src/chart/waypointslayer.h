@@ -21,9 +21,9 @@ struct WaypointBillboard
     QString label;
 };
 
-// Shows the waypoints on the chart as billboards with labels. The chart
-// engine asks for them on its render thread; the set and the show flag are
-// set from the GUI thread.
+// Shows the waypoints on the chart as billboards with labels, their icons
+// dimmed at night. The chart engine asks for them on its render thread; the
+// set and the flags are set from the GUI thread.
 class WaypointsLayer : public MapLayer
 {
     Q_OBJECT
@@ -47,6 +47,7 @@ public slots:
     void slotAppState(AppState::RunState state);
     void slotWaypointListUpdated(WaypointSet *waypointSet);
     void slotShowSavedWaypoints(bool show);
+    void slotNightMode(bool night);
 
 private:
     void updateLayer();
@@ -54,4 +55,5 @@ private:
     std::atomic<WaypointSet *> m_set { nullptr };
     std::atomic<bool> m_show { false };
     const HolesLayer *m_holes = nullptr;
+    std::atomic<bool> m_night { false };
 };

@@ -81,6 +81,24 @@ TEST_F(OverlayTest, VisibleExactlyWhileADialogIsShown)
     EXPECT_FALSE(overlay->isVisible());
 }
 
+// The overlay's window covers its dialogs and nothing else: an X server
+// without a compositor would show the rest of it black over the sonar.
+TEST_F(OverlayTest, ShapedToItsDialogs)
+{
+    InfoBox *first = box();
+    InfoBox *keypad = box(QStringLiteral("UserKeypad"));
+    overlay->showDialog(first, QPoint(300, 100), _mainWindow());
+    overlay->showDialog(keypad, QPoint(), _mainWindow());
+    const QRegion both = QRegion(first->geometry()) + keypad->geometry();
+    EXPECT_EQ(overlay->mask(), both);
+    EXPECT_FALSE(overlay->mask().contains(QPoint(5, 5)));
+
+    keypad->resize(keypad->size() + QSize(40, 10));
+    EXPECT_EQ(overlay->mask(), QRegion(first->geometry()) + keypad->geometry());
+    overlay->closeDialog(keypad);
+    EXPECT_EQ(overlay->mask(), QRegion(first->geometry()));
+}
+
 TEST_F(OverlayTest, RequestorDefaultsToTheFocusUnlessOnTheAgreementButtons)
 {
     QWidget screen;

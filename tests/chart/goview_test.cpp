@@ -1,12 +1,15 @@
 #include "chart/goview.h"
+#include "display/layoutmanager.h"
 #include "hardware/beeper.h"
 #include "settings/usersettings.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <navsdk/chartviewer.h>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -177,6 +180,47 @@ TEST_F(GoViewTest, NothingWithoutAMapOnScreen)
     ASSERT_GT(view.render().pixelColor(10, 10).alpha(), 0);
     view.slotGeometryUpdated(QRect());
     EXPECT_EQ(view.render().pixelColor(10, 10).alpha(), 0);
+}
+
+// The panel and the depth legend share the map's left side: in every
+// layout and split, far off and on the fine approach, the legend sits
+// clear of the panel, and on a whole-screen map it still shows.
+TEST_F(GoViewTest, DepthLegendKeepsClearOfThePanelInEveryLayout)
+{
+    std::set<std::pair<int, int>> maps;
+    for (unsigned flags = 0; flags <= LayoutManager::columnPanels; ++flags)
+        if ((flags & ~LayoutManager::columnPanels) == 0 && (flags & LayoutManager::Map))
+            for (const bool split : { true, false }) {
+                const Layout layout = LayoutManager::compute(flags, split, QSize(800, 480));
+                if (layout.mapVisible && layout.mapWidth > 0)
+                    maps.insert({ layout.mapWidth, layout.mapHeight });
+            }
+    ASSERT_GE(maps.size(), 3u);
+    QRect emitted;
+    QObject::connect(&view, &GoView::signalArea, [&](const QRect &area) { emitted = area; });
+    for (const double metres : { -200.0, -18.0 })
+        for (const auto &[width, height] : maps) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << metres);
+            view.slotGeometryUpdated(QRect(0, 0, width, height));
+            view.slotPositionUpdated(north(metres));
+            ASSERT_FALSE(view.area().isEmpty());
+            EXPECT_EQ(emitted, view.area());
+            const QRect legend
+                = navsdk::ChartViewer::DepthLegendBox(QSize(width, height), view.area());
+            EXPECT_FALSE(legend.intersects(view.area())) << "legend at " << legend.top();
+            if (width == 800) {
+                EXPECT_FALSE(legend.isEmpty()) << "a whole map has room for both";
+            }
+        }
+    // Without the panel the legend takes its full height again.
+    const QRect full = navsdk::ChartViewer::DepthLegendBox(QSize(800, 480), QRect());
+    view.slotGoTo(false, spot);
+    EXPECT_TRUE(view.area().isEmpty());
+    EXPECT_TRUE(emitted.isEmpty());
+    EXPECT_GT(
+        full.height(),
+        navsdk::ChartViewer::DepthLegendBox(QSize(800, 480), QRect(4, 48, 172, GoView::fineHeight))
+            .height());
 }
 
 } // namespace

@@ -233,6 +233,16 @@ TEST_F(SandboxTest, WaypointBillboardsInsideTheViewOnly)
     EXPECT_EQ(set.waypointsCount(), 4); // drawing changes nothing in the set
     EXPECT_EQ(layer.GetBillboardImage(billboards[0].iconKey).pixelColor(9, 9), QColor(Qt::red));
 
+    // At night the icon is the night one, under a key of its own, as the
+    // engine keeps one picture per key.
+    layer.slotNightMode(true);
+    const int nightKey = layer.GetBillboardObjects(lakeView()).at(0).iconKey;
+    EXPECT_NE(nightKey, billboards[0].iconKey);
+    EXPECT_EQ(layer.GetBillboardImage(nightKey).pixel(9, 9),
+              WaypointIcon::nightColor(QColor(Qt::red)).rgb());
+    layer.slotNightMode(false);
+    EXPECT_EQ(layer.GetBillboardObjects(lakeView()).at(0).iconKey, billboards[0].iconKey);
+
     layer.slotShowSavedWaypoints(false);
     EXPECT_TRUE(layer.GetBillboardObjects(lakeView()).isEmpty());
 }

@@ -154,6 +154,16 @@ TEST(MapOverlaysAtNight, StatusLineAndNorthDiscTakeTheNightColours)
     EXPECT_LT(bar.render().pixelColor(2, 2).lightness(), 40);
     EXPECT_LT(lightest(bar.render()), 200) << "the text dimmed too";
     EXPECT_LT(lightest(north.render()), 200);
+
+    // The boat: a red one dims to the night chart's coast; a black one keeps
+    // its grey half, or it would vanish on the night water.
+    MapArrow red, black;
+    red.slotLiveRouteColor(Qt::red);
+    EXPECT_GT(lightest(red.render()), 180) << "by day";
+    red.slotNightMode(true);
+    black.slotNightMode(true);
+    EXPECT_LE(lightest(red.render()), 0x8a + 1);
+    EXPECT_GE(lightest(black.render()), 120);
 }
 
 TEST(MapStatusBarText, CursorPositionWhileItShowsAndSmallChangesIgnored)

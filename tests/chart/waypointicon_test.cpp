@@ -1,6 +1,10 @@
 #include "chart/waypointicon.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +35,35 @@ TEST(WaypointIcon, ShapesDrawnInTheirColour)
             }
         }
     }
+}
+
+// Night is night on the chart's marks too: no icon outshines the night
+// chart's coast line, each keeps its hue, and even a black one stands apart
+// from the night water by its rim.
+TEST(WaypointIcon, NightIconsDimmedKeepTheirHueAndStandOutOnNightWater)
+{
+    const QColor nightWater(0x0b, 0x17, 0x24);
+    const QColor coast(0x8a, 0x74, 0x4c);
+    WaypointIcon icons;
+    for (int key = 0; key < WaypointIcon::blankKey; ++key) {
+        SCOPED_TRACE(key);
+        const QImage day = icons.getImage(key);
+        const QImage night = icons.getNightImage(key);
+        QImage onWater(night.size(), QImage::Format_ARGB32);
+        onWater.fill(nightWater);
+        QPainter(&onWater).drawImage(0, 0, night);
+        int brightest = 0;
+        for (int y = 0; y < onWater.height(); ++y)
+            for (int x = 0; x < onWater.width(); ++x)
+                brightest = std::max(brightest, onWater.pixelColor(x, y).value());
+        EXPECT_LE(brightest, coast.value());
+        EXPECT_GE(brightest - nightWater.value(), 80) << "seen on the water";
+        const QColor dayFill = day.pixelColor(9, 10), nightFill = night.pixelColor(9, 10);
+        if (dayFill.hsvSaturation() > 0) {
+            EXPECT_EQ(nightFill.hsvHue(), dayFill.hsvHue());
+        }
+    }
+    EXPECT_EQ(icons.getNightImage(WaypointIcon::blankKey).pixel(9, 9), 0u);
 }
 
 TEST(WaypointIcon, BlankKeysAndCache)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The pictures of the chart settings in docs/chart/ (setting-*.png and the
-# survey they are shown on), drawn by the engine's demo: range rings and the
+# The engine demo's pictures in docs/chart/: each chart in the three palettes
+# (<chart>-<palette>.png), and the chart settings (setting-*.png and the
+# survey they are shown on): range rings and the
 # course line, easy view, the international symbols, dynamic icons at the
 # time of the run, and on a recorded sample survey shallow water with a
 # fishing band and the lowest density.
@@ -15,6 +16,6 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/shots"
 "$build/tools/navsdk-demo" --screenshots "$tmp/shots" --soundings "$tmp/logs"
-for picture in "$tmp"/shots/setting-*.png "$tmp/shots/millelacs-soundings-day.png"; do
+for picture in "$tmp"/shots/*.png; do
     cp "$picture" "$docs/" && echo "docs/chart/$(basename "$picture")"
 done

@@ -7,6 +7,8 @@
 #include "navsdk/mapcontext.h"
 #include "navsdk/navimage.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <QtGlobal>
@@ -134,6 +136,14 @@ public:
     // share one image of the whole view, so every group is asked again.
     void RefreshExternalLayerGroup(EExtLayerGroup group, const GeographicRect &extent);
 
+    // A panel of the program covers rect of the view (empty: none). The depth
+    // legend keeps clear of it (DepthLegendBox).
+    void SetPanelArea(const QRect &rect);
+    // Where the depth legend sits in a view of size: bottom left above the
+    // program's status line, its scale shortened to fit under a panel over
+    // that corner; empty where even the shortest scale does not fit.
+    static QRect DepthLegendBox(const QSize &view, const QRect &panel);
+
     ChartSettings *GetChartSettings();
     CartridgeManager *GetCartridgeManager() const;
 
@@ -153,6 +163,10 @@ public:
 protected:
     // Callbacks, made on the render thread.
     virtual void FrameEnd() { }
+    // The frame just drawn holds every tile of the view and the camera
+    // stands still: called before it is shown, its pixels still in the
+    // context's drawing buffer (for screenshots of the finished chart).
+    virtual void FrameComplete() { }
     // Draw the program's overlays of group into image (RGB565, the view's
     // size). The image comes filled with kOverlayTransparent, which stays
     // see-through; draw without antialiasing, as edges blended with it would
