@@ -338,7 +338,10 @@ QString GpsProcessor::clockCommand(const tm &utc)
     const QTime time(utc.tm_hour, utc.tm_min, utc.tm_sec, 0);
     if (!date.isValid() || !time.isValid() || date.year() < 1970 || date.year() > 9999)
         return QString();
-    return QStringLiteral("date -s \"%1 %2\"")
+    // timedated sets it, as polkit allows the application's user: the
+    // application has no right to the clock itself. GPS time is UTC,
+    // whatever the unit's time zone.
+    return QStringLiteral("timedatectl set-time \"%1 %2 UTC\"")
         .arg(date.toString(Qt::ISODate), time.toString(Qt::ISODate));
 }
 
