@@ -1648,6 +1648,14 @@ Veuillez attendre la position.</translation>
 <context>
     <name>WaypointsAndRoutesForm</name>
     <message>
+        <source>Export cancelled.</source>
+        <translation>Exportation annulée.</translation>
+    </message>
+    <message>
+        <source>Import cancelled.</source>
+        <translation>Importation annulée.</translation>
+    </message>
+    <message>
         <source>Live Route</source>
         <translation>Trace en cours</translation>
     </message>

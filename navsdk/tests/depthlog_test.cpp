@@ -207,6 +207,27 @@ TEST_F(DepthLogTest, TheHistoryReadsABoundedNumberOfLogsTheNewestFirst)
                                [](const auto &a, const auto &b) { return a.path < b.path; }));
 }
 
+TEST_F(DepthLogTest, ACancelledHistoryReadStopsWithNothingRead)
+{
+    std::vector<Sounding> soundings(3);
+    for (size_t i = 0; i < soundings.size(); ++i) {
+        soundings[i].utcMs = kStart.toMSecsSinceEpoch() + qint64(i) * 1000;
+        soundings[i].latitude = 46.25;
+        soundings[i].longitude = -93.6;
+        soundings[i].depthM = 5;
+    }
+    for (int i = 0; i < 3; ++i) {
+        DepthInfoCollectionWidget::LogHistory::Log written;
+        for (Sounding &s : soundings)
+            s.utcMs += 3600 * 1000; // each log named after its own hour
+        ASSERT_EQ(DepthInfoCollectionWidget::WriteLog(logDir, soundings, {}, written), 3);
+    }
+    std::atomic<bool> cancel { false };
+    EXPECT_EQ(DepthInfoCollectionWidget::ReadLogHistory(logDir, &cancel).logs.size(), 3u);
+    cancel = true; // power-off
+    EXPECT_TRUE(DepthInfoCollectionWidget::ReadLogHistory(logDir, &cancel).logs.empty());
+}
+
 TEST_F(DepthLogTest, FixesALogWouldRefuseAreLeftOutOrCleaned)
 {
     collection.SetLogDirectory(logDir);
