@@ -1490,6 +1490,10 @@ Veuillez attendre la position.</translation>
 <context>
     <name>MapSystem</name>
     <message>
+        <source>No live GPS fix during the replay: move the cursor to mark a place.</source>
+        <translation>Pas de position GPS en direct pendant la relecture : déplacez le curseur pour marquer un lieu.</translation>
+    </message>
+    <message>
         <source>Waypoint list is full.</source>
         <translation>La liste des waypoints est pleine.</translation>
     </message>

@@ -218,8 +218,13 @@ void GpsProcessor::setReplaying(bool replaying)
 {
     if (replaying == m_replaying)
         return;
+    double lat, lon;
+    m_liveFixAtReplay = replaying && getPosition(lat, lon);
+    if (m_liveFixAtReplay)
+        m_lastKnownPosition = { int32_t(lat * 1e7), int32_t(lon * 1e7) };
     m_replaying = replaying;
     forgetSentences();
+    emit signalReplaying(replaying);
 }
 
 void GpsProcessor::forgetSentences()
@@ -462,6 +467,13 @@ bool GpsProcessor::getFixDOP(float &pdop, float &hdop, float &vdop) const
         return true;
     pdop = hdop = vdop = 0.0f;
     return false;
+}
+
+bool GpsProcessor::getLivePosition(double &lat, double &lon) const
+{
+    if (!m_replaying)
+        return getPosition(lat, lon);
+    return m_liveFixAtReplay && getLastKnownPosition(lat, lon);
 }
 
 bool GpsProcessor::getLastKnownPosition(double &lat, double &lon) const
