@@ -125,12 +125,14 @@ QString cardUnit(const QByteArray &systemMountPoint)
 }
 
 // The application has no right to mount: it asks the card unit, and a
-// started unit has mounted. Where commands are only recorded, the mount goes
-// into the recorded mount table as the unit would make it.
+// started unit has mounted. Restarted, not started: a unit left active by a
+// mount the system dropped itself (its device gone) mounts again. Where
+// commands are only recorded, the mount goes into the recorded mount table
+// as the unit would make it.
 bool mountPartition(const QByteArray &systemDevice, const QByteArray &systemMountPoint,
                     const char *type)
 {
-    if (ShellRunner::run(QStringLiteral("systemctl start %1").arg(cardUnit(systemMountPoint))) != 0)
+    if (ShellRunner::run(QStringLiteral("systemctl restart %1").arg(cardUnit(systemMountPoint))) != 0)
         return false;
     if (ShellRunner::recordsOnly()) {
         const QByteArray mountPoint = resolved(systemMountPoint);

@@ -68,7 +68,7 @@ QString mountTable(const Sandbox &sandbox)
 
 // The card unit mounts what it reads as FAT or exFAT itself: the request
 // names only the mount point.
-const QString mountFat = QStringLiteral("systemctl start ordo-gps-card@mmcblk0p%1.service");
+const QString mountFat = QStringLiteral("systemctl restart ordo-gps-card@mmcblk0p%1.service");
 const QString unmount = QStringLiteral("systemctl stop ordo-gps-card@mmcblk0p%1.service");
 
 class SDCardTest : public SandboxTest

@@ -91,9 +91,9 @@ agent 'runuser -u ordo-gps -- timedatectl set-time "$(date -u "+%F %T") UTC"' >/
     && pass "the unit's user sets the clock through timedated" \
     || echo "FAIL: the unit's user cannot set the clock: $(agent 'runuser -u ordo-gps -- timedatectl set-time "$(date -u "+%F %T") UTC"' 2>&1 | tail -1)"
 # Only the unit's user asks the card unit for a mount, and only for the card.
-agent 'runuser -u nobody -- systemctl start ordo-gps-card@mmcblk0p1.service' >/dev/null 2>&1 \
+agent 'runuser -u nobody -- systemctl restart ordo-gps-card@mmcblk0p1.service' >/dev/null 2>&1 \
     && echo "FAIL: another user starts the card unit" || pass "no other user starts the card unit"
-agent 'runuser -u ordo-gps -- systemctl start ordo-gps-card@sda1.service' >/dev/null 2>&1 \
+agent 'runuser -u ordo-gps -- systemctl restart ordo-gps-card@sda1.service' >/dev/null 2>&1 \
     && echo "FAIL: the card unit was started for a disk that is not the card" \
     || pass "the card unit is not started for a disk that is not the card"
 

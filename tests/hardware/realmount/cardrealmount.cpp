@@ -189,7 +189,7 @@ void run(const Case &c, const QString &imageDir)
         if (!line.isEmpty())
             SDCard::Unmount();
         // Asked directly, the unit reads the card itself.
-        ShellRunner::run(QStringLiteral("systemctl start ordo-gps-card@mmcblk0p1.service"));
+        ShellRunner::run(QStringLiteral("systemctl restart ordo-gps-card@mmcblk0p1.service"));
         check(tableLine(mountPoint).isEmpty(), c.image,
               QStringLiteral("refused by the card unit when asked directly"));
         SDCard::Unmount();
@@ -239,7 +239,7 @@ int main(int argc, char *argv[])
     for (const Case &c : cases)
         run(c, imageDir);
     // A name outside the card's partitions is refused before anything is read.
-    check(ShellRunner::run(QStringLiteral("systemctl start ordo-gps-card@sda1.service")) != 0,
+    check(ShellRunner::run(QStringLiteral("systemctl restart ordo-gps-card@sda1.service")) != 0,
           "sda1", QStringLiteral("not a card partition: refused by the card unit"));
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
