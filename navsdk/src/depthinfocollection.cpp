@@ -210,7 +210,11 @@ DepthInfoCollectionWidget::ReadLogHistory(const QString &dir, const std::atomic<
         std::vector<Sounding> soundings;
         const int fd = ::openat(::dirfd(folder), QFile::encodeName(*name).constData(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        const bool read = fd >= 0 && readSoundingLog(fd, soundings);
+        const bool read = fd >= 0 && readSoundingLog(fd, soundings, nullptr, cancel);
+        if (cancelled()) {
+            ::closedir(folder);
+            return LogHistory();
+        }
         total += kLogCostSoundings + soundings.size();
         if (total > kHistoryMaxSoundings)
             break;

@@ -326,6 +326,23 @@ TEST(SoundingLog, RefusesLogsWithoutTheirHeaderWhole)
     }
 }
 
+TEST(SoundingLog, ALongLogStopsWhenCancelledAndLoadsNothing)
+{
+    QByteArray log = QByteArray(kSoundingLogHeader) + '\n';
+    for (int i = 0; i < 2 * kSoundingLogCancelRows; ++i)
+        log += "-93.6000000,46.2500000,7.35,2026-01-17T08:00:01.000Z,3.8,2,1.5\n";
+    std::atomic<bool> cancel { false };
+    std::vector<Sounding> out;
+    ASSERT_TRUE(parseSoundingLog(log, out, nullptr, &cancel));
+    EXPECT_EQ(out.size(), size_t(2 * kSoundingLogCancelRows));
+    cancel = true;
+    std::vector<Sounding> kept(1);
+    QString why;
+    EXPECT_FALSE(parseSoundingLog(log, kept, &why, &cancel));
+    EXPECT_EQ(kept.size(), 1u) << "half loaded";
+    EXPECT_TRUE(why.endsWith(QStringLiteral("cancelled"))) << why.toStdString();
+}
+
 TEST(SoundingLog, ADamagedRowCostsOnlyItself)
 {
     const QByteArray header = QByteArray(kSoundingLogHeader) + '\n';

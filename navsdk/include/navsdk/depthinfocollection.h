@@ -93,8 +93,8 @@ public:
     // Reads every log in dir, at most a fixed number of soundings in all.
     // Touches nothing of a collection, so it may run on any thread: a card's
     // logs take long to read. A cancel flag set from another thread stops it
-    // before the next log (or the next few thousand names in the folder),
-    // with nothing read.
+    // within a few thousand rows of a log or names in the folder, with
+    // nothing read.
     static LogHistory ReadLogHistory(const QString &dir, const std::atomic<bool> *cancel = nullptr);
 
     // Writes soundings taken elsewhere (a sonar recording played back) as a
