@@ -525,10 +525,57 @@ void BM_StartLongReplay_Worker(benchmark::State &state)
 
 } // namespace
 
+// What power-off waits for, beyond its own delay, when it comes in the
+// middle of card work: from the moment the job's cancel flag is set to the
+// job's return. Arg 0: the GPX import, 1: the card's charts, 2: the depth
+// history. Arg 1: 1 gives the job the flag, 0 does not (as before the jobs
+// looked at it). job_ms: the whole job.
+void BM_PowerOffDuringCardWork(benchmark::State &state)
+{
+    static Unit unit;
+    constexpr int cancelAfterMs = 50;
+    const int job = int(state.range(0));
+    std::atomic<bool> cancel { false };
+    const std::atomic<bool> *flag = state.range(1) != 0 ? &cancel : nullptr;
+    for (auto _ : state) {
+        unit.clearStores();
+        navsdk::CartridgeManager manager;
+        manager.InitResources(unit.resources);
+        cancel = false;
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> endNs { 0 };
+        std::thread worker([&] {
+            if (job == 0) {
+                QVector<Waypoint> waypoints;
+                GpxFile::ImportSummary summary;
+                GpxFile::importRoutes(unit.card + QStringLiteral("/GPX"), 0, waypoints, summary,
+                                      {}, flag);
+            } else if (job == 1) {
+                manager.AddCartridge(unit.card, navsdk::eLocationCard, {}, flag);
+            } else {
+                navsdk::DepthInfoCollectionWidget::ReadLogHistory(
+                    unit.card + QStringLiteral("/DepthLogs"), flag);
+            }
+            endNs = clock.nsecsElapsed();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(cancelAfterMs));
+        const qint64 cancelledNs = clock.nsecsElapsed();
+        cancel = true;
+        worker.join();
+        state.counters["wait_ms"] = std::max<qint64>(0, endNs - cancelledNs) / 1e6;
+        state.counters["job_ms"] = endNs / 1e6;
+    }
+}
+
 BENCHMARK(BM_StoresOnASlowCard_GuiThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoresOnASlowCard_Worker)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartLongReplay_GuiThread)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartLongReplay_Worker)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowerOffDuringCardWork)
+    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountCardAndImport_GuiThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountCardAndImport_Worker)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1494,6 +1494,10 @@ Veuillez attendre la position.</translation>
 <context>
     <name>MapSystem</name>
     <message>
+        <source>No live GPS fix during the replay: move the cursor to mark a place.</source>
+        <translation>Pas de position GPS en direct pendant la relecture : déplacez le curseur pour marquer un lieu.</translation>
+    </message>
+    <message>
         <source>Waypoint list is full.</source>
         <translation>La liste des waypoints est pleine.</translation>
     </message>
@@ -1651,6 +1655,14 @@ Veuillez attendre la position.</translation>
 </context>
 <context>
     <name>WaypointsAndRoutesForm</name>
+    <message>
+        <source>Export cancelled.</source>
+        <translation>Exportation annulée.</translation>
+    </message>
+    <message>
+        <source>Import cancelled.</source>
+        <translation>Importation annulée.</translation>
+    </message>
     <message>
         <source>Live Route</source>
         <translation>Trace en cours</translation>

@@ -89,7 +89,8 @@ int CartridgeManager::InitResources(const QString &path)
     return eCartridgeOk;
 }
 
-int CartridgeManager::AddCartridge(const QString &path, int location, const QString &id)
+int CartridgeManager::AddCartridge(const QString &path, int location, const QString &id,
+                                   const std::atomic<bool> *cancel)
 {
     if (!m_initialized)
         return eCartridgeNotInitialized;
@@ -121,12 +122,12 @@ int CartridgeManager::AddCartridge(const QString &path, int location, const QStr
         int result;
         try {
             result = loadCartridge(candidate, location, cartridge, nullptr, cardBudget,
-                                   card ? dir : QString());
+                                   card ? dir : QString(), cancel);
         } catch (const std::bad_alloc &) {
             result = eCartridgeOverBudget; // never let a card end the program
         }
-        if (result == eCartridgeOverBudget)
-            return result; // the card as a whole is too large
+        if (result == eCartridgeOverBudget || result == eCartridgeCancelled)
+            return result; // the card as a whole is too large, or no longer wanted
         if (result != eCartridgeOk) {
             if (firstError == eCartridgeOk)
                 firstError = result;

@@ -224,7 +224,7 @@ QRectF mercatorRect(double west, double south, double east, double north)
 }
 
 int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out, QString *error,
-                  qint64 *budget, const QString &cardRoot)
+                  qint64 *budget, const QString &cardRoot, const std::atomic<bool> *cancel)
 {
     const QDir root(dir);
     if (!root.exists() || !QFileInfo::exists(root.filePath(kManifestName)))
@@ -308,6 +308,9 @@ int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &
 
     qint64 total = 0;
     for (const ManifestTile &tile : tiles) {
+        // A tile takes at most kTileMaxBytes to read and decode.
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return fail(error, eCartridgeCancelled, QStringLiteral("cancelled"));
         QFile tileFile;
         qint64 size = 0;
         const int opened = files.open(tile.file, tileFile, size);

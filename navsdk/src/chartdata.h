@@ -8,6 +8,7 @@
 
 #include <QRectF>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -54,9 +55,10 @@ QRectF mercatorRect(double west, double south, double east, double north);
 // A card's cartridge (cardRoot: the card's mount point, dir at or below it)
 // is read below cardRoot without following any link, only from plain files:
 // a link is eCartridgePathEscapes, anything else but a file eCartridgeBadTile.
+// A set cancel flag stops it before the next tile: eCartridgeCancelled.
 int loadCartridge(const QString &dir, int location, std::shared_ptr<Cartridge> &out,
                   QString *error = nullptr, qint64 *budget = nullptr,
-                  const QString &cardRoot = QString());
+                  const QString &cardRoot = QString(), const std::atomic<bool> *cancel = nullptr);
 
 // The manifest text of a cartridge (tools and tests write cartridges).
 struct ManifestTile

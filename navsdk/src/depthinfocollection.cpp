@@ -34,6 +34,8 @@ constexpr size_t kLogCostSoundings = kBlockSize;
 // So no more logs than that are ever read; of the names in the folder, only
 // the newest that many are kept while it is read.
 constexpr int kHistoryMaxLogs = int(kHistoryMaxSoundings / kLogCostSoundings);
+// How many names of a log folder are read between looks at the cancel flag.
+constexpr size_t kHistoryCancelCheckEntries = 4096;
 // Names tried for a log when others of the same second exist.
 constexpr int kMaxLogNameTries = 100;
 
@@ -157,8 +159,10 @@ DepthInfoCollectionWidget::~DepthInfoCollectionWidget()
     m_logThread.join(); // after the queued jobs, the last log's close included
 }
 
-DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(const QString &dir)
+DepthInfoCollectionWidget::LogHistory
+DepthInfoCollectionWidget::ReadLogHistory(const QString &dir, const std::atomic<bool> *cancel)
 {
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     LogHistory history;
     if (dir.isEmpty())
         return history;
@@ -182,7 +186,12 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
         if (names.size() > kHistoryMaxLogs)
             names.erase(names.begin(), names.end() - kHistoryMaxLogs);
     };
+    size_t entries = 0;
     while (const dirent *entry = ::readdir(folder)) {
+        if (++entries % kHistoryCancelCheckEntries == 0 && cancelled()) {
+            ::closedir(folder);
+            return LogHistory();
+        }
         const QString name = QFile::decodeName(entry->d_name);
         if (name.endsWith(QLatin1String(".csv")) && !name.startsWith(QLatin1Char('.')))
             names << name;
@@ -193,12 +202,20 @@ DepthInfoCollectionWidget::LogHistory DepthInfoCollectionWidget::ReadLogHistory(
     // The newest logs first, until the budget is spent.
     size_t total = 0;
     for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        if (cancelled()) {
+            ::closedir(folder);
+            return LogHistory();
+        }
         LogHistory::Log log;
         log.path = QDir(dir).filePath(*name);
         std::vector<Sounding> soundings;
         const int fd = ::openat(::dirfd(folder), QFile::encodeName(*name).constData(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        const bool read = fd >= 0 && readSoundingLog(fd, soundings);
+        const bool read = fd >= 0 && readSoundingLog(fd, soundings, nullptr, cancel);
+        if (cancelled()) {
+            ::closedir(folder);
+            return LogHistory();
+        }
         total += kLogCostSoundings + soundings.size();
         if (total > kHistoryMaxSoundings)
             break;

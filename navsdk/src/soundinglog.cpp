@@ -20,6 +20,11 @@ constexpr int kColumns = 7;
 const qint64 kEarliestMs = QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 const qint64 kLatestMs = QDateTime(QDate(2200, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 
+bool isCancelled(const std::atomic<bool> *cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
 bool fail(QString *error, int line, const char *why)
 {
     if (error)
@@ -116,7 +121,8 @@ QByteArray formatSounding(const Sounding &s)
     return row;
 }
 
-bool parseSoundingLog(const QByteArray &whole, std::vector<Sounding> &out, QString *error)
+bool parseSoundingLog(const QByteArray &whole, std::vector<Sounding> &out, QString *error,
+                      const std::atomic<bool> *cancel)
 {
     if (whole.size() > kSoundingLogMaxBytes)
         return fail(error, 0, "log too large");
@@ -131,7 +137,8 @@ bool parseSoundingLog(const QByteArray &whole, std::vector<Sounding> &out, QStri
         const int end = bytes.indexOf('\n', start);
         QByteArray line = bytes.mid(start, end - start);
         start = end + 1;
-        ++lineNumber;
+        if (++lineNumber % kSoundingLogCancelRows == 0 && isCancelled(cancel))
+            return fail(error, lineNumber, "cancelled");
         if (line.endsWith('\r'))
             line.chop(1);
         if (lineNumber == 1) {
@@ -163,7 +170,8 @@ bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *e
     return readSoundingLog(fd, out, error);
 }
 
-bool readSoundingLog(int fd, std::vector<Sounding> &out, QString *error)
+bool readSoundingLog(int fd, std::vector<Sounding> &out, QString *error,
+                     const std::atomic<bool> *cancel)
 {
     QFile file;
     struct stat info;
@@ -174,7 +182,19 @@ bool readSoundingLog(int fd, std::vector<Sounding> &out, QString *error)
     }
     if (info.st_size > kSoundingLogMaxBytes)
         return fail(error, 0, "log too large");
-    return parseSoundingLog(file.read(info.st_size), out, error);
+    // In pieces: a large log on a slow card takes seconds to read.
+    QByteArray bytes;
+    bytes.reserve(int(info.st_size));
+    while (bytes.size() < info.st_size) {
+        if (isCancelled(cancel))
+            return fail(error, 0, "cancelled");
+        const QByteArray piece
+            = file.read(qMin<qint64>(info.st_size - bytes.size(), kSoundingLogReadPiece));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return parseSoundingLog(bytes, out, error, cancel);
 }
 
 } // namespace navsdk

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -30,11 +31,16 @@ QByteArray formatSounding(const Sounding &s);
 // soundings is refused whole: out is left as it was and error says where. A
 // malformed row (column count, a number that does not parse or is absurd, a
 // last line without its newline: what a power cut leaves) is dropped alone.
+// A cancel flag set from another thread stops it within kSoundingLogCancelRows
+// rows (or one kSoundingLogReadPiece read), out left as it was.
 bool parseSoundingLog(const QByteArray &bytes, std::vector<Sounding> &out,
-                      QString *error = nullptr);
+                      QString *error = nullptr, const std::atomic<bool> *cancel = nullptr);
+constexpr int kSoundingLogCancelRows = 4096;
+constexpr qint64 kSoundingLogReadPiece = qint64(1) << 20;
 // Only a plain file is read: a symbolic link, a pipe or a device is refused.
 bool readSoundingLog(const QString &path, std::vector<Sounding> &out, QString *error = nullptr);
 // The same from a file opened with O_NONBLOCK; takes the descriptor over.
-bool readSoundingLog(int fd, std::vector<Sounding> &out, QString *error = nullptr);
+bool readSoundingLog(int fd, std::vector<Sounding> &out, QString *error = nullptr,
+                     const std::atomic<bool> *cancel = nullptr);
 
 } // namespace navsdk

@@ -449,3 +449,19 @@ TEST_F(CartridgeTest, ACardOverItsMemoryBudgetMountsNothing)
         manager.RemovedCartridge(c.path);
     }
 }
+
+TEST_F(CartridgeTest, ACancelledCardMountsNothingAndKeepsWhatWasMounted)
+{
+    ASSERT_EQ(manager.AddCartridge(good("kept"), eLocationChartlets, {}), eCartridgeOk);
+    for (const char *name : { "card/a", "card/b" })
+        good(QLatin1String(name));
+    std::atomic<bool> cancel { true }; // power-off came while it was read
+    EXPECT_EQ(manager.AddCartridge(root.filePath("card"), eLocationCard, {}, &cancel),
+              eCartridgeCancelled);
+    ASSERT_EQ(manager.GetMountedCharts().size(), 1u);
+    EXPECT_EQ(manager.GetMountedCharts()[0].id, QStringLiteral("kept"));
+    cancel = false;
+    EXPECT_EQ(manager.AddCartridge(root.filePath("card"), eLocationCard, {}, &cancel),
+              eCartridgeOk);
+    EXPECT_EQ(manager.GetMountedCharts().size(), 3u);
+}

@@ -207,6 +207,27 @@ TEST_F(DepthLogTest, TheHistoryReadsABoundedNumberOfLogsTheNewestFirst)
                                [](const auto &a, const auto &b) { return a.path < b.path; }));
 }
 
+TEST_F(DepthLogTest, ACancelledHistoryReadStopsWithNothingRead)
+{
+    std::vector<Sounding> soundings(3);
+    for (size_t i = 0; i < soundings.size(); ++i) {
+        soundings[i].utcMs = kStart.toMSecsSinceEpoch() + qint64(i) * 1000;
+        soundings[i].latitude = 46.25;
+        soundings[i].longitude = -93.6;
+        soundings[i].depthM = 5;
+    }
+    for (int i = 0; i < 3; ++i) {
+        DepthInfoCollectionWidget::LogHistory::Log written;
+        for (Sounding &s : soundings)
+            s.utcMs += 3600 * 1000; // each log named after its own hour
+        ASSERT_EQ(DepthInfoCollectionWidget::WriteLog(logDir, soundings, {}, written), 3);
+    }
+    std::atomic<bool> cancel { false };
+    EXPECT_EQ(DepthInfoCollectionWidget::ReadLogHistory(logDir, &cancel).logs.size(), 3u);
+    cancel = true; // power-off
+    EXPECT_TRUE(DepthInfoCollectionWidget::ReadLogHistory(logDir, &cancel).logs.empty());
+}
+
 TEST_F(DepthLogTest, FixesALogWouldRefuseAreLeftOutOrCleaned)
 {
     collection.SetLogDirectory(logDir);
@@ -303,6 +324,23 @@ TEST(SoundingLog, RefusesLogsWithoutTheirHeaderWhole)
         EXPECT_FALSE(parseSoundingLog(c.bytes, out)) << c.what;
         EXPECT_EQ(out.size(), 1u) << c.what << ": half loaded";
     }
+}
+
+TEST(SoundingLog, ALongLogStopsWhenCancelledAndLoadsNothing)
+{
+    QByteArray log = QByteArray(kSoundingLogHeader) + '\n';
+    for (int i = 0; i < 2 * kSoundingLogCancelRows; ++i)
+        log += "-93.6000000,46.2500000,7.35,2026-01-17T08:00:01.000Z,3.8,2,1.5\n";
+    std::atomic<bool> cancel { false };
+    std::vector<Sounding> out;
+    ASSERT_TRUE(parseSoundingLog(log, out, nullptr, &cancel));
+    EXPECT_EQ(out.size(), size_t(2 * kSoundingLogCancelRows));
+    cancel = true;
+    std::vector<Sounding> kept(1);
+    QString why;
+    EXPECT_FALSE(parseSoundingLog(log, kept, &why, &cancel));
+    EXPECT_EQ(kept.size(), 1u) << "half loaded";
+    EXPECT_TRUE(why.endsWith(QStringLiteral("cancelled"))) << why.toStdString();
 }
 
 TEST(SoundingLog, ADamagedRowCostsOnlyItself)

@@ -22,6 +22,43 @@
 namespace {
 constexpr double positionScale = 1e7;
 
+bool isCancelled(GpxFile::Cancel cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+// A file as the parser reads it, in small pieces, that ends as soon as the
+// cancel flag is set: the parser then stops at the next piece whatever the
+// document's shape (a huge element it skips included).
+class CancellableReader : public QIODevice
+{
+public:
+    CancellableReader(QIODevice *source, GpxFile::Cancel cancel)
+        : m_source(source)
+        , m_cancel(cancel)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return QIODevice::bytesAvailable() + (isCancelled(m_cancel) ? 0 : m_source->bytesAvailable());
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (isCancelled(m_cancel))
+            return -1;
+        return m_source->read(data, qMin(maxSize, GpxFile::cancelCheckBytes));
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice *m_source;
+    GpxFile::Cancel m_cancel;
+};
+
 QString coordinate(int32_t value)
 {
     return QString::number(value / positionScale, 'f', 7);
@@ -234,26 +271,39 @@ private:
     QHash<QString, Held> m_held;
 };
 
-bool importTrack(const GpxFile::Track &track, const QString &routeName, int utcOffsetMinutes)
+// Done, WriteFailed, or Cancelled with the half-made route removed.
+int importTrack(const GpxFile::Track &track, const QString &routeName, int utcOffsetMinutes,
+                GpxFile::Cancel cancel)
 {
     Route route;
     if (route.initialize(Route::UserRoute, routeName) != Route::Done)
-        return false;
+        return GpxFile::WriteFailed;
     QDateTime time = QDateTime::currentDateTimeUtc();
     bool full = false;
+    bool cancelled = false;
+    int points = 0;
     for (const GpxFile::TrackSegment &segment : track.segments) {
         route.startNewSegment();
         for (const GpxFile::TrackPoint &point : segment) {
+            if (++points % GpxFile::cancelCheckPoints == 0 && isCancelled(cancel)) {
+                cancelled = true;
+                break;
+            }
             // A point without a time is taken a second after the one before.
             time = point.time.isValid() ? point.time : time.addSecs(1);
             full = route.logData(point.data, localTime(time, utcOffsetMinutes)) == Route::Full;
             if (full)
                 break;
         }
-        if (full)
+        if (full || cancelled)
             break;
     }
-    return route.closeRouteFile() == Route::Done;
+    const bool closed = route.closeRouteFile() == Route::Done;
+    if (cancelled) {
+        QFile::remove(Route::FilePathName(Route::UserRoute, routeName));
+        return GpxFile::Cancelled;
+    }
+    return closed ? GpxFile::Done : GpxFile::WriteFailed;
 }
 } // namespace
 
@@ -314,7 +364,7 @@ int GpxFile::exportWaypoints(WaypointSet &set, const QString &folder, int *expor
 }
 
 int GpxFile::exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes,
-                         const QString &fileName)
+                         const QString &fileName, Cancel cancel)
 {
     if (!Route::FileExists(Route::UserRoute, routeName))
         return NoSuchRoute;
@@ -330,6 +380,9 @@ int GpxFile::exportRoute(const QString &routeName, const QString &folder, int ut
     bool inSegment = false;
     RouteData last;
     for (int i = 0;; ++i) {
+        // A segment holds at most a few hundred points: looked at each time.
+        if (isCancelled(cancel))
+            return Cancelled;
         const RouteSegment *segment = route.lockSegment(i);
         if (!segment)
             break;
@@ -381,7 +434,7 @@ int GpxFile::exportTrack(const Track &track, const QString &folder, const QStrin
 }
 
 int GpxFile::exportAll(WaypointSet &set, const QString &folder, int utcOffsetMinutes,
-                       ExportSummary &summary)
+                       ExportSummary &summary, Cancel cancel)
 {
     int result = exportWaypoints(set, folder, &summary.waypoints);
     summary.waypointsFailed = result != Done;
@@ -394,7 +447,9 @@ int GpxFile::exportAll(WaypointSet &set, const QString &folder, int utcOffsetMin
         for (int n = 2; taken.contains(fileName.toCaseFolded()); ++n)
             fileName = QStringLiteral("%1 (%2).gpx").arg(base).arg(n);
         taken.insert(fileName.toCaseFolded());
-        const int exported = exportRoute(route, folder, utcOffsetMinutes, fileName);
+        const int exported = exportRoute(route, folder, utcOffsetMinutes, fileName, cancel);
+        if (exported == Cancelled)
+            return Cancelled;
         (exported == Done ? summary.routes : summary.failedRoutes).append(route);
         if (result == Done)
             result = exported;
@@ -415,7 +470,7 @@ int GpxFile::read(const QString &fileName, Contents &contents, Allowance &allowa
 }
 
 int GpxFile::read(const QString &root, const QString &relativePath, Contents &contents,
-                  Allowance &allowance)
+                  Allowance &allowance, Cancel cancel)
 {
     // A card's file: a link on the card must not lead the import elsewhere.
     const int fd = BeneathFile::open(root, relativePath, O_RDONLY);
@@ -427,14 +482,18 @@ int GpxFile::read(const QString &root, const QString &relativePath, Contents &co
     }
     if (file.size() > maxFileSize)
         return TooLarge;
-    return parse(&file, contents, allowance);
+    return parse(&file, contents, allowance, cancel);
 }
 
-int GpxFile::parse(QIODevice *device, Contents &contents, Allowance &allowance)
+int GpxFile::parse(QIODevice *device, Contents &contents, Allowance &allowance, Cancel cancel)
 {
     Contents parsed;
     Allowance left = allowance;
-    if (!GpxParser(device, parsed, left).parse())
+    CancellableReader reader(device, cancel);
+    const bool parsedWhole = GpxParser(&reader, parsed, left).parse();
+    if (isCancelled(cancel))
+        return Cancelled;
+    if (!parsedWhole)
         return Malformed;
     contents = parsed;
     allowance = left;
@@ -445,10 +504,10 @@ namespace {
 // One file's tracks into routes; its waypoints are gathered.
 int importRoutesOf(const QString &root, const QString &fileName, int utcOffsetMinutes,
                    GpxFile::Allowance &allowance, RouteNames &names, QVector<Waypoint> &waypoints,
-                   GpxFile::ImportSummary &summary)
+                   GpxFile::ImportSummary &summary, GpxFile::Cancel cancel)
 {
     GpxFile::Contents contents;
-    const int result = GpxFile::read(root, fileName, contents, allowance);
+    const int result = GpxFile::read(root, fileName, contents, allowance, cancel);
     if (result != GpxFile::Done)
         return result;
     waypoints += contents.waypoints;
@@ -462,8 +521,9 @@ int importRoutesOf(const QString &root, const QString &fileName, int utcOffsetMi
             continue;
         }
         const QString name = names.claim(base);
-        if (!importTrack(track, name, utcOffsetMinutes))
-            return GpxFile::WriteFailed;
+        const int imported = importTrack(track, name, utcOffsetMinutes, cancel);
+        if (imported != GpxFile::Done)
+            return imported;
         summary.routes.append(name);
     }
     return GpxFile::Done;
@@ -493,13 +553,13 @@ int GpxFile::importFile(const QString &fileName, WaypointSet &set, int utcOffset
     QVector<Waypoint> waypoints;
     const int result
         = importRoutesOf(QFileInfo(fileName).path(), QFileInfo(fileName).fileName(),
-                         utcOffsetMinutes, allowance, names, waypoints, summary);
+                         utcOffsetMinutes, allowance, names, waypoints, summary, nullptr);
     const int added = addWaypoints(set, waypoints, summary);
     return result != Done ? result : added;
 }
 
 int GpxFile::importRoutes(const QString &folder, int utcOffsetMinutes, QVector<Waypoint> &waypoints,
-                          ImportSummary &summary, const Progress &progress)
+                          ImportSummary &summary, const Progress &progress, Cancel cancel)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return NoCard;
@@ -520,8 +580,12 @@ int GpxFile::importRoutes(const QString &folder, int utcOffsetMinutes, QVector<W
             progress(i, files.size());
         // Opened below the card, so that the folder cannot be a link either.
         const int imported = importRoutesOf(card, folderName + QLatin1Char('/') + files[i],
-                                            utcOffsetMinutes, allowance,
-                                            names, waypoints, summary);
+                                            utcOffsetMinutes, allowance, names, waypoints,
+                                            summary, cancel);
+        if (imported == Cancelled) {
+            waypoints.clear();
+            return Cancelled;
+        }
         if (result == Done)
             result = imported;
     }

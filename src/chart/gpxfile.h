@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -29,7 +30,15 @@ public:
         Malformed = -4,
         TooLarge = -5,
         NoSuchRoute = -6,
+        // Stopped on request: nothing half written is left or claimed.
+        Cancelled = -7,
     };
+    // Set from another thread to stop an import or export early (power-off);
+    // long loops look at it at least every cancelCheckPoints points and every
+    // cancelCheckBytes bytes read. Null: never stopped.
+    using Cancel = const std::atomic<bool> *;
+    static constexpr int cancelCheckPoints = 4096;
+    static constexpr qint64 cancelCheckBytes = 64 * 1024;
 
     static constexpr const char *folderName = "GPX";
     static constexpr const char *waypointsFileName = "waypoints.gpx";
@@ -101,7 +110,7 @@ public:
     // time is its segment's opening time plus its place in the segment. The
     // route file is only read.
     static int exportRoute(const QString &routeName, const QString &folder, int utcOffsetMinutes,
-                           const QString &fileName = QString());
+                           const QString &fileName = QString(), Cancel cancel = nullptr);
     // A track (points with their time, speed, depth and water temperature)
     // in `fileName`, each segment a <trkseg>.
     static int exportTrack(const Track &track, const QString &folder, const QString &fileName);
@@ -109,9 +118,10 @@ public:
     // failed; the summary says which did. No two files of one export share a
     // name, letters' case ignored as on a FAT card: the second of "Lake" and
     // "lake", of "a:b" and "a*b", or a route named "waypoints" gets " (2)".
-    // The first failure's code, or Done.
+    // The first failure's code, or Done. Cancelled: the files written before
+    // stay whole and counted; the route being written is not written.
     static int exportAll(WaypointSet &set, const QString &folder, int utcOffsetMinutes,
-                         ExportSummary &summary);
+                         ExportSummary &summary, Cancel cancel = nullptr);
     // Waypoints into the set, tracks into new saved routes; names already in
     // use get a number appended. A track already held as a route (under its
     // name or a numbered one, with the same points) is not made again.
@@ -123,10 +133,11 @@ public:
     // importFolder in two steps: reading the files and making their tracks
     // into routes touches no waypoint set; their waypoints are gathered for
     // addWaypoints. Both may run on a worker (the set locks itself and its
-    // listeners take its signal queued).
+    // listeners take its signal queued). Cancelled: the routes made before
+    // stay; the one being made is removed, and no waypoint is gathered.
     static int importRoutes(const QString &folder, int utcOffsetMinutes,
                             QVector<Waypoint> &waypoints, ImportSummary &summary,
-                            const Progress &progress = {});
+                            const Progress &progress = {}, Cancel cancel = nullptr);
     static int addWaypoints(WaypointSet &set, const QVector<Waypoint> &waypoints,
                             ImportSummary &summary);
 
@@ -136,8 +147,9 @@ public:
     static int read(const QString &fileName, Contents &contents, Allowance &allowance);
     // The file at relativePath below root, neither followed through a link.
     static int read(const QString &root, const QString &relativePath, Contents &contents,
-                    Allowance &allowance);
-    static int parse(QIODevice *device, Contents &contents, Allowance &allowance);
+                    Allowance &allowance, Cancel cancel = nullptr);
+    static int parse(QIODevice *device, Contents &contents, Allowance &allowance,
+                     Cancel cancel = nullptr);
     // A name made safe as a file name on the card (FAT): no path or reserved
     // characters.
     static QString cardFileName(const QString &name);

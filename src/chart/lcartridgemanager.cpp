@@ -171,7 +171,10 @@ LCartridgeManager::CardReading LCartridgeManager::readCard()
     reading.unsupported = SDCard::Mount(mounts) > 0 && mounts.empty();
     for (const std::string &mount : mounts) {
         const QString path = SystemPaths::resolve(QString::fromStdString(mount));
-        const int result = AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')));
+        const int result = AddCartridge(path, navsdk::eLocationCard, QString(20, QLatin1Char('0')),
+                                        m_cardReader.cancelFlag());
+        if (result == navsdk::eCartridgeCancelled)
+            break; // powering off: nothing mounted, nothing refused
         if (result == navsdk::eCartridgeOk) {
             reading.path = path;
             reading.result = result;

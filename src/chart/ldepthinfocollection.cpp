@@ -80,7 +80,8 @@ void LDepthInfoCollection::slotMapStatus(LCartridgeManager::MapStatus status)
         BeneathFile::makeDirectories(m_manager->cardPath(), QLatin1String(logFolder + 1));
         SetLogDirectory(dir, {});
         const quint64 directory = ++m_directories;
-        m_historyReader.run([dir] { return ReadLogHistory(dir); },
+        const std::atomic<bool> *cancel = m_historyReader.cancelFlag();
+        m_historyReader.run([dir, cancel] { return ReadLogHistory(dir, cancel); },
                             [this, directory](const LogHistory &history) {
                                 if (directory == m_directories) // still that card
                                     AddLogHistory(history);

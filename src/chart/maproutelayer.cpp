@@ -40,8 +40,19 @@ void MapRouteLayer::setRouteManager(RouteManager *manager)
     if (m_routeManager)
         disconnect(m_routeManager, nullptr, this, nullptr);
     m_routeManager = manager;
-    if (manager)
-        connect(manager, &RouteManager::signalDataLogged, this, &MapRouteLayer::slotDataLogged);
+    if (!manager)
+        return;
+    connect(manager, &RouteManager::signalDataLogged, this, &MapRouteLayer::slotDataLogged);
+    connect(manager, &RouteManager::signalReplayTrackGrew, this,
+            &MapRouteLayer::slotReplayTrackGrew);
+    connect(manager, &RouteManager::signalReplayTrackCleared, this, [this] {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_hasReplay = false;
+        }
+        if (isViewerRunning())
+            fullMapUpdate();
+    });
 }
 
 void MapRouteLayer::timerEvent(QTimerEvent *event)
@@ -154,6 +165,24 @@ bool MapRouteLayer::renderRoute(const LayerView &view, QPainter &painter, Route 
     return drawn;
 }
 
+bool MapRouteLayer::renderReplayTrack(const LayerView &view, QPainter &painter,
+                                      const ReplayTrack &track)
+{
+    bool drawn = false;
+    track.draw([&](const std::vector<GeoPos2D> &points) {
+        if (points.size() < 2)
+            return;
+        m_replayPixels.resize(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            m_replayPixels[i] = view.pixel(points[i]);
+        QPen pen(overlayColor(replayTrackColor), 2, Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawPolyline(m_replayPixels.data(), int(m_replayPixels.size()));
+        drawn = true;
+    });
+    return drawn;
+}
+
 bool MapRouteLayer::Render(const navsdk::MapContext &context, QPainter &painter)
 {
     return Render(layerView(context), painter);
@@ -179,6 +208,8 @@ bool MapRouteLayer::Render(const LayerView &view, QPainter &painter)
             : m_savedRoute;
         drawn |= renderRoute(view, painter, route, overlayColor(m_savedRouteColor));
     }
+    if (m_routeManager)
+        drawn |= renderReplayTrack(view, painter, m_routeManager->replayTrack());
     if (m_showGoTo) {
         painter.setPen(QPen(overlayColor(m_goToColor), 2));
         painter.drawLine(view.pixel(boat), view.pixel(destination));
@@ -213,6 +244,34 @@ void MapRouteLayer::slotDataLogged(GeoPos2D, GeoPos2D curPos, bool isRecordingUs
         high = { std::max(high.lat, m_destination.lat), std::max(high.lon, m_destination.lon) };
     }
     m_lastDrawnBoat = curPos;
+    refreshBox(low, high, lock);
+}
+
+void MapRouteLayer::slotReplayTrackGrew(GeoPos2D from, GeoPos2D to)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!isViewerRunning())
+        return;
+    if (!m_hasReplay) {
+        m_hasReplay = true;
+        m_lastDrawnReplay = from;
+    }
+    if (!m_lastView.isValid()) {
+        lock.unlock();
+        fullMapUpdate();
+        return;
+    }
+    // Steps within a pixel are drawn together, once they leave it.
+    const GeoPos2D drawn = m_lastDrawnReplay;
+    if (m_lastView.pixel(drawn).toPoint() == m_lastView.pixel(to).toPoint())
+        return;
+    m_lastDrawnReplay = to;
+    refreshBox({ std::min(drawn.lat, to.lat), std::min(drawn.lon, to.lon) },
+               { std::max(drawn.lat, to.lat), std::max(drawn.lon, to.lon) }, lock);
+}
+
+void MapRouteLayer::refreshBox(GeoPos2D low, GeoPos2D high, std::unique_lock<std::mutex> &lock)
+{
     const GeoRect visible = m_lastView.extents();
     const GeoRect changed(low, high);
     if (!changed.isWithinRect(visible))

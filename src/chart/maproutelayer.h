@@ -6,14 +6,19 @@
 
 #include <QColor>
 
+#include <QPointF>
+
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 class QPainter;
+class ReplayTrack;
 class RouteManager;
 
 // Draws the live route, the chosen saved route (or the user route being
-// recorded) and the go-to line on the chart. Render runs on the chart
+// recorded), a replay's track (dashed, in its own colour, whatever routes are
+// shown) and the go-to line on the chart. Render runs on the chart
 // engine's render thread; everything else on the GUI thread. Colours and
 // show flags are atomics, the saved route name, the go-to destination and
 // the last view have mutexes.
@@ -23,6 +28,8 @@ class MapRouteLayer : public MapLayer
 public:
     static constexpr int tickIntervalMs = 100;
     static constexpr int ticksPerSavedRouteCheck = 10;
+    // A replay's track: unlike any colour the settings offer a route.
+    static constexpr QRgb replayTrackColor = 0xffff8c00;
 
     MapRouteLayer();
 
@@ -35,6 +42,8 @@ public:
     // Segments of at least two points that overlap the view, as lines.
     static bool renderRoute(const LayerView &view, QPainter &painter, Route &route,
                             const QColor &color);
+    // The replay track's points in the view, as one dashed line.
+    bool renderReplayTrack(const LayerView &view, QPainter &painter, const ReplayTrack &track);
 
     void setShowGoToWaypointRoute(bool show);
     bool showGoToWaypointRoute() const { return m_showGoTo; }
@@ -53,6 +62,7 @@ signals:
 public slots:
     void slotAppState(AppState::RunState state);
     void slotDataLogged(GeoPos2D prevPos, GeoPos2D curPos, bool isRecordingUserRoute);
+    void slotReplayTrackGrew(GeoPos2D from, GeoPos2D to);
     void slotCursorActive(bool active);
     void slotLiveRouteColor(const QColor &color);
     void slotSavedRouteColor(const QColor &color);
@@ -67,6 +77,8 @@ protected:
 private:
     void setColor(std::atomic<QRgb> &color, const QColor &value);
     void setFlag(std::atomic<bool> &flag, bool value);
+    // Redraws what lies of the box low-high in the last view, if any.
+    void refreshBox(GeoPos2D low, GeoPos2D high, std::unique_lock<std::mutex> &lock);
 
     RouteManager *m_routeManager = nullptr;
     Route m_savedRoute;
@@ -83,10 +95,13 @@ private:
     std::mutex m_nameMutex;
     QString m_savedRouteName;
 
-    std::mutex m_mutex; // the go-to destination, the boat and the last view
+    std::mutex m_mutex; // the go-to destination, the boat, the replay's end and the last view
     GeoPos2D m_destination;
     GeoPos2D m_boat;
     GeoPos2D m_lastDrawnBoat;
     bool m_hasBoat = false;
+    GeoPos2D m_lastDrawnReplay;
+    bool m_hasReplay = false;
     LayerView m_lastView;
+    std::vector<QPointF> m_replayPixels; // render thread only; kept between frames
 };

@@ -312,19 +312,33 @@ QString MapSystem::captureName(const WaypointSet &set, const tm *localTime)
     }
 }
 
+QString MapSystem::noLiveFixMessage()
+{
+    return tr("No live GPS fix during the replay: move the cursor to mark a place.");
+}
+
 void MapSystem::captureWaypoint()
 {
     LDialogHost::instance()->hideAllDialogs();
     double lat = 0.0;
     double lon = 0.0;
+    // A replay's fixes and times are the recording's: a waypoint marks where
+    // the unit is now, so it takes the live fix, and is refused without one.
+    const bool replaying = _gpsProcessor.isReplaying();
     if (isCursorActive()) {
         lat = m_cursorLocation.GetLatitude();
         lon = m_cursorLocation.GetLongitude();
+    } else if (replaying) {
+        if (!_gpsProcessor.getLivePosition(lat, lon)) {
+            InfoBox::showMessage(noLiveFixMessage(), InfoBox::messagePosition, cardRefusedMs);
+            return;
+        }
     } else if (!_gpsProcessor.getPosition(lat, lon)) {
         _gpsProcessor.getLastKnownPosition(lat, lon);
     }
     tm local {};
-    const bool timeKnown = _gpsProcessor.getLocalDateTime(local) && local.tm_year != 0;
+    const bool timeKnown
+        = !replaying && _gpsProcessor.getLocalDateTime(local) && local.tm_year != 0;
     Waypoint waypoint;
     waypoint.setPosition({ int32_t(std::trunc(lat * 1e7)), int32_t(std::trunc(lon * 1e7)) });
     waypoint.setName(captureName(m_waypointSet, timeKnown ? &local : nullptr));

@@ -78,8 +78,11 @@ public:
 
     // The waypoint key: a waypoint at the boat, or at the map cursor while
     // it is active, shown in the edit dialog and stored when it closes with
-    // OK.
+    // OK. During a replay "the boat" is the unit's live fix, never the
+    // replayed one; without a live fix the capture is refused with
+    // noLiveFixMessage().
     void captureWaypoint();
+    static QString noLiveFixMessage();
     // The dialog that shows a captured waypoint and stores it on OK (the
     // waypoint form's, set by the application before main() runs).
     using WaypointDialog = void (*)(WaypointSet &set, const Waypoint &waypoint);

@@ -41,6 +41,7 @@ void RouteManager::connectSlots()
     connect(&_gpsProcessor, &GpsProcessor::signalGpsFix, this, &RouteManager::slotGpsFix);
     connect(&_gpsProcessor, &GpsProcessor::signalDateTimeUpdated, this,
             &RouteManager::slotDateTimeUpdated);
+    connect(&_gpsProcessor, &GpsProcessor::signalReplaying, this, &RouteManager::slotReplaying);
     connect(&_sonarSystem, &SonarProcess::signalDepthUpdated, this,
             &RouteManager::slotDepthUpdated);
     connect(&_adc, &Adc::signalWaterTempUpdated, this, &RouteManager::slotWaterTempUpdated);
@@ -99,9 +100,15 @@ void RouteManager::slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_
 void RouteManager::slotPositionUpdated(const GeoPos2D &position)
 {
     // A replay's fixes are the card's past, not this outing: nothing of
-    // them goes into the live or a user route.
-    if (_gpsProcessor.isReplaying())
+    // them goes into the live or a user route, only into the replay track.
+    if (_gpsProcessor.isReplaying()) {
+        const GeoPos2D from = m_replayTrack.isEmpty() ? position : m_lastReplayed;
+        if (m_replayTrack.append(position)) {
+            m_lastReplayed = position;
+            emit signalReplayTrackGrew(from, position);
+        }
         return;
+    }
     m_point.setPosition(position);
     m_previousPosition = m_currentPosition;
     m_currentPosition = position;
@@ -173,6 +180,15 @@ void RouteManager::stopRecordingUserRoute()
         return;
     m_isRecordingUserRoute = false;
     m_userRoute.closeRouteFile();
+}
+
+void RouteManager::slotReplaying(bool)
+{
+    // A replay starts with a track of its own and leaves none behind.
+    if (m_replayTrack.isEmpty())
+        return;
+    m_replayTrack.clear();
+    emit signalReplayTrackCleared();
 }
 
 void RouteManager::slotRecordUserRoute(const QString &name, bool isRecording)

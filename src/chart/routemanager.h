@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "gps/gpsprocessor.h"
+#include "replaytrack.h"
 #include "route.h"
 #include "settings/temperature.h"
 
@@ -13,7 +14,8 @@
 
 // Records the boat's track: the live route whenever the GPS has a 2D or 3D
 // fix and knows the date, and on request a named user route; never while
-// the GPS plays a recording. Each point
+// the GPS plays a recording, whose fixes go to the replay track alone. Each
+// point
 // carries the speed, sonar depth and water temperature of the moment. Lives
 // on the GUI thread; the routes are drawn from the chart's render thread.
 // Every few points the routes are synced to storage, so a power cut loses at
@@ -30,6 +32,7 @@ public:
 
     Route &liveRoute() { return m_liveRoute; }
     Route &userRoute() { return m_userRoute; }
+    const ReplayTrack &replayTrack() const { return m_replayTrack; }
     // Read by the chart's render thread too.
     bool isRecordingUserRoute() const { return m_isRecordingUserRoute.load(); }
 
@@ -49,6 +52,10 @@ signals:
     // Logged points could not be stored; they are kept and tried again.
     // Emitted once until a store succeeds again.
     void signalTrackNotStored();
+    // The replay track grew by the stretch from one fix to the next, or was
+    // forgotten (the replay ended).
+    void signalReplayTrackGrew(GeoPos2D from, GeoPos2D to);
+    void signalReplayTrackCleared();
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -60,6 +67,7 @@ public slots:
     void slotGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
                     GpsProcessor::GGA_FixQuality quality);
     void slotRecordUserRoute(const QString &name, bool isRecording);
+    void slotReplaying(bool replaying);
 
 private:
     void connectSlots();
@@ -70,6 +78,8 @@ private:
 
     Route m_liveRoute;
     Route m_userRoute;
+    ReplayTrack m_replayTrack;
+    GeoPos2D m_lastReplayed;
     std::atomic<bool> m_isRecordingUserRoute { false };
     int m_unsyncedPoints = 0;
     bool m_storeFailing = false;

@@ -422,19 +422,25 @@ void WaypointsAndRoutesForm::on_pushButtonExportToCard_clicked()
     struct Export
     {
         bool card = false;
+        bool cancelled = false;
         GpxFile::ExportSummary summary;
     };
+    const BackgroundWork *work = &m_cardWork;
     m_cardWork.run(
-        [set, utcOffset] {
+        [work, set, utcOffset] {
             Export done;
             const QString folder = GpxFile::cardFolder();
             done.card = !folder.isEmpty();
             if (done.card)
-                GpxFile::exportAll(*set, folder, utcOffset, done.summary);
+                done.cancelled = GpxFile::exportAll(*set, folder, utcOffset, done.summary,
+                                                    work->cancelFlag())
+                    == GpxFile::Cancelled;
             return done;
         },
         [this](const Export &done) {
-            cardWorkDone(ui->pushButtonExportToCard, exportMessage(done.card, done.summary));
+            cardWorkDone(ui->pushButtonExportToCard,
+                         done.cancelled ? tr("Export cancelled.")
+                                        : exportMessage(done.card, done.summary));
         });
 }
 
@@ -482,12 +488,14 @@ void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
                 return done;
             QVector<Waypoint> waypoints;
             done.result = GpxFile::importRoutes(
-                folder, utcOffset, waypoints, done.summary, [work, button](int read, int all) {
+                folder, utcOffset, waypoints, done.summary,
+                [work, button](int read, int all) {
                     work->report([button, read, all] {
                         button->setText(tr("Importing… %1 / %2").arg(read + 1).arg(all));
                     });
-                });
-            if (done.result != GpxFile::NoCard) {
+                },
+                work->cancelFlag());
+            if (done.result != GpxFile::NoCard && done.result != GpxFile::Cancelled) {
                 const int added = GpxFile::addWaypoints(*set, waypoints, done.summary);
                 if (done.result == GpxFile::Done)
                     done.result = added;
@@ -495,6 +503,10 @@ void WaypointsAndRoutesForm::on_pushButtonImportFromCard_clicked()
             return done;
         },
         [this, button](const Import &done) {
+            if (done.result == GpxFile::Cancelled) {
+                cardWorkDone(button, tr("Import cancelled."));
+                return;
+            }
             if (!done.card || done.result == GpxFile::NoCard) {
                 cardWorkDone(button, done.card ? tr("No GPX files on the card.")
                                                : tr("No card inserted."));

@@ -218,8 +218,13 @@ void GpsProcessor::setReplaying(bool replaying)
 {
     if (replaying == m_replaying)
         return;
+    double lat, lon;
+    m_liveFixAtReplay = replaying && getPosition(lat, lon);
+    if (m_liveFixAtReplay)
+        m_lastKnownPosition = { int32_t(lat * 1e7), int32_t(lon * 1e7) };
     m_replaying = replaying;
     forgetSentences();
+    emit signalReplaying(replaying);
 }
 
 void GpsProcessor::forgetSentences()
@@ -338,7 +343,10 @@ QString GpsProcessor::clockCommand(const tm &utc)
     const QTime time(utc.tm_hour, utc.tm_min, utc.tm_sec, 0);
     if (!date.isValid() || !time.isValid() || date.year() < 1970 || date.year() > 9999)
         return QString();
-    return QStringLiteral("date -s \"%1 %2\"")
+    // timedated sets it, as polkit allows the application's user: the
+    // application has no right to the clock itself. GPS time is UTC,
+    // whatever the unit's time zone.
+    return QStringLiteral("timedatectl set-time \"%1 %2 UTC\"")
         .arg(date.toString(Qt::ISODate), time.toString(Qt::ISODate));
 }
 
@@ -459,6 +467,13 @@ bool GpsProcessor::getFixDOP(float &pdop, float &hdop, float &vdop) const
         return true;
     pdop = hdop = vdop = 0.0f;
     return false;
+}
+
+bool GpsProcessor::getLivePosition(double &lat, double &lon) const
+{
+    if (!m_replaying)
+        return getPosition(lat, lon);
+    return m_liveFixAtReplay && getLastKnownPosition(lat, lon);
 }
 
 bool GpsProcessor::getLastKnownPosition(double &lat, double &lon) const

@@ -105,6 +105,10 @@ public:
     bool getFixInfo(RMC_FixMode &mode, GSA_FixType &type, GGA_FixQuality &quality) const;
     bool getFixDOP(float &pdop, float &hdop, float &vdop) const;
     bool getLastKnownPosition(double &lat, double &lon) const;
+    // Where the unit itself is: the receiver's fix, or while a replay plays
+    // (and the port is not read) the live fix it had when the replay began.
+    // False without one.
+    bool getLivePosition(double &lat, double &lon) const;
     float lastKnownHeading() const { return m_lastKnownHeading; }
     const SatelliteTable &satellites() const { return m_satellites; }
     const SatelliteFlags &satellitesInFix() const { return m_satellitesInFix; }
@@ -147,6 +151,8 @@ signals:
     void signalGpsFix(GpsProcessor::RMC_FixMode mode, GpsProcessor::GSA_FixType type,
                       GpsProcessor::GGA_FixQuality quality);
     void signalGpsFixQuality(float pdop, float hdop, float vdop);
+    // A replay began or ended.
+    void signalReplaying(bool replaying);
 
 public slots:
     void slotAppState(AppState::RunState state);
@@ -180,6 +186,7 @@ private:
     int m_ticks = 0;
     bool m_busy = false;
     bool m_replaying = false;
+    bool m_liveFixAtReplay = false; // m_lastKnownPosition is that fix
     GpsSerialPort m_port;
     SatelliteTable m_satellites;
     SatelliteFlags m_satellitesInFix {};

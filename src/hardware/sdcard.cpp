@@ -12,15 +12,14 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr const char *runDirectory = "/run";
 constexpr const char *mountRoot = "/run/media";
-// Nothing on a card runs, gains privileges or acts as a device.
-constexpr unsigned long cardMountFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+// What the card unit mounts with: nothing on a card runs, gains privileges
+// or acts as a device.
 constexpr const char *cardMountOptions = "nosuid,nodev,noexec";
 // A mount table is a few kilobytes; one far larger is not read.
 constexpr qint64 maxMountTableBytes = 1024 * 1024;
@@ -116,40 +115,41 @@ void recordInMountTable(const QByteArray &mountPoint, const QByteArray &addedLin
     }
 }
 
-// Mounting is a system call, not a command: the mount command refuses every
-// caller but root, and the application runs as its own user with the right
-// to mount. Where commands are only recorded, the equivalent command is, and
-// the mount goes into the recorded mount table.
+// The package's card unit for a mount point: it mounts as root what it
+// itself reads as FAT or exFAT, and only there. The name is one of the fixed
+// mount points, never anything a card or udev supplied.
+QString cardUnit(const QByteArray &systemMountPoint)
+{
+    return QStringLiteral("ordo-gps-card@%1.service")
+        .arg(QString::fromLocal8Bit(systemMountPoint.mid(systemMountPoint.lastIndexOf('/') + 1)));
+}
+
+// The application has no right to mount: it asks the card unit, and a
+// started unit has mounted. Restarted, not started: a unit left active by a
+// mount the system dropped itself (its device gone) mounts again. Where
+// commands are only recorded, the mount goes into the recorded mount table
+// as the unit would make it.
 bool mountPartition(const QByteArray &systemDevice, const QByteArray &systemMountPoint,
                     const char *type)
 {
-    const QByteArray device = resolved(systemDevice);
-    const QByteArray mountPoint = resolved(systemMountPoint);
-    if (!ShellRunner::recordsOnly())
-        return ::mount(device.constData(), mountPoint.constData(), type, cardMountFlags, nullptr)
-            == 0;
-    if (ShellRunner::run(QStringLiteral("mount -t %1 -o %2 %3 %4")
-                             .arg(QLatin1String(type), QLatin1String(cardMountOptions),
-                                  QString::fromLocal8Bit(systemDevice),
-                                  QString::fromLocal8Bit(systemMountPoint)))
-        != 0)
+    if (ShellRunner::run(QStringLiteral("systemctl restart %1").arg(cardUnit(systemMountPoint))) != 0)
         return false;
-    recordInMountTable(mountPoint,
-                       "1 1 0:0 / " + tableField(mountPoint) + " rw," + cardMountOptions + " - "
-                           + type + ' ' + tableField(device) + " rw\n");
+    if (ShellRunner::recordsOnly()) {
+        const QByteArray mountPoint = resolved(systemMountPoint);
+        recordInMountTable(mountPoint,
+                           "1 1 0:0 / " + tableField(mountPoint) + " rw," + cardMountOptions + " - "
+                               + type + ' ' + tableField(resolved(systemDevice)) + " rw\n");
+    }
     return true;
 }
 
-// Detached at once even while files on it are still open: the card is gone.
+// The unit detaches the card at once, even while files on it are still
+// open: the card is gone.
 void unmountPartition(const QByteArray &systemMountPoint)
 {
-    const QByteArray mountPoint = resolved(systemMountPoint);
-    if (!ShellRunner::recordsOnly()) {
-        ::umount2(mountPoint.constData(), MNT_DETACH);
-        return;
-    }
-    ShellRunner::run(QStringLiteral("umount -l %1").arg(QString::fromLocal8Bit(systemMountPoint)));
-    recordInMountTable(mountPoint, QByteArray());
+    ShellRunner::run(QStringLiteral("systemctl stop %1").arg(cardUnit(systemMountPoint)));
+    if (ShellRunner::recordsOnly())
+        recordInMountTable(resolved(systemMountPoint), QByteArray());
 }
 
 QByteArray partitionDevice(int n)

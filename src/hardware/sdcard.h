@@ -33,14 +33,15 @@ public:
     // there. The one question every writer to the card asks.
     static bool IsMounted();
     // The card monitor's: appends the mount point of every card partition
-    // that is mounted when it returns, mounting those that are not yet
-    // (nosuid, nodev, noexec); the vector is not cleared. A card without a
+    // that is mounted when it returns, asking the package's card unit to
+    // mount those that are not yet (it mounts as root, only FAT or exFAT,
+    // nosuid, nodev, noexec); the vector is not cleared. A card without a
     // partition table is mounted whole at the first partition's mount point.
     // Returns how many partitions were refused: not FAT or exFAT, or their
     // mount failed. Partitions that cannot be read now are left for later.
     static int Mount(std::vector<std::string> &mountPoints);
-    // Detaches every card partition still mounted, once the card is gone, so
-    // that a card inserted again is mounted again.
+    // Has the card unit detach every card partition still mounted, once the
+    // card is gone, so that a card inserted again is mounted again.
     static void Unmount();
 
     // The file system whose first sector this is (at least sectorSize bytes).

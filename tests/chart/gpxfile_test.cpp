@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -499,4 +500,121 @@ TEST_F(GpxFileTest, LinksOnTheCardAreNotFollowed)
     ASSERT_TRUE(QFile::link(outside, card));
     EXPECT_EQ(GpxFile::importFolder(card, set, 0, summary), GpxFile::CannotOpen);
     EXPECT_EQ(set.waypointsCount(), 0);
+}
+
+namespace {
+// A file that raises the cancel flag once a given number of its bytes were
+// read, as power-off does in the middle of an import, and counts the reads
+// asked of it after that.
+class CancellingFile : public QBuffer
+{
+public:
+    CancellingFile(const QByteArray &bytes, qint64 cancelAt, std::atomic<bool> &cancel)
+        : m_bytes(bytes)
+        , m_cancelAt(cancelAt)
+        , m_cancel(cancel)
+    {
+        setBuffer(&m_bytes);
+        open(QIODevice::ReadOnly);
+    }
+    int readsAfterCancel = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        readsAfterCancel += m_cancel ? 1 : 0;
+        const qint64 n = QBuffer::readData(data, maxSize);
+        if (pos() >= m_cancelAt)
+            m_cancel = true;
+        return n;
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_cancelAt;
+    std::atomic<bool> &m_cancel;
+};
+} // namespace
+
+TEST(GpxCancel, ParsingStopsAtTheNextPieceOfTheFile)
+{
+    QByteArray body = "<trk><name>Long</name><trkseg>";
+    while (body.size() < 4 * 1024 * 1024)
+        body += "<trkpt lat=\"46.5\" lon=\"-93.6\"><time>2025-02-14T11:00:00Z</time></trkpt>";
+    body += "</trkseg></trk>";
+    // One unknown element as large as the rest: the parser skips it whole.
+    const QByteArray skipped = "<extensions>" + QByteArray(4 * 1024 * 1024, 'x') + "</extensions>";
+    const struct
+    {
+        const char *name;
+        QByteArray document;
+    } cases[] = {
+        { "many points", "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">" + body + "</gpx>" },
+        { "one huge element",
+          "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">" + skipped + body + "</gpx>" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> cancel { false };
+        CancellingFile whole(c.document, c.document.size() + 1, cancel);
+        GpxFile::Contents contents;
+        GpxFile::Allowance allowance;
+        ASSERT_EQ(GpxFile::parse(&whole, contents, allowance, &cancel), GpxFile::Done);
+        ASSERT_FALSE(contents.tracks.isEmpty());
+
+        cancel = false;
+        CancellingFile cut(c.document, 1024 * 1024, cancel);
+        GpxFile::Contents none;
+        GpxFile::Allowance untouched;
+        EXPECT_EQ(GpxFile::parse(&cut, none, untouched, &cancel), GpxFile::Cancelled);
+        EXPECT_EQ(cut.readsAfterCancel, 0);
+        EXPECT_LT(cut.pos(), 1024 * 1024 + GpxFile::cancelCheckBytes);
+        EXPECT_TRUE(none.tracks.isEmpty());
+        EXPECT_EQ(untouched.points, GpxFile::Allowance().points);
+    }
+}
+
+TEST_F(GpxFileTest, ACancelledImportKeepsTheRoutesMadeAndTakesNoWaypoint)
+{
+    for (const char *name : { "A", "B" })
+        writeGpx(QStringLiteral("%1.gpx").arg(QLatin1String(name)),
+                 gpx(QStringLiteral("<wpt lat=\"1\" lon=\"2\"><name>W%1</name></wpt>"
+                                    "<trk><name>%1</name><trkseg><trkpt lat=\"1\" lon=\"2\"/>"
+                                    "<trkpt lat=\"1\" lon=\"3\"/></trkseg></trk>")
+                         .arg(QLatin1String(name))
+                         .toUtf8()));
+    std::atomic<bool> cancel { false };
+    GpxFile::ImportSummary summary;
+    QVector<Waypoint> waypoints;
+    // Power-off comes once the first file is in.
+    EXPECT_EQ(GpxFile::importRoutes(
+                  card, 0, waypoints, summary, [&](int read, int) { cancel = read == 1; },
+                  &cancel),
+              GpxFile::Cancelled);
+    EXPECT_EQ(summary.routes, QStringList { "A" });
+    EXPECT_TRUE(Route::FileExists(Route::UserRoute, QStringLiteral("A")));
+    EXPECT_FALSE(Route::FileExists(Route::UserRoute, QStringLiteral("B")));
+    EXPECT_TRUE(waypoints.isEmpty());
+}
+
+TEST_F(GpxFileTest, ACancelledExportLeavesTheCardsFilesAsTheyWere)
+{
+    for (const char *name : { "Bay", "Reef" }) {
+        Route route;
+        ASSERT_EQ(route.initialize(Route::UserRoute, QString::fromLatin1(name)), Route::Done);
+        for (int i = 0; i < 2000; ++i)
+            route.logData(trackPoint(i), localTime(6, i / 60, i % 60));
+        ASSERT_EQ(route.closeRouteFile(), Route::Done);
+    }
+    const QByteArray older = gpx("<trk><name>Bay</name></trk>");
+    writeGpx(QStringLiteral("Bay.gpx"), older);
+    WaypointSet set;
+    std::atomic<bool> cancel { true };
+    GpxFile::ExportSummary summary;
+    EXPECT_EQ(GpxFile::exportAll(set, card, utcOffset, summary, &cancel), GpxFile::Cancelled);
+    EXPECT_TRUE(summary.routes.isEmpty());
+    EXPECT_EQ(fileBytes(card + QStringLiteral("/Bay.gpx")), older);
+    // The waypoints went first and whole; no route file, nothing half made.
+    EXPECT_EQ(QDir(card).entryList(QDir::Files | QDir::Hidden),
+              QStringList({ "Bay.gpx", "waypoints.gpx" }));
 }

@@ -205,6 +205,55 @@ TEST_F(LayersTest, RefreshesOnlyWhatTheBoatCrossed)
     EXPECT_EQ(area.count(), 2); // the first of them reaches into the view, the second not
 }
 
+// A replay's fixes draw a dashed track of their own, in its own colour and
+// whether or not routes are shown; the live route keeps only live fixes, and
+// the replay's track goes when the replay ends.
+TEST_F(LayersTest, AReplayDrawsATrackOfItsOwnGoneWhenItEnds)
+{
+    QObject::connect(&_gpsProcessor, &GpsProcessor::signalReplaying, &manager,
+                     &RouteManager::slotReplaying);
+    layer.OnStateChanged(true);
+    layer.slotShowLiveRoute(true);
+    manager.slotPositionUpdated(at(20, 20));
+    manager.slotPositionUpdated(at(180, 20));
+    QImage first = blankImage();
+    render(first); // the layer knows its view
+
+    QSignalSpy area(&layer, &MapRouteLayer::signalUpdateArea);
+    _gpsProcessor.setReplaying(true);
+    for (int x = 20; x <= 180; x += 40)
+        manager.slotPositionUpdated(at(x, 150));
+    EXPECT_EQ(area.count(), 4); // each stretch, once it spans a pixel
+
+    QImage replay(imageSize, imageSize, QImage::Format_RGB16);
+    replay.fill(MapLayer::overlayColor(MapRouteLayer::replayTrackColor));
+    const QColor replayColour = replay.pixelColor(0, 0);
+    replay = blankImage();
+    ASSERT_TRUE(render(replay));
+    int drawn = 0;
+    for (int x = 20; x <= 180; ++x)
+        drawn += replay.pixelColor(x, 150) == replayColour;
+    EXPECT_GT(drawn, 80) << "the replay's track";
+    EXPECT_LT(drawn, 150) << "dashed";
+    EXPECT_EQ(pixelsOf(replay, Qt::red), pixelsOf(first, Qt::red)) << "the live route as it was";
+    ASSERT_EQ(manager.liveRoute().getNumSegments(), 1);
+    EXPECT_EQ(manager.liveRoute().lockSegment(0)->pointCount(), 2);
+    manager.liveRoute().unlockSegment();
+
+    layer.slotShowLiveRoute(false); // the replay's track shows regardless
+    QImage alone = blankImage();
+    ASSERT_TRUE(render(alone));
+    EXPECT_EQ(alone.pixelColor(20, 150), replayColour);
+
+    QSignalSpy whole(&layer, &MapRouteLayer::signalUpdateView);
+    _gpsProcessor.setReplaying(false);
+    EXPECT_EQ(whole.count(), 1);
+    EXPECT_TRUE(manager.replayTrack().isEmpty());
+    QImage after = blankImage();
+    EXPECT_FALSE(render(after));
+    EXPECT_EQ(pixelsOf(after, Qt::white), imageSize * imageSize);
+}
+
 TEST_F(SandboxTest, WaypointBillboardsInsideTheViewOnly)
 {
     WaypointSet set;

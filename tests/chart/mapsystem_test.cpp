@@ -162,13 +162,14 @@ TEST_F(CartridgeManagerTest, PulledCardIsUnmountedSoThatItMountsAgainWhenBack)
     manager.tick();
     EXPECT_EQ(manager.mapStatus(), LCartridgeManager::NoCard);
     manager.waitForCardReading(); // the monitor's worker unmounts
-    EXPECT_EQ(ShellRunner::recorded(), QStringList({ "umount -l /run/media/mmcblk0p1" }));
+    EXPECT_EQ(ShellRunner::recorded(),
+              QStringList({ "systemctl stop ordo-gps-card@mmcblk0p1.service" }));
     EXPECT_FALSE(SDCard::IsMounted());
 }
 
 TEST_F(CartridgeManagerTest, AMountLeftFromBeforeARestartGoesWhenItsCardIsGone)
 {
-    const QString unmount = QStringLiteral("umount -l /run/media/mmcblk0p1");
+    const QString unmount = QStringLiteral("systemctl stop ordo-gps-card@mmcblk0p1.service");
     const struct
     {
         const char *name;
@@ -242,7 +243,8 @@ TEST_F(CartridgeManagerTest, ACardPulledWhileItIsReadStaysUnmounted)
     // The unmount waits for a mount in progress on the monitor's worker:
     // whether the pull came before the mount or after, nothing stays mounted.
     const QStringList recorded = ShellRunner::recorded();
-    EXPECT_TRUE(recorded.isEmpty() || recorded.last() == "umount -l /run/media/mmcblk0p1")
+    EXPECT_TRUE(recorded.isEmpty()
+                || recorded.last() == "systemctl stop ordo-gps-card@mmcblk0p1.service")
         << recorded.join('\n').toStdString();
     CardSlot::insert();
     EXPECT_FALSE(SDCard::IsMounted());

@@ -47,7 +47,7 @@ cp -r "$src/resources/NavResources/Chartlets/MilleLacs" "$card/"
 keys() { for k in "$@"; do xdotool key "$k" 2>/dev/null; sleep 0.15; done; }
 dialog_shown() { [ "$(pixel 195 300)" = "32,40,48" ]; }
 saved_box() { [ "$(pixel 310 110)" = "32,40,48" ]; }
-clock_lines() { grep -c '^date -s' "$log" 2>/dev/null; }
+clock_lines() { grep -c '^timedatectl set-time' "$log" 2>/dev/null; }
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"%.1f\", $* }"; }
 above() { awk "BEGIN { exit !($1 > $2) }"; }
@@ -103,7 +103,7 @@ for run in $(seq "$runs"); do
     clock_set() { [ "$(clock_lines)" -gt "$lines" ]; }
     wait_for 30 clock_set || fail "run $run: the clock was never set from the GPS"
     anchor_wall=$(now)
-    anchor_gps=$(date -u -d "$(grep '^date -s' "$log" | tail -n1 | sed 's/^date -s "\(.*\)"$/\1/')" +%s)
+    anchor_gps=$(date -u -d "$(grep '^timedatectl set-time' "$log" | tail -n1 | sed 's/^timedatectl set-time "\(.*\)"$/\1/')" +%s)
     accept_agreement >/dev/null
     cut=$(( 3 + RANDOM % 33 ))
     ( sleep "$cut"; kill -KILL "$app" 2>/dev/null; now > "$tmp/killed" ) &

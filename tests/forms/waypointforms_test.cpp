@@ -10,6 +10,7 @@
 #include "forms/waypointkeypad.h"
 #include "forms/waypointsandroutesform.h"
 #include "gps/gpsprocessor.h"
+#include "gps/ptylink.h"
 #include "platform/systempaths.h"
 #include "settings/usersettings.h"
 #include "support/cardslot.h"
@@ -489,6 +490,35 @@ TEST_F(WaypointFormTest, CaptureAtTheBoatOrTheCursor)
     EXPECT_EQ(stored.lon, -932500000);
     EXPECT_EQ(shownInfo(), QStringLiteral("Waypoint saved"));
     EXPECT_EQ(shownDialog<InfoBox>()->pos(), QPoint(300, 100));
+}
+
+// During a replay the waypoint key marks where the unit is, never the
+// recording's place or time; without a live fix it says so and marks nothing.
+TEST_F(WaypointFormTest, CaptureDuringAReplayTakesTheLiveFixOrRefuses)
+{
+    const auto feed = [](const QByteArray &body) {
+        _gpsProcessor.replaySentence(nmeaSentence(body).constData());
+    };
+    const QByteArray replayed = "GPRMC,101010,A,4500.000,S,17000.000,E,5.0,84.4,150619,,,A";
+
+    _gpsProcessor.setReplaying(true); // no live fix before it
+    feed(replayed);
+    mapSystem.captureWaypoint();
+    EXPECT_EQ(shownDialog<WaypointEdit>(), nullptr);
+    EXPECT_EQ(shownInfo(), MapSystem::noLiveFixMessage());
+    _gpsProcessor.setReplaying(false);
+
+    feed("GPRMC,123519,A,4807.038,N,01131.000,E,5.0,84.4,010324,,,A");
+    _gpsProcessor.setReplaying(true);
+    feed(replayed);
+    mapSystem.captureWaypoint();
+    auto *edit = shownDialog<WaypointEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NEAR(edit->waypoint().lat, 481173000, 2); // the live fix, not 45° S
+    EXPECT_NEAR(edit->waypoint().lon, 115166666, 2);
+    EXPECT_EQ(edit->waypoint().getName(), QStringLiteral("Waypoint 0")) << "not the replay's time";
+    edit->closeDialog(Cancelled);
+    _gpsProcessor.setReplaying(false);
 }
 
 TEST_F(WaypointFormTest, ExportAndImportOnTheCard)

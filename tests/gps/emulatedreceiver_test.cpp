@@ -136,7 +136,7 @@ TEST_F(EmulatedReceiverTest, TheProcessorFollowsTheDriveAcrossTheIce)
     EXPECT_GT(std::hypot(north, east), 2500.0);
     seconds(gps, 5);
     EXPECT_EQ(position.last().at(0).value<GeoPos2D>(), spot);
-    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), 2);
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time")).size(), 2);
 }
 
 TEST_F(EmulatedReceiverTest, UnpluggedMidDriveTheFixIsLostAndNothingIsLogged)
@@ -159,7 +159,8 @@ TEST_F(EmulatedReceiverTest, UnpluggedMidDriveTheFixIsLostAndNothingIsLogged)
     seconds(gps, 70); // crossing the ice at speed
     const int logged = pointsIn(routes.liveRoute());
     ASSERT_GE(logged, 60);
-    const int clockSets = ShellRunner::recorded().filter(QStringLiteral("date -s")).size();
+    const int clockSets
+        = ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time")).size();
 
     plugged = false;
     seconds(gps, GpsProcessor::maxSilenceMs / 1000 + 1);
@@ -168,7 +169,8 @@ TEST_F(EmulatedReceiverTest, UnpluggedMidDriveTheFixIsLostAndNothingIsLogged)
     EXPECT_LE(atLoss - logged, GpsProcessor::maxSilenceMs / 1000);
     seconds(gps, 600);
     EXPECT_EQ(pointsIn(routes.liveRoute()), atLoss) << "a frozen position was logged";
-    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), clockSets);
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time")).size(),
+              clockSets);
 
     // All that was logged is stored: the next start finds it.
     Route stored;

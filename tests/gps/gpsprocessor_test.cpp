@@ -275,11 +275,11 @@ TEST_F(ProcessorTest, SatelliteTableKeepsWhatGsvReported)
 TEST_F(ProcessorTest, ClockIsSetAtTheFirstValidSecondThenEvery300)
 {
     const auto clockCommands
-        = []() { return ShellRunner::recorded().filter(QStringLiteral("date -s")); };
+        = []() { return ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time")); };
     second({ rmcInvalid });
     EXPECT_TRUE(clockCommands().isEmpty());
     second({ "GPRMC,123456,A,4807.038,N,01131.000,E,5.0,84.4,010324,,,A" });
-    ASSERT_EQ(clockCommands(), QStringList { QStringLiteral("date -s \"2024-03-01 12:34:56\"") });
+    ASSERT_EQ(clockCommands(), QStringList { QStringLiteral("timedatectl set-time \"2024-03-01 12:34:56 UTC\"") });
     // Seconds without a valid time do not count.
     second({ rmcInvalid });
     for (int i = 1; i < 300; ++i)
@@ -287,7 +287,7 @@ TEST_F(ProcessorTest, ClockIsSetAtTheFirstValidSecondThenEvery300)
     EXPECT_EQ(clockCommands().size(), 1);
     second({ "GPRMC,124000,A,4807.038,N,01131.000,E,5.0,84.4,010324,,,A" });
     EXPECT_EQ(clockCommands().size(), 2);
-    EXPECT_EQ(clockCommands().last(), QStringLiteral("date -s \"2024-03-01 12:40:00\""));
+    EXPECT_EQ(clockCommands().last(), QStringLiteral("timedatectl set-time \"2024-03-01 12:40:00 UTC\""));
 }
 
 TEST_F(ProcessorTest, ImpossibleDatesNeverReachTheClock)
@@ -320,7 +320,7 @@ class ClockSource : public ProcessorTest, public ::testing::WithParamInterface<C
 TEST_P(ClockSource, SetsTheClockOnlyFromAValidFix)
 {
     second(GetParam().sentences);
-    const QStringList commands = ShellRunner::recorded().filter(QStringLiteral("date -s"));
+    const QStringList commands = ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time"));
     if (GetParam().command)
         EXPECT_EQ(commands, QStringList { QString::fromLatin1(GetParam().command) });
     else
@@ -338,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr },
         ClockCase { "ZdaWithGgaFix",
                     { ggaFix, "GPZDA,123519.00,01,03,2024,00,00" },
-                    "date -s \"2024-03-01 12:35:19\"" },
-        ClockCase { "ValidRmc", { rmcValid }, "date -s \"2024-03-01 12:35:19\"" }),
+                    "timedatectl set-time \"2024-03-01 12:35:19 UTC\"" },
+        ClockCase { "ValidRmc", { rmcValid }, "timedatectl set-time \"2024-03-01 12:35:19 UTC\"" }),
     [](const ::testing::TestParamInfo<ClockCase> &info) { return std::string(info.param.name); });
 
 // A replayed recording is shown as the receiver's fix, but its time and place
@@ -375,8 +375,8 @@ TEST_F(ProcessorTest, AReplayNeverSetsTheClockNorTheLastKnownPosition)
 
     // The live receiver's first fix sets the clock at once.
     second({ rmcValid });
-    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")),
-              QStringList { QStringLiteral("date -s \"2024-03-01 12:35:19\"") });
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time")),
+              QStringList { QStringLiteral("timedatectl set-time \"2024-03-01 12:35:19 UTC\"") });
 }
 
 TEST_F(ProcessorTest, ZdaTimeWinsAndLocalTimeFollowsTheOffset)
@@ -472,7 +472,7 @@ TEST_F(ProcessorTest, SilenceLosesTheFixTheTimeAndTheSatellites)
     QSignalSpy time(&gps, &GpsProcessor::signalDateTimeUpdated);
     QSignalSpy fix(&gps, &GpsProcessor::signalGpsFix);
     QSignalSpy position(&gps, &GpsProcessor::signalPositionUpdated);
-    const int clockSets = ShellRunner::recorded().filter(QStringLiteral("date -s")).size();
+    const int clockSets = ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time")).size();
     ASSERT_EQ(clockSets, 1);
 
     // Within the silence allowed, everything holds.
@@ -502,7 +502,7 @@ TEST_F(ProcessorTest, SilenceLosesTheFixTheTimeAndTheSatellites)
         EXPECT_EQ(satellite.nr, -1);
     for (int flag : gps.satellitesInFix())
         EXPECT_EQ(flag, 0);
-    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("date -s")).size(), clockSets)
+    EXPECT_EQ(ShellRunner::recorded().filter(QStringLiteral("timedatectl set-time")).size(), clockSets)
         << "the clock was set from a stale time";
     // The map stays where the boat was last seen, heading included.
     EXPECT_EQ(position.last().at(0).value<GeoPos2D>(), (GeoPos2D { 460000000, -930000000 }));

@@ -66,9 +66,10 @@ QString mountTable(const Sandbox &sandbox)
     return table.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(table.readAll()) : QString();
 }
 
-const QString mountFat = QStringLiteral("mount -t vfat -o nosuid,nodev,noexec /dev/mmcblk0p%1 "
-                                        "/run/media/mmcblk0p%1");
-const QString unmount = QStringLiteral("umount -l /run/media/mmcblk0p%1");
+// The card unit mounts what it reads as FAT or exFAT itself: the request
+// names only the mount point.
+const QString mountFat = QStringLiteral("systemctl restart ordo-gps-card@mmcblk0p%1.service");
+const QString unmount = QStringLiteral("systemctl stop ordo-gps-card@mmcblk0p%1.service");
 
 class SDCardTest : public SandboxTest
 {
@@ -126,8 +127,6 @@ TEST_F(SDCardTest, NoCardNothingMounted)
 
 TEST_F(SDCardTest, OnlyFatAndExFatAreMountedWithTheirTypeAndSafeFlags)
 {
-    const QString mountExFat = QStringLiteral("mount -t exfat -o nosuid,nodev,noexec "
-                                              "/dev/mmcblk0p1 /run/media/mmcblk0p1");
     const struct
     {
         const char *name;
@@ -136,7 +135,7 @@ TEST_F(SDCardTest, OnlyFatAndExFatAreMountedWithTheirTypeAndSafeFlags)
         const char *tableType; // in the mount table, or none
     } cases[] = {
         { "FAT", image("fat.img"), { mountFat.arg(1) }, "vfat" },
-        { "exFAT", image("exfat.img"), { mountExFat }, "exfat" },
+        { "exFAT", image("exfat.img"), { mountFat.arg(1) }, "exfat" },
         { "ext4", image("ext4.img"), {}, nullptr },
         { "damaged FAT",
           damaged(image("fat.img"), [](QByteArray &b) { b.fill('\xF6', 512); }),
@@ -218,9 +217,7 @@ TEST_F(SDCardTest, ACardWithoutPartitionTableIsMountedWhole)
 {
     sandbox.writeFile(QLatin1String(SDCard::cardDevice), image("fat.img"));
     EXPECT_EQ(CardSlot::mount(), MountPoints({ "/run/media/mmcblk0p1" }));
-    EXPECT_EQ(ShellRunner::recorded(),
-              QStringList({ "mount -t vfat -o nosuid,nodev,noexec /dev/mmcblk0 "
-                            "/run/media/mmcblk0p1" }));
+    EXPECT_EQ(ShellRunner::recorded(), QStringList({ mountFat.arg(1) }));
     EXPECT_TRUE(SDCard::IsMounted());
 
     // A partition table whose partitions have no devices yet: neither

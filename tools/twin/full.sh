@@ -86,6 +86,16 @@ agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service && syste
     || echo "FAIL: the unit's user cannot stop the serial console: $(agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service' 2>&1 | tail -2)"
 agent 'runuser -u nobody -- timedatectl set-time "2030-01-01 00:00:00"' >/dev/null 2>&1 \
     && echo "FAIL: another user sets the clock" || pass "no other user sets the clock"
+# The unit's user sets the clock through timedated (to the guest's own time).
+agent 'runuser -u ordo-gps -- timedatectl set-time "$(date -u "+%F %T") UTC"' >/dev/null 2>&1 \
+    && pass "the unit's user sets the clock through timedated" \
+    || echo "FAIL: the unit's user cannot set the clock: $(agent 'runuser -u ordo-gps -- timedatectl set-time "$(date -u "+%F %T") UTC"' 2>&1 | tail -1)"
+# Only the unit's user asks the card unit for a mount, and only for the card.
+agent 'runuser -u nobody -- systemctl restart ordo-gps-card@mmcblk0p1.service' >/dev/null 2>&1 \
+    && echo "FAIL: another user starts the card unit" || pass "no other user starts the card unit"
+agent 'runuser -u ordo-gps -- systemctl restart ordo-gps-card@sda1.service' >/dev/null 2>&1 \
+    && echo "FAIL: the card unit was started for a disk that is not the card" \
+    || pass "the card unit is not started for a disk that is not the card"
 
 # Cards: FAT, exFAT and a damaged one, mounted by the unit's card monitor.
 [ "$unit_up" = 1 ] || echo "not checked: cards (the unit mounts them itself and is not running)"

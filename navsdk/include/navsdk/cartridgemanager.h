@@ -31,6 +31,7 @@ enum ECartridgeResult : int {
     eCartridgeNotInitialized = 6, // InitResources has not succeeded
     eCartridgeNotMounted = 7, // RemovedCartridge of an unknown path
     eCartridgeOverBudget = 8, // would take more memory than the card's budget
+    eCartridgeCancelled = 9, // stopped on request before it was mounted
 };
 
 // What the charts of one card may take in memory once decoded, by default:
@@ -157,8 +158,11 @@ public:
     // no cartridge is locked, so it is not checked. Everything a card
     // (eLocationCard) holds must fit its memory budget together, checked
     // tile by tile before decoding; a card over it mounts nothing
-    // (eCartridgeOverBudget), as does one that exhausts the memory.
-    int AddCartridge(const QString &path, int location, const QString &id);
+    // (eCartridgeOverBudget), as does one that exhausts the memory. A cancel
+    // flag set from another thread stops the reading before the next tile
+    // and mounts nothing (eCartridgeCancelled).
+    int AddCartridge(const QString &path, int location, const QString &id,
+                     const std::atomic<bool> *cancel = nullptr);
     void SetCardMemoryBudget(qint64 bytes) { m_cardBudget = bytes; }
     qint64 GetCardMemoryBudget() const { return m_cardBudget; }
     // Unmounts every cartridge added from path. 0, or eCartridgeNotMounted.

@@ -101,8 +101,10 @@ public:
     };
     // Reads every log in dir, at most a fixed number of soundings in all.
     // Touches nothing of a collection, so it may run on any thread: a card's
-    // logs take long to read.
-    static LogHistory ReadLogHistory(const QString &dir);
+    // logs take long to read. A cancel flag set from another thread stops it
+    // within a few thousand rows of a log or names in the folder, with
+    // nothing read.
+    static LogHistory ReadLogHistory(const QString &dir, const std::atomic<bool> *cancel = nullptr);
 
     // Writes soundings taken elsewhere (a sonar recording played back) as a
     // new log in dir, named after its first usable sounding and described by

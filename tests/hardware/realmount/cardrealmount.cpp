@@ -1,28 +1,28 @@
 // Mounts card images for real through SDCard, the card monitor's own code,
-// and checks in the kernel's mount table that FAT and exFAT are mounted with
-// their type and nosuid, nodev and noexec, and that ext4 and damaged images
-// (one refused by its first sector, one only by the kernel) are refused and
-// leave nothing mounted.
+// and the package's card unit it asks, and checks in the kernel's mount table
+// that FAT and exFAT are mounted with their type and nosuid, nodev and
+// noexec, and that ext4 and damaged images (one refused by its first sector,
+// one only by the kernel) are refused and leave nothing mounted. The card
+// unit is also asked directly, as another caller could: it refuses ext4 by
+// its own reading, and any name that is not a card partition.
 //
 // Usage: ORDO_REAL_MOUNT=1 card_realmount IMAGE_DIR (fat.img, exfat.img and
 // ext4.img, as the build makes them). It mounts on the machine it runs on, so
-// it asks for ORDO_REAL_MOUNT=1 (set it on the board or its emulated twin
-// only), the board's build (where mounts are real), root, loop devices and a
-// kernel with FAT and exFAT. Where any of these is missing it prints
-// "NOT RUN:" and why, and exits 77 (skipped).
+// it asks for ORDO_REAL_MOUNT=1 (set it on the board's emulated twin only),
+// the board's build (where commands run), root, the installed package (its
+// card unit), loop devices, a kernel with FAT and exFAT, and an empty card
+// slot. Where any of these is missing it prints "NOT RUN:" and why, and exits
+// 77 (skipped).
 // Exit 0: every check passed; 1: a check failed.
 //
-// Each image is attached to a loop device whose node stands, under a
-// temporary system root, for the card and its first partition; the root's
-// /proc is the real one, so the mount table SDCard reads is the kernel's.
+// Each image is attached to a loop device, whose node stands for the card
+// and its first partition at the card's own device names while it runs.
 
 #include "hardware/sdcard.h"
 #include "platform/shellrunner.h"
-#include "platform/systempaths.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,7 +37,6 @@
 #include <linux/loop.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -132,23 +131,10 @@ QByteArray tableLine(const QByteArray &mountPoint)
     return found;
 }
 
-// Device nodes work only on a file system mounted without nodev, which /tmp
-// often is not.
+// The card's own device names, made for each image and removed after it.
+constexpr const char *cardNodes[] = { "/dev/mmcblk0", "/dev/mmcblk0p1" };
 constexpr const char *workTemplate = "/var/tmp/card_realmount-XXXXXX";
-
-// Whether a device node made under the work directory can be opened.
-bool nodesWork()
-{
-    QTemporaryDir work { QLatin1String(workTemplate) };
-    const QByteArray node = QFile::encodeName(work.filePath(QStringLiteral("null")));
-    if (!work.isValid() || ::mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-        return false;
-    const int fd = ::open(node.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
+constexpr const char *cardUnitFile = "/lib/systemd/system/ordo-gps-card@.service";
 
 void run(const Case &c, const QString &imageDir)
 {
@@ -175,17 +161,9 @@ void run(const Case &c, const QString &imageDir)
         check(false, c.image, QStringLiteral("attached to a loop device"));
         return;
     }
-    // As the kernel's mount table writes it: no link in the way.
-    const QString root = QDir(work.path()).canonicalPath() + QStringLiteral("/system");
-    QDir().mkpath(root + QStringLiteral("/dev"));
-    QDir().mkpath(root + QStringLiteral("/run/media"));
-    QFile::link(QStringLiteral("/proc"), root + QStringLiteral("/proc"));
-    for (const char *node : { "/dev/mmcblk0", "/dev/mmcblk0p1" }) {
-        const QByteArray path = QFile::encodeName(root) + node;
-        ::mknod(path.constData(), S_IFBLK | 0600, loop.device());
-    }
-    SystemPaths::setRoot(root);
-    const QByteArray mountPoint = QFile::encodeName(root) + "/run/media/mmcblk0p1";
+    for (const char *node : cardNodes)
+        ::mknod(node, S_IFBLK | 0600, loop.device());
+    const QByteArray mountPoint = SDCard::firstPartitionMount;
 
     std::vector<std::string> points;
     const int refused = SDCard::Mount(points);
@@ -210,7 +188,14 @@ void run(const Case &c, const QString &imageDir)
         check(!SDCard::IsMounted(), c.image, QStringLiteral("not SDCard::IsMounted()"));
         if (!line.isEmpty())
             SDCard::Unmount();
+        // Asked directly, the unit reads the card itself.
+        ShellRunner::run(QStringLiteral("systemctl restart ordo-gps-card@mmcblk0p1.service"));
+        check(tableLine(mountPoint).isEmpty(), c.image,
+              QStringLiteral("refused by the card unit when asked directly"));
+        SDCard::Unmount();
     }
+    for (const char *node : cardNodes)
+        ::unlink(node);
 }
 } // namespace
 
@@ -231,8 +216,12 @@ int main(int argc, char *argv[])
     if (::access("/dev/loop-control", R_OK | W_OK) != 0)
         return skip(QStringLiteral("no loop devices, or not root (/dev/loop-control: %1)")
                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
-    if (!nodesWork())
-        return skip(QStringLiteral("device nodes cannot be used under /var/tmp (mounted nodev?)"));
+    if (!QFile::exists(QLatin1String(cardUnitFile)))
+        return skip(QStringLiteral("the package's card unit is not installed (%1)")
+                        .arg(QLatin1String(cardUnitFile)));
+    if (QFile::exists(QLatin1String(SDCard::cardDevice)))
+        return skip(QStringLiteral("a card is in this machine's slot (%1)")
+                        .arg(QLatin1String(SDCard::cardDevice)));
     QStringList missing;
     for (const char *fileSystem : { "vfat", "exfat" }) {
         if (!kernelHas(fileSystem))
@@ -249,6 +238,9 @@ int main(int argc, char *argv[])
     };
     for (const Case &c : cases)
         run(c, imageDir);
+    // A name outside the card's partitions is refused before anything is read.
+    check(ShellRunner::run(QStringLiteral("systemctl restart ordo-gps-card@sda1.service")) != 0,
+          "sda1", QStringLiteral("not a card partition: refused by the card unit"));
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
