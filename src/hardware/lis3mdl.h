@@ -46,6 +46,14 @@ public:
     // X, Y, Z in milligauss, truncated toward zero.
     int GetAxes(int *xyz);
 
+    // The chip's own temperature in degrees Celsius: 8 counts a degree, 0
+    // at 25 (typical, untrimmed: a few degrees either way). Switches the
+    // sensor on and, while the chip rests powered down, asks for one
+    // conversion that the next call reads; so the first call, with the
+    // sensor still off, gives NotMeasuredYet.
+    static constexpr int NotMeasuredYet = -1104;
+    int GetTemperature(float *celsius);
+
 private:
     int fullScaleIndex(int *index);
 
