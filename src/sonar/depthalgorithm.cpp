@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 
 namespace {
 // About 9 x log2 of an echo strength 0..127.
@@ -76,19 +75,6 @@ unsigned skipWeak(const unsigned char *cells, const unsigned char *counts, unsig
         --end;
     return end;
 }
-
-// One step of the leaky integrator (log levels times 256): in integers, so
-// that any order of working it out gives the same values.
-inline uint32_t integrate(uint32_t acc, uint32_t weight)
-{
-    acc += integratorGain * weight;
-    return acc - integratorGain * (acc >> 8);
-}
-
-// Cells a lane integrates before its first cell, from an empty integrator:
-// two runs of the integrator from different values never cross and meet
-// exactly within about a hundred cells, mostly within this many.
-constexpr int warmUpCells = 64;
 
 bool inWindow(uint32_t index, uint32_t lower, uint32_t upper)
 {
@@ -258,9 +244,6 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
         return;
     uint32_t acc = 0;
     uint32_t best = 0;
-    // The cell after which the integrator held its window's value (0: not).
-    unsigned syncedAt = 0;
-    m_windowStart = int(numCells);
     // Where the level of the peak being measured last fell below the
     // threshold (0: it has not). Echoes closer than a merging gap are one
     // peak: the fish of a school, a fish on the bottom.
@@ -299,23 +282,10 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
             }
         }
         --i;
-        // The window's value holds whenever the integrator held the value
-        // of the cell before, in the same lane; otherwise one step by hand,
-        // until the two meet.
-        if (int(i) < m_windowStart)
-            fillWindow(cells, counts, int(i) + 1, acc, minimumCount);
-        const int w = int(i) - m_windowStart;
-        if (syncedAt == i + 1 && (w + 1) % laneCells != 0) {
-            acc = m_windowAcc[w];
-        } else {
-            acc = integrate(acc, m_windowWeights[w]);
-            if (acc != m_windowAcc[w]) {
-                syncedAt = 0;
-                goto measured;
-            }
-        }
-        syncedAt = i;
-    measured:
+        const uint32_t weight
+            = counts[i] >= minimumCount ? logTable[std::min<unsigned>(cells[i], 127)] : 0;
+        acc += integratorGain * weight;
+        acc -= integratorGain * (acc >> 8);
         const uint32_t level = acc >> 8;
         if (level >= threshold) {
             if (level > best) {
@@ -338,39 +308,6 @@ void SonarDepthAlgorithm::M872(const unsigned char *cells, const unsigned char *
     }
     if (best)
         M128(peaks);
-}
-
-void SonarDepthAlgorithm::fillWindow(const unsigned char *cells, const unsigned char *counts,
-                                     int end, uint32_t acc, unsigned minimumCount) const
-{
-    // The window ends at the cell the scan reached; cells under the first
-    // weigh nothing.
-    m_windowStart = end - windowCells;
-    for (int w = 0; w < windowCells; ++w) {
-        const int i = m_windowStart + w;
-        m_windowWeights[w] = i < 0 ? 0 : uint8_t(weight(cells, counts, unsigned(i), minimumCount));
-    }
-    // Each step waits on the one before, so lanes of cells are integrated
-    // side by side: the first from the scan's own value, each other one from
-    // nothing over the cells above it, which it joins exactly in most pings
-    // (the scan checks).
-    uint32_t lanes[levelLanes];
-    lanes[0] = acc;
-    for (int k = 1; k < levelLanes; ++k)
-        lanes[k] = 0;
-    for (int s = 0; s < warmUpCells; ++s) {
-        for (int k = 1; k < levelLanes; ++k) {
-            const int w = windowCells - k * laneCells + warmUpCells - 1 - s;
-            lanes[k] = integrate(lanes[k], m_windowWeights[w]);
-        }
-    }
-    for (int s = 0; s < laneCells; ++s) {
-        for (int k = 0; k < levelLanes; ++k) {
-            const int w = windowCells - k * laneCells - 1 - s;
-            lanes[k] = integrate(lanes[k], m_windowWeights[w]);
-            m_windowAcc[w] = uint16_t(lanes[k]);
-        }
-    }
 }
 
 void SonarDepthAlgorithm::M128(PEAK_ECHO &peaks)

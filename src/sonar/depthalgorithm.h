@@ -86,23 +86,7 @@ private:
     unsigned meanLevel(const unsigned char *cells, const unsigned char *counts, unsigned numCells,
                        unsigned minimumCount) const;
 
-    // The integrator's value after each cell of a window of cells, worked out
-    // ahead in independent lanes (below), and the window's first cell.
-    static constexpr int levelLanes = 8;
-    static constexpr int laneCells = 128;
-    static constexpr int windowCells = levelLanes * laneCells;
-    void fillWindow(const unsigned char *cells, const unsigned char *counts, int end,
-                    uint32_t acc, unsigned minimumCount) const;
-    uint32_t weight(const unsigned char *cells, const unsigned char *counts, unsigned i,
-                    unsigned minimumCount) const
-    {
-        return counts[i] >= minimumCount ? logTable[cells[i] < 127 ? cells[i] : 127] : 0;
-    }
-
     BOTTOM_THREAD threads[2] = {};
     uint8_t peakLevel;
     uint8_t logTable[128];
-    mutable int m_windowStart = 0;
-    mutable uint8_t m_windowWeights[windowCells];
-    mutable uint16_t m_windowAcc[windowCells];
 };
