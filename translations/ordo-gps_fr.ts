@@ -634,8 +634,8 @@ ajouté jusqu’au dommage.</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="205"/>
-        <source>Battery Temp.</source>
-        <translation>Temp. batterie</translation>
+        <source>Temperature</source>
+        <translation>Température</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.cpp" line="160"/>
