@@ -5,7 +5,8 @@
 
 // The board's three-axis compass: initialised to power-down at 80 Hz and
 // ±4 gauss, with rate and scale chosen by value and readings in milligauss.
-// Nothing reads it yet: the heading comes from the GPS course.
+// The supply monitor reads its temperature for the battery's; the heading
+// comes from the GPS course.
 class LIS3MDL : public LIS3MDL_Regs
 {
 public:
