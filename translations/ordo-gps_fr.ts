@@ -629,6 +629,21 @@ ajouté jusqu’au dommage.</translation>
     </message>
     <message>
         <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Capacity</source>
+        <translation>Capacité</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
+        <source>Temperature</source>
+        <translation>Température</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.cpp" line="160"/>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <location filename="../src/forms/systemmenuform.ui" line="205"/>
         <source>Battery Type</source>
         <translation>Type de batterie</translation>
     </message>

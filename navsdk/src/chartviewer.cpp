@@ -547,6 +547,8 @@ bool ChartViewer::Private::initGL()
         program = nullptr;
         return false;
     }
+    // The only program of this context: the driver may drop its compiler.
+    gl->glReleaseShaderCompiler();
     locPos = program->attributeLocation("a_pos");
     locUv = program->attributeLocation("a_uv");
     reliefProgram = new QOpenGLShaderProgram;

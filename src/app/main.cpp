@@ -27,8 +27,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QSurfaceFormat>
+#include <QTimer>
+
+#include <malloc.h>
 
 namespace {
+// Once the agreement is accepted, the sonar, the chart and its first tiles
+// settle within this long.
+constexpr int settledMs = 15000;
 QSurfaceFormat panelSurfaceFormat()
 {
     QSurfaceFormat format;
@@ -50,6 +56,9 @@ QSurfaceFormat panelSurfaceFormat()
 
 int main(int argc, char *argv[])
 {
+    // A few threads allocate now and then: two arenas hold them all, where
+    // malloc would make one per thread and keep each one's free space.
+    mallopt(M_ARENA_MAX, 2);
     SoftwareRenderer::avoidRasterizerThreads();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
     QApplication app(argc, argv);
@@ -126,6 +135,14 @@ int main(int argc, char *argv[])
     _AppState.setAppState(AppState::Ready);
 
     mainWindow->show();
+
+    // Start-up frees much of what it built (decoded pictures, the shader
+    // compiler's work, the first tiles' rasterising); give those pages back
+    // once, when the screen has settled.
+    QObject::connect(&_AppState, &AppState::signalAppState, [](AppState::RunState state) {
+        if (state == AppState::Running)
+            QTimer::singleShot(settledMs, [] { malloc_trim(0); });
+    });
 
     auto *agreement = new EULA;
     agreement->setAttribute(Qt::WA_DeleteOnClose);

@@ -193,6 +193,10 @@ void SonarGLWindow::initializeGL()
     const GaugeFrameValues values = m_gauges->currentValues();
     m_gauges->setUnits(values.lengthUnits);
     m_gauges->setLanguage(values.language);
+    // Every program of this context is linked: the driver may drop its
+    // compiler's built-in functions (megabytes, rebuilt should another
+    // shader ever be compiled).
+    glReleaseShaderCompiler();
     m_glReady = true;
 }
 

@@ -22,6 +22,11 @@ const QPoint infoBoxPosition(415, 200);
 // The dimming list's times; 0 never dims.
 constexpr int dimMinutes[] = { 0, 1, 2, 5, 10, 30 };
 constexpr int dimEntries = int(sizeof dimMinutes / sizeof *dimMinutes);
+// Common sizes of 12 V batteries taken onto the ice.
+constexpr int capacities[] = { 5, 7, 9, 10, 12, 18, 20, 35, 50, 100 };
+constexpr int capacityEntries = int(sizeof capacities / sizeof *capacities);
+constexpr int batteryTemperatures[] = { -20, -10, 0, 10, 20 };
+constexpr int temperatureEntries = int(sizeof batteryTemperatures / sizeof *batteryTemperatures);
 } // namespace
 
 SystemMenuForm::SystemMenuForm(QWidget *parent)
@@ -116,6 +121,56 @@ int SystemMenuForm::backlightDimMinutes(int index)
     return dimMinutes[qBound(0, index, dimEntries - 1)];
 }
 
+int SystemMenuForm::batteryCapacityIndex(int ampHours)
+{
+    int index = 0;
+    while (index + 1 < capacityEntries && capacities[index + 1] <= ampHours)
+        ++index;
+    return index;
+}
+
+int SystemMenuForm::batteryCapacityAh(int index)
+{
+    return capacities[qBound(0, index, capacityEntries - 1)];
+}
+
+int SystemMenuForm::batteryTemperatureIndex(bool automatic, int celsius)
+{
+    if (automatic)
+        return 0;
+    int nearest = 0;
+    for (int i = 1; i < temperatureEntries; ++i) {
+        if (qAbs(batteryTemperatures[i] - celsius) < qAbs(batteryTemperatures[nearest] - celsius))
+            nearest = i;
+    }
+    return nearest + 1;
+}
+
+int SystemMenuForm::batteryTemperatureCelsius(int index)
+{
+    return batteryTemperatures[qBound(0, index - 1, temperatureEntries - 1)];
+}
+
+void SystemMenuForm::buildBatteryLists()
+{
+    // Filled here: the temperatures follow the units and the language.
+    QComboBox *capacity = ui->comboBoxBatteryCapacity;
+    if (capacity->count() == 0) {
+        for (int ampHours : capacities)
+            capacity->addItem(QStringLiteral("%1 Ah").arg(ampHours));
+    }
+    QComboBox *temperature = ui->comboBoxBatteryTemperature;
+    temperature->clear();
+    temperature->addItem(tr("Auto"));
+    const bool fahrenheit = _userSettings.temperatureUnits() == Temperature::Fahrenheit;
+    for (int celsius : batteryTemperatures) {
+        const Temperature t { float(celsius) };
+        temperature->addItem(
+            fahrenheit ? QStringLiteral("%1\u00b0F").arg(qRound(t.fahrenheit()))
+                       : QStringLiteral("%1\u00b0C").arg(celsius));
+    }
+}
+
 int SystemMenuForm::batteryMeterPercent() const
 {
     return ui->progressBarBattery->value();
@@ -138,6 +193,10 @@ void SystemMenuForm::refresh()
     ui->comboBoxPowerdown->setCurrentIndex(cutoffIndex(s.batteryCutoff()));
     ui->comboBoxBatteryType->setCurrentIndex(s.batteryChemistry());
     ui->comboBoxBacklightDim->setCurrentIndex(backlightDimIndex(s.backlightDimMinutes()));
+    buildBatteryLists();
+    ui->comboBoxBatteryCapacity->setCurrentIndex(batteryCapacityIndex(s.batteryCapacityAh()));
+    ui->comboBoxBatteryTemperature->setCurrentIndex(
+        batteryTemperatureIndex(s.batteryTemperatureAuto(), s.batteryCelsius()));
     buildTransducerSlider();
     blockAllSignals(false);
     showTransducerLabel();
@@ -264,6 +323,18 @@ void SystemMenuForm::on_comboBoxBatteryType_currentIndexChanged(int index)
 void SystemMenuForm::on_comboBoxBacklightDim_currentIndexChanged(int index)
 {
     _userSettings.setBacklightDimMinutes(backlightDimMinutes(index));
+}
+
+void SystemMenuForm::on_comboBoxBatteryCapacity_currentIndexChanged(int index)
+{
+    _userSettings.setBatteryCapacityAh(batteryCapacityAh(index));
+}
+
+void SystemMenuForm::on_comboBoxBatteryTemperature_currentIndexChanged(int index)
+{
+    _userSettings.setBatteryTemperatureAuto(index == 0);
+    if (index > 0)
+        _userSettings.setBatteryCelsius(batteryTemperatureCelsius(index));
 }
 
 void SystemMenuForm::showInfo(const QString &message)

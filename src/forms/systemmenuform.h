@@ -16,8 +16,8 @@ class SystemMenuForm;
 }
 
 // The "System" page: sonar source, units, language, time offset, transducer
-// offset, menu colours, night mode, key sound, battery cut-off and type, the
-// backlight's dimming, the unit's details, the battery's charge and time left,
+// offset, menu colours, night mode, key sound, battery cut-off, type,
+// capacity and temperature, the backlight's dimming, the unit's details, the battery's charge and time left,
 // and saving and restoring all settings.
 class SystemMenuForm : public LKeyNavWidget
 {
@@ -48,6 +48,14 @@ public:
     // above it), and the minutes of an entry.
     static int backlightDimIndex(int minutes);
     static int backlightDimMinutes(int index);
+    // The capacity list's entry of a capacity in ampere-hours (the largest
+    // entry not above it), and the capacity of an entry.
+    static int batteryCapacityIndex(int ampHours);
+    static int batteryCapacityAh(int index);
+    // The battery temperature list: "Auto" first, then the set values (the
+    // nearest entry), in the chosen units.
+    static int batteryTemperatureIndex(bool automatic, int celsius);
+    static int batteryTemperatureCelsius(int index);
 
     float batteryVoltage() const { return m_batteryVoltage; }
     int batteryMeterPercent() const;
@@ -80,6 +88,8 @@ private slots:
     void on_comboBoxPowerdown_currentIndexChanged(int index);
     void on_comboBoxBatteryType_currentIndexChanged(int index);
     void on_comboBoxBacklightDim_currentIndexChanged(int index);
+    void on_comboBoxBatteryCapacity_currentIndexChanged(int index);
+    void on_comboBoxBatteryTemperature_currentIndexChanged(int index);
     void on_pushButtonSaveSettings_clicked();
     void on_pushButtonRestoreSettings_clicked();
     void on_pushButtonDefaultSettings_clicked();
@@ -88,6 +98,7 @@ private:
     void buildTransducerSlider();
     void showTransducerLabel();
     void showBatteryMeter();
+    void buildBatteryLists();
     void showInfo(const QString &message);
 
     std::unique_ptr<Ui::SystemMenuForm> ui;

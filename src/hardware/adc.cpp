@@ -1,6 +1,7 @@
 #include "adc.h"
 
 #include "hardware/beeper.h"
+#include "hardware/lis3mdl.h"
 #include "platform/shellrunner.h"
 #include "platform/systempaths.h"
 #include "settings/usersettings.h"
@@ -188,6 +189,8 @@ void Adc::updateBattery(unsigned raw)
         m_coefficient = coefficientSchedule[++m_batteryReadings];
     m_estimator.setChemistry(_userSettings.batteryChemistry());
     m_estimator.setCutoffVolts(_userSettings.batteryCutoff());
+    m_estimator.setCapacityAh(float(_userSettings.batteryCapacityAh()));
+    m_estimator.setCelsius(batteryCelsius());
     // The estimate takes the readings themselves: it sets aside those taken
     // during a transmit pulse, which the smoothing would spread.
     const BatteryEstimator::Warning warning
@@ -198,6 +201,21 @@ void Adc::updateBattery(unsigned raw)
     _beeper.beep(warning == BatteryEstimator::LowCharge ? lowChargeToneHz : lowTimeToneHz,
                  warningToneMs);
     emit signalBatteryWarning(warning);
+}
+
+float Adc::batteryCelsius()
+{
+    if (!_userSettings.batteryTemperatureAuto())
+        return float(_userSettings.batteryCelsius());
+    // The compass chip's sensor, inside the unit that stands in the same
+    // cold as its battery; read once a point, and again at the next reading
+    // while its first conversion is not in.
+    if (--m_unitCelsiusReadings > 0)
+        return m_unitCelsius;
+    const int status = _magnetometer.GetTemperature(&m_unitCelsius);
+    m_unitCelsiusReadings
+        = status == LIS3MDL::NotMeasuredYet ? 1 : BatteryEstimator::readingsPerPoint;
+    return m_unitCelsius;
 }
 
 void Adc::updateWaterTemperature(unsigned raw)

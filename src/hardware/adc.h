@@ -84,6 +84,7 @@ private:
     void updateBattery(unsigned raw);
     void updateWaterTemperature(unsigned raw);
     bool liveSonar() const;
+    float batteryCelsius();
 
     int m_timerId = -1;
     bool m_busy = false;
@@ -100,6 +101,10 @@ private:
     bool m_replayedWaterValid = false;
     int m_ticks = 0;
     BatteryEstimator m_estimator;
+    // The unit's own temperature, warm until read, and how many battery
+    // readings until it is read again.
+    float m_unitCelsius = 20.0f;
+    int m_unitCelsiusReadings = 0;
     QElapsedTimer m_clock;
     std::function<double()> m_secondsNow;
 };

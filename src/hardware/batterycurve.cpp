@@ -76,6 +76,13 @@ float BatteryCurve::percentAtLoadedVolts(Chemistry chemistry, float volts)
                                              : inverse(leadAcidLoaded, volts);
 }
 
+float BatteryCurve::voltsPerPercent(Chemistry chemistry, float percent)
+{
+    // Over two percent, so that a point between two segments of the table
+    // reads their mean.
+    return (loadedVolts(chemistry, percent + 1.0f) - loadedVolts(chemistry, percent - 1.0f)) / 2.0f;
+}
+
 float BatteryCurve::capacityFactor(Chemistry chemistry, float celsius)
 {
     return chemistry == LithiumIronPhosphate ? interpolate(lithiumCapacity, celsius)

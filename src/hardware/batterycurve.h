@@ -24,6 +24,8 @@ public:
     // The charge that gives this voltage under load (the inverse of
     // loadedVolts), clamped to the curve's ends.
     static float percentAtLoadedVolts(Chemistry chemistry, float volts);
+    // How steep the curve is at this charge: volts for one percent.
+    static float voltsPerPercent(Chemistry chemistry, float percent);
     // Of the rated capacity, what a battery at this temperature delivers.
     static float capacityFactor(Chemistry chemistry, float celsius);
     // How much lower a battery at this temperature stands under the load.

@@ -7,6 +7,19 @@ namespace {
 constexpr double secondsPerHour = 3600.0;
 // Above the warnings by this much, a battery counts as charged again.
 constexpr double rechargedPercent = 10.0;
+// How far a battery's voltage under load may stand off the curve at its
+// temperature: spread between batteries, the converter's error, a temperature
+// read a few degrees off.
+constexpr double voltsUncertainty = 0.02;
+// How much the charge and the rate may drift from the count of the draw in an
+// hour (the draw changes with the screen and the sonar), as variances.
+constexpr double percentDriftPerHour = 1.0;
+constexpr double rateDriftPerHour = 0.05 * 0.05;
+// How far a battery may give more or less than its rating: a fresh one a bit
+// more, an old one much less.
+constexpr double rateFactorVariance = 0.3 * 0.3;
+// A voltage this many standard deviations off the estimate is not noise.
+constexpr double jumpDeviations = 4.0;
 } // namespace
 
 void BatteryEstimator::setChemistry(BatteryCurve::Chemistry chemistry)
@@ -18,13 +31,19 @@ void BatteryEstimator::setChemistry(BatteryCurve::Chemistry chemistry)
     reset();
 }
 
+void BatteryEstimator::setCapacityAh(float ampHours)
+{
+    m_capacityAh = std::clamp(ampHours, minCapacityAh, maxCapacityAh);
+}
+
 void BatteryEstimator::reset()
 {
-    const BatteryCurve::Chemistry chemistry = m_chemistry;
-    const float cutoff = m_cutoffVolts;
-    *this = BatteryEstimator();
-    m_chemistry = chemistry;
-    m_cutoffVolts = cutoff;
+    BatteryEstimator fresh;
+    fresh.m_chemistry = m_chemistry;
+    fresh.m_cutoffVolts = m_cutoffVolts;
+    fresh.m_celsius = m_celsius;
+    fresh.m_capacityAh = m_capacityAh;
+    *this = fresh;
 }
 
 BatteryEstimator::Warning BatteryEstimator::addReading(double seconds, float volts)
@@ -44,26 +63,72 @@ BatteryEstimator::Warning BatteryEstimator::addReading(double seconds, float vol
     return addPoint((m_windowStart + seconds) / 2.0, float(sum / (readingsPerPoint / 2)));
 }
 
+double BatteryEstimator::percentAtVolts(float volts) const
+{
+    return BatteryCurve::percentAtLoadedVolts(
+        m_chemistry, volts + BatteryCurve::coldSagVolts(m_chemistry, m_celsius));
+}
+
+double BatteryEstimator::ratedFallPercentPerHour() const
+{
+    const double ampHours
+        = double(m_capacityAh) * double(BatteryCurve::capacityFactor(m_chemistry, m_celsius));
+    return 100.0 * drawAmps / ampHours;
+}
+
+void BatteryEstimator::start(double seconds, double percent, double percentVariance)
+{
+    m_hasPoint = true;
+    m_lastSeconds = seconds;
+    m_percent = percent;
+    m_rateFactor = 1.0;
+    m_varPercent = percentVariance;
+    m_covariance = 0.0;
+    m_varRate = rateFactorVariance;
+}
+
 BatteryEstimator::Warning BatteryEstimator::addPoint(double seconds, float volts)
 {
-    const double q = BatteryCurve::percentAtLoadedVolts(m_chemistry, volts);
-    if (hasCharge() && std::fabs(q - m_fitted) > jumpPercent)
-        reset();
-    if (!hasCharge())
-        m_firstSeconds = seconds;
-    const double t = (seconds - m_firstSeconds) / secondsPerHour;
-    const double decay = std::exp(-(seconds - m_lastSeconds) / memorySeconds);
-    m_lastSeconds = seconds;
-    m_weight = m_weight * decay + 1.0;
-    m_sumT = m_sumT * decay + t;
-    m_sumQ = m_sumQ * decay + q;
-    m_sumTT = m_sumTT * decay + t * t;
-    m_sumTQ = m_sumTQ * decay + t * q;
-    fit(t);
+    const double measured = percentAtVolts(volts);
+    // The voltage's uncertainty as charge: small where the curve is steep.
+    const double steepness = std::max(
+        double(BatteryCurve::voltsPerPercent(m_chemistry, float(measured))), 1e-4);
+    const double noise = std::pow(voltsUncertainty / steepness, 2.0);
 
-    if (m_fitted > double(lowChargePercent) + rechargedPercent)
+    if (!m_hasPoint) {
+        start(seconds, measured, noise);
+    } else {
+        // Carried forward by the draw.
+        const double hours = (seconds - m_lastSeconds) / secondsPerHour;
+        m_lastSeconds = seconds;
+        const double fall = ratedFallPercentPerHour() * hours;
+        m_percent -= m_rateFactor * fall;
+        m_varPercent += -2.0 * fall * m_covariance + fall * fall * m_varRate
+            + percentDriftPerHour * hours;
+        m_covariance -= fall * m_varRate;
+        m_varRate += rateDriftPerHour * hours;
+
+        // Pulled towards what the voltage reads.
+        const double innovation = measured - m_percent;
+        const double spread = m_varPercent + noise;
+        if (std::fabs(innovation) > jumpPercent
+            && innovation * innovation > jumpDeviations * jumpDeviations * spread) {
+            // Another battery, or this one charged.
+            start(seconds, measured, noise);
+        } else {
+            const double gainPercent = m_varPercent / spread;
+            const double gainRate = m_covariance / spread;
+            m_percent += gainPercent * innovation;
+            m_rateFactor += gainRate * innovation;
+            m_varRate -= gainRate * m_covariance;
+            m_varPercent *= 1.0 - gainPercent;
+            m_covariance *= 1.0 - gainPercent;
+        }
+    }
+
+    if (m_percent > double(lowChargePercent) + rechargedPercent)
         m_warnedCharge = m_warnedTime = false;
-    if (!m_warnedCharge && m_fitted <= double(lowChargePercent)) {
+    if (!m_warnedCharge && m_percent <= double(lowChargePercent)) {
         m_warnedCharge = true;
         return LowCharge;
     }
@@ -74,35 +139,32 @@ BatteryEstimator::Warning BatteryEstimator::addPoint(double seconds, float volts
     return NoWarning;
 }
 
-void BatteryEstimator::fit(double t)
-{
-    const double meanT = m_sumT / m_weight;
-    const double meanQ = m_sumQ / m_weight;
-    const double spread = m_sumTT / m_weight - meanT * meanT;
-    // One reading, or all at one time: no slope yet.
-    const double slope
-        = spread > 1e-12 ? (m_sumTQ / m_weight - meanT * meanQ) / spread : 0.0;
-    m_fitted = meanQ + slope * (t - meanT);
-    m_fallPerHour = -slope;
-}
-
 int BatteryEstimator::percent() const
 {
-    return hasCharge() ? int(std::lround(std::clamp(m_fitted, 0.0, 100.0))) : 0;
+    if (!hasCharge())
+        return 0;
+    double charge = m_percent;
+    if (!m_hasPoint) {
+        // The first minute: the middle reading so far.
+        std::array<float, readingsPerPoint> sorted = m_window;
+        const auto end = sorted.begin() + m_windowCount;
+        std::nth_element(sorted.begin(), sorted.begin() + m_windowCount / 2, end);
+        charge = percentAtVolts(sorted[size_t(m_windowCount / 2)]);
+    }
+    return int(std::lround(std::clamp(charge, 0.0, 100.0)));
 }
 
 bool BatteryEstimator::hasTimeLeft() const
 {
-    return hasCharge() && m_lastSeconds - m_firstSeconds >= firstEstimateSeconds
-        && m_fallPerHour >= slowestFallPercentPerHour;
+    return m_hasPoint && fallPercentPerHour() >= slowestFallPercentPerHour;
 }
 
 int BatteryEstimator::minutesLeft() const
 {
     if (!hasTimeLeft())
         return -1;
-    const double cutoff = BatteryCurve::percentAtLoadedVolts(m_chemistry, m_cutoffVolts);
-    const double hours = std::max(m_fitted - cutoff, 0.0) / m_fallPerHour;
+    const double cutoff = percentAtVolts(m_cutoffVolts);
+    const double hours = std::max(m_percent - cutoff, 0.0) / fallPercentPerHour();
     return int(std::lround(hours * 60.0));
 }
 

@@ -161,3 +161,31 @@ int LIS3MDL::GetAxes(int *xyz)
         xyz[axis] = raw[axis] * sensitivityHundredths[index] / 100;
     return Success;
 }
+
+int LIS3MDL::GetTemperature(float *celsius)
+{
+    if (!celsius)
+        return NullPointer;
+    LIS3MDL_TEMP_EN_t sensor;
+    LIS3MDL_MD_t mode;
+    int result = LIS3MDL_R_TemperatureSensor(&sensor);
+    if (result == Success)
+        result = LIS3MDL_R_SystemOperatingMode(&mode);
+    unsigned char bytes[2];
+    if (result == Success && sensor == LIS3MDL_TEMP_EN_ENABLE)
+        result = LIS3MDL_Get_Temperature(bytes);
+    if (result != Success)
+        return result;
+    if (sensor == LIS3MDL_TEMP_EN_DISABLE)
+        result = LIS3MDL_W_TemperatureSensor(LIS3MDL_TEMP_EN_ENABLE);
+    // Continuous conversion keeps the value fresh; otherwise one conversion
+    // for the next call, after which the chip powers down again.
+    if (result == Success && mode != LIS3MDL_MD_CONTINUOUS)
+        result = LIS3MDL_W_SystemOperatingMode(LIS3MDL_MD_SINGLE);
+    if (result != Success)
+        return result;
+    if (sensor == LIS3MDL_TEMP_EN_DISABLE)
+        return NotMeasuredYet;
+    *celsius = 25.0f + float(short(uint16_t(bytes[0] | bytes[1] << 8))) / 8.0f;
+    return Success;
+}

@@ -5,7 +5,8 @@
 
 // The board's three-axis compass: initialised to power-down at 80 Hz and
 // ±4 gauss, with rate and scale chosen by value and readings in milligauss.
-// Nothing reads it yet: the heading comes from the GPS course.
+// The supply monitor reads its temperature for the battery's; the heading
+// comes from the GPS course.
 class LIS3MDL : public LIS3MDL_Regs
 {
 public:
@@ -45,6 +46,14 @@ public:
     int GetAxesRaw(short *xyz);
     // X, Y, Z in milligauss, truncated toward zero.
     int GetAxes(int *xyz);
+
+    // The chip's own temperature in degrees Celsius: 8 counts a degree, 0
+    // at 25 (typical, untrimmed: a few degrees either way). Switches the
+    // sensor on and, while the chip rests powered down, asks for one
+    // conversion that the next call reads; so the first call, with the
+    // sensor still off, gives NotMeasuredYet.
+    static constexpr int NotMeasuredYet = -1104;
+    int GetTemperature(float *celsius);
 
 private:
     int fullScaleIndex(int *index);

@@ -5,6 +5,9 @@ RegisterFileBus::RegisterFileBus()
     registers[0x0F] = 0x3D; // WHO_AM_I
     registers[0x20] = 0x10; // CTRL_REG1: 10 Hz
     registers[0x22] = 0x03; // CTRL_REG3: power-down
+    // TEMP_OUT: 20 degrees, 8 counts a degree below 25.
+    registers[0x2E] = 0xD8;
+    registers[0x2F] = 0xFF;
 }
 
 int RegisterFileBus::open(unsigned char busNumber, unsigned char deviceAddress)

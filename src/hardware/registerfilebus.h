@@ -15,7 +15,8 @@ class RegisterFileBus : public I2cBus
 public:
     static constexpr int failedTransfer = -5; // -EIO
 
-    // A fresh compass chip: its identity and power-on control registers.
+    // A fresh compass chip: its identity, its power-on control registers and
+    // a chip at 20 degrees.
     RegisterFileBus();
 
     int open(unsigned char bus, unsigned char address) override;

@@ -446,6 +446,35 @@ void UserSettings::setBatteryChemistry(BatteryCurve::Chemistry chemistry)
         emit signalBatteryChemistry(clamped);
 }
 
+void UserSettings::setBatteryCapacityAh(int ampHours)
+{
+    ampHours = qBound(minBatteryCapacityAh, ampHours, maxBatteryCapacityAh);
+    if (ampHours == m_batteryCapacityAh)
+        return;
+    m_batteryCapacityAh = ampHours;
+    if (signalsAllowed())
+        emit signalBatteryCapacityAh(ampHours);
+}
+
+void UserSettings::setBatteryTemperatureAuto(bool on)
+{
+    if (on == m_batteryTemperatureAuto)
+        return;
+    m_batteryTemperatureAuto = on;
+    if (signalsAllowed())
+        emit signalBatteryTemperature(on, m_batteryCelsius);
+}
+
+void UserSettings::setBatteryCelsius(int celsius)
+{
+    celsius = qBound(minBatteryCelsius, celsius, maxBatteryCelsius);
+    if (celsius == m_batteryCelsius)
+        return;
+    m_batteryCelsius = celsius;
+    if (signalsAllowed())
+        emit signalBatteryTemperature(m_batteryTemperatureAuto, celsius);
+}
+
 // Files.
 
 bool UserSettings::save_User()
@@ -526,6 +555,9 @@ void UserSettings::save(QSettings &s) const
     s.setValue(QStringLiteral("keypad_sounds"), m_keypadSound);
     s.setValue(QStringLiteral("battery_cutoff"), m_batteryCutoff);
     s.setValue(QStringLiteral("battery_chemistry"), int(m_batteryChemistry));
+    s.setValue(QStringLiteral("battery_capacity_ah"), m_batteryCapacityAh);
+    s.setValue(QStringLiteral("battery_temperature_auto"), m_batteryTemperatureAuto);
+    s.setValue(QStringLiteral("battery_celsius"), m_batteryCelsius);
     s.sync();
 }
 
@@ -583,6 +615,9 @@ void UserSettings::apply(const QSettings *s)
     setBatteryCutoff(read("battery_cutoff", 9.0f).toFloat());
     setBatteryChemistry(
         BatteryCurve::Chemistry(read("battery_chemistry", int(BatteryCurve::SealedLeadAcid)).toInt()));
+    setBatteryCapacityAh(read("battery_capacity_ah", 7).toInt());
+    setBatteryTemperatureAuto(read("battery_temperature_auto", true).toBool());
+    setBatteryCelsius(read("battery_celsius", 20).toInt());
 }
 
 void UserSettings::emitAllSignals()
@@ -607,5 +642,7 @@ void UserSettings::emitAllSignals()
     emit signalKeypadSound(m_keypadSound);
     emit signalBatteryCutoff(m_batteryCutoff);
     emit signalBatteryChemistry(m_batteryChemistry);
+    emit signalBatteryCapacityAh(m_batteryCapacityAh);
+    emit signalBatteryTemperature(m_batteryTemperatureAuto, m_batteryCelsius);
     emit signalBacklightDimMinutes(m_backlightDimMinutes);
 }

@@ -77,6 +77,12 @@ public:
     // 0: the backlight never dims.
     static constexpr int minBacklightDimMinutes = 0;
     static constexpr int maxBacklightDimMinutes = 60;
+    // The battery's rated capacity, and its temperature when not read from
+    // the unit's own sensor.
+    static constexpr int minBatteryCapacityAh = 1;
+    static constexpr int maxBatteryCapacityAh = 200;
+    static constexpr int minBatteryCelsius = -30;
+    static constexpr int maxBatteryCelsius = 30;
     static constexpr int minLanguage = Language::English;
     static constexpr int maxLanguage = Language::French;
     static constexpr int minLengthUnits = Units::Feet;
@@ -226,6 +232,13 @@ public:
     void setBatteryCutoff(float volts);
     BatteryCurve::Chemistry batteryChemistry() const { return m_batteryChemistry; }
     void setBatteryChemistry(BatteryCurve::Chemistry chemistry);
+    int batteryCapacityAh() const { return m_batteryCapacityAh; }
+    void setBatteryCapacityAh(int ampHours);
+    // "Auto": the temperature inside the unit stands for the battery's.
+    bool batteryTemperatureAuto() const { return m_batteryTemperatureAuto; }
+    void setBatteryTemperatureAuto(bool on);
+    int batteryCelsius() const { return m_batteryCelsius; }
+    void setBatteryCelsius(int celsius);
 
     // False when the file could not be written whole.
     bool save_User();
@@ -258,6 +271,8 @@ signals:
     void signalKeypadSound(bool isKeypadSound);
     void signalBatteryCutoff(float voltage);
     void signalBatteryChemistry(BatteryCurve::Chemistry chemistry);
+    void signalBatteryCapacityAh(int ampHours);
+    void signalBatteryTemperature(bool automatic, int celsius);
     void signalBacklightDimMinutes(int minutes);
     // The screen must be laid out again (a view was shown or hidden).
     void signalLayoutChanged();
@@ -323,6 +338,9 @@ private:
     bool m_keypadSound = true;
     float m_batteryCutoff = 10.0f;
     BatteryCurve::Chemistry m_batteryChemistry = BatteryCurve::SealedLeadAcid;
+    int m_batteryCapacityAh = 7;
+    bool m_batteryTemperatureAuto = true;
+    int m_batteryCelsius = 20;
 };
 
 extern UserSettings _userSettings;

@@ -25,10 +25,12 @@ struct Discharge
     const char *id;
     const char *name;
     HostConverter::Battery battery;
+    // The capacity the angler set; the stand-in's battery holds what its
+    // hours at the unit's draw give.
+    int capacityAh;
     // The worst error of the time left from 80 % down to 10 %, in percent of
     // the true time left, and how far from ten minutes the warning may come:
-    // the goal for a warm lead-acid battery, what the estimate reaches today
-    // for the others (docs/battery.md says why).
+    // what the estimate reaches, a little rounded up (the goal is 10 %).
     double allowedErrorPercent;
     double warningToleranceMinutes;
 };
@@ -49,6 +51,10 @@ protected:
         _userSettings.setSonarMode(SonarProcess::SimulatorOff);
         _userSettings.setBatteryCutoff(cutoffVolts);
         _userSettings.setBatteryChemistry(GetParam().battery.chemistry);
+        _userSettings.setBatteryCapacityAh(GetParam().capacityAh);
+        // The battery's temperature as the angler sets it.
+        _userSettings.setBatteryTemperatureAuto(false);
+        _userSettings.setBatteryCelsius(int(GetParam().battery.celsius));
         adc.setClock([this] { return seconds; });
         adc.slotAppState(AppState::Initialize);
     }
@@ -57,6 +63,9 @@ protected:
         _userSettings.setSonarMode(savedMode);
         _userSettings.setBatteryCutoff(savedCutoff);
         _userSettings.setBatteryChemistry(savedChemistry);
+        _userSettings.setBatteryCapacityAh(savedCapacity);
+        _userSettings.setBatteryTemperatureAuto(savedAuto);
+        _userSettings.setBatteryCelsius(savedCelsius);
     }
 
     void tick()
@@ -89,6 +98,9 @@ protected:
     const SonarProcess::Mode savedMode = _userSettings.sonarMode();
     const float savedCutoff = _userSettings.batteryCutoff();
     const BatteryCurve::Chemistry savedChemistry = _userSettings.batteryChemistry();
+    const int savedCapacity = _userSettings.batteryCapacityAh();
+    const bool savedAuto = _userSettings.batteryTemperatureAuto();
+    const int savedCelsius = _userSettings.batteryCelsius();
     double seconds = 0.0;
     Adc adc;
 };
@@ -143,15 +155,26 @@ std::string dischargeId(const ::testing::TestParamInfo<Discharge> &info)
     return info.param.id;
 }
 
+// Hours from full to empty, warm, of a battery holding this capacity at the
+// unit's draw.
+constexpr double hoursOf(double ampHours)
+{
+    return ampHours / BatteryEstimator::drawAmps;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chemistries, BatteryDischargeTest,
     ::testing::Values(
-        Discharge { "LeadAcidWarm", "lead-acid, 20 C, 8 h",
-                    { BatteryCurve::SealedLeadAcid, 20.0f, 8.0, 100.0f }, 10.0, 1.0 },
-        Discharge { "LeadAcidCold", "lead-acid, -10 C, 8 h warm",
-                    { BatteryCurve::SealedLeadAcid, -10.0f, 8.0, 100.0f }, 40.0, 2.0 },
-        Discharge { "LithiumWarm", "lithium iron phosphate, 20 C, 12 h",
-                    { BatteryCurve::LithiumIronPhosphate, 20.0f, 12.0, 100.0f }, 25.0, 2.0 },
-        Discharge { "LithiumCold", "lithium iron phosphate, -10 C, 12 h warm",
-                    { BatteryCurve::LithiumIronPhosphate, -10.0f, 12.0, 100.0f }, 120.0, 7.5 }),
+        Discharge { "LeadAcidWarm", "lead-acid 7 Ah, 20 C",
+                    { BatteryCurve::SealedLeadAcid, 20.0f, hoursOf(7), 100.0f }, 7, 2.0, 1.0 },
+        Discharge { "LeadAcidCold", "lead-acid 7 Ah, -10 C",
+                    { BatteryCurve::SealedLeadAcid, -10.0f, hoursOf(7), 100.0f }, 7, 3.0, 1.0 },
+        Discharge { "LithiumWarm", "LiFePO4 10 Ah, 20 C",
+                    { BatteryCurve::LithiumIronPhosphate, 20.0f, hoursOf(10), 100.0f }, 10, 5.0, 1.0 },
+        Discharge { "LithiumCold", "LiFePO4 10 Ah, -10 C",
+                    { BatteryCurve::LithiumIronPhosphate, -10.0f, hoursOf(10), 100.0f }, 10, 4.0, 1.0 },
+        Discharge { "LeadAcidAged", "lead-acid set 7 Ah holding 5.6 Ah, 0 C",
+                    { BatteryCurve::SealedLeadAcid, 0.0f, hoursOf(5.6), 100.0f }, 7, 3.0, 1.0 },
+        Discharge { "LithiumAged", "LiFePO4 set 10 Ah holding 8 Ah, 0 C",
+                    { BatteryCurve::LithiumIronPhosphate, 0.0f, hoursOf(8), 100.0f }, 10, 3.0, 1.0 }),
     dischargeId);

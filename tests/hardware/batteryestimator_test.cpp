@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -15,73 +16,103 @@ void minute(BatteryEstimator &estimator, float volts, double &seconds)
 }
 } // namespace
 
-TEST(BatteryEstimator, ChargeComesFromTheChemistrysCurve)
+TEST(BatteryEstimator, ChargeComesFromTheChemistrysCurveAtTheBatterysTemperature)
 {
     struct Case
     {
         BatteryCurve::Chemistry chemistry;
+        float celsius;
         float volts;
         int percent;
     };
     const Case cases[] = {
-        { BatteryCurve::SealedLeadAcid, 12.05f, 50 },
-        { BatteryCurve::SealedLeadAcid, 11.70f, 20 },
-        { BatteryCurve::SealedLeadAcid, 13.80f, 100 }, // on the charger
-        { BatteryCurve::SealedLeadAcid, 10.00f, 0 }, // in the tail under the rated end
-        { BatteryCurve::LithiumIronPhosphate, 13.09f, 50 },
-        { BatteryCurve::LithiumIronPhosphate, 13.05f, 35 }, // the flat middle
-        { BatteryCurve::LithiumIronPhosphate, 12.05f, 3 }, // the knee
+        { BatteryCurve::SealedLeadAcid, 25.0f, 12.05f, 50 },
+        { BatteryCurve::SealedLeadAcid, 25.0f, 11.70f, 20 },
+        { BatteryCurve::SealedLeadAcid, 25.0f, 13.80f, 100 }, // on the charger
+        { BatteryCurve::SealedLeadAcid, 25.0f, 10.00f, 0 }, // in the tail under the rated end
+        { BatteryCurve::SealedLeadAcid, -10.0f, 11.90f, 50 }, // cold: 0.15 V lower
+        { BatteryCurve::LithiumIronPhosphate, 25.0f, 13.09f, 50 },
+        { BatteryCurve::LithiumIronPhosphate, 25.0f, 13.05f, 35 }, // the flat middle
+        { BatteryCurve::LithiumIronPhosphate, 25.0f, 12.05f, 3 }, // the knee
+        { BatteryCurve::LithiumIronPhosphate, -10.0f, 12.99f, 50 }, // cold: 0.1 V lower
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.chemistry << " " << c.volts << " V");
+        SCOPED_TRACE(testing::Message() << c.chemistry << " " << c.celsius << " C " << c.volts << " V");
         BatteryEstimator estimator;
         estimator.setChemistry(c.chemistry);
+        estimator.setCelsius(c.celsius);
         double seconds = 0;
+        EXPECT_FALSE(estimator.hasCharge());
         estimator.addReading(seconds++, c.volts);
-        EXPECT_FALSE(estimator.hasCharge()) << "nothing before a minute's readings";
-        minute(estimator, c.volts, seconds);
-        ASSERT_TRUE(estimator.hasCharge());
+        ASSERT_TRUE(estimator.hasCharge()) << "the voltage alone from the first reading";
         EXPECT_EQ(estimator.percent(), c.percent);
-        EXPECT_EQ(estimator.minutesLeft(), -1) << "one point says nothing of the rate";
+        EXPECT_EQ(estimator.minutesLeft(), -1) << "no time left before a minute's readings";
+        minute(estimator, c.volts, seconds);
+        EXPECT_EQ(estimator.percent(), c.percent);
     }
 }
 
-// A lead-acid battery falling 10 % an hour along its curve, a reading a
-// second: the time left to a 10.5 V cut-off (0 %) is right once the fit has
-// ten minutes; a steady voltage has none.
-TEST(BatteryEstimator, TimeLeftFollowsTheRateOfFall)
+// From the first point on, the time left is the charge above the cut-off at
+// the rate the unit's draw empties a battery of the set capacity; a cold
+// battery holds less of it.
+TEST(BatteryEstimator, FirstTimeLeftComesFromTheCapacityAndTheDraw)
 {
-    BatteryEstimator estimator;
-    estimator.setCutoffVolts(10.5f);
-    double seconds = 0;
-    const auto percentAt = [](double s) { return 80.0 - 10.0 * s / 3600.0; };
-    for (; seconds < 3600.0; ++seconds) {
-        estimator.addReading(
-            seconds, BatteryCurve::loadedVolts(BatteryCurve::SealedLeadAcid, float(percentAt(seconds))));
-        if (seconds < BatteryEstimator::firstEstimateSeconds) {
-            ASSERT_EQ(estimator.minutesLeft(), -1) << seconds;
-            continue;
-        }
-        // The first point is the first minute's middle.
-        if (seconds < BatteryEstimator::firstEstimateSeconds + 90.0)
-            continue;
-        ASSERT_NEAR(estimator.fallPercentPerHour(), 10.0, 0.1) << seconds;
-        ASSERT_NEAR(estimator.minutesLeft(), percentAt(seconds) * 6.0, 2.0) << seconds;
+    struct Case
+    {
+        float celsius;
+        float capacityAh;
+        int minutes;
+    };
+    // 50 % above a cut-off at the rated end (10.5 V, 0 %).
+    const Case cases[] = {
+        { 25.0f, 7.0f, int(std::lround(0.5 * 7.0 / BatteryEstimator::drawAmps * 60.0)) },
+        { 25.0f, 14.0f, int(std::lround(0.5 * 14.0 / BatteryEstimator::drawAmps * 60.0)) },
+        { -10.0f, 7.0f, int(std::lround(0.5 * 7.0 * 0.73 / BatteryEstimator::drawAmps * 60.0)) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.celsius << " C " << c.capacityAh << " Ah");
+        BatteryEstimator estimator;
+        estimator.setCutoffVolts(10.5f - BatteryCurve::coldSagVolts(BatteryCurve::SealedLeadAcid, c.celsius));
+        estimator.setCelsius(c.celsius);
+        estimator.setCapacityAh(c.capacityAh);
+        double seconds = 0;
+        minute(estimator, 12.05f - BatteryCurve::coldSagVolts(BatteryCurve::SealedLeadAcid, c.celsius),
+               seconds);
+        EXPECT_EQ(estimator.percent(), 50);
+        EXPECT_NEAR(estimator.minutesLeft(), c.minutes, 1);
     }
-    EXPECT_NEAR(estimator.minutesLeft(), 7 * 60, 1) << "70 % at 10 % an hour";
+}
 
-    // Resting at one voltage, the fall fades from the fit.
-    const float steady = BatteryCurve::loadedVolts(BatteryCurve::SealedLeadAcid, 70.0f);
-    while (seconds < 8 * 3600.0)
-        minute(estimator, steady, seconds);
-    EXPECT_EQ(estimator.percent(), 70);
-    EXPECT_EQ(estimator.minutesLeft(), -1);
+// A lead-acid battery that falls 30 % slower or faster than its set capacity
+// says (a wrong setting, an old battery): along lead-acid's even slope the
+// voltage tells, and the rate follows within an hour or two.
+TEST(BatteryEstimator, RateFollowsTheVoltageWhereTheCurveIsSteep)
+{
+    const double rated = 100.0 * BatteryEstimator::drawAmps / 7.0;
+    for (const double factor : { 0.7, 1.3 }) {
+        SCOPED_TRACE(factor);
+        BatteryEstimator estimator;
+        estimator.setCutoffVolts(10.5f);
+        estimator.setCelsius(25.0f);
+        const auto percentAt = [&](double s) { return 90.0 - factor * rated * s / 3600.0; };
+        double seconds = 0;
+        for (; seconds < 3 * 3600.0; ++seconds) {
+            estimator.addReading(seconds, BatteryCurve::loadedVolts(BatteryCurve::SealedLeadAcid,
+                                                                    float(percentAt(seconds))));
+        }
+        EXPECT_NEAR(estimator.fallPercentPerHour(), factor * rated, 0.05 * factor * rated);
+        EXPECT_NEAR(estimator.minutesLeft(), percentAt(seconds) / (factor * rated) * 60.0,
+                    0.05 * percentAt(seconds) / (factor * rated) * 60.0);
+    }
 }
 
 TEST(BatteryEstimator, WarnsOnceAt20PercentAndTenMinutesAndAgainAfterACharge)
 {
     BatteryEstimator estimator;
     estimator.setCutoffVolts(10.5f);
+    estimator.setCelsius(25.0f);
+    // A battery that the draw empties at 30 % an hour.
+    estimator.setCapacityAh(float(100.0 * BatteryEstimator::drawAmps / 30.0));
     double seconds = 0;
     // 30 % an hour from 40 %: 20 % after 40 minutes, ten minutes left at 5 %.
     const auto voltsAt = [](double percent) {
@@ -109,6 +140,7 @@ TEST(BatteryEstimator, WarnsOnceAt20PercentAndTenMinutesAndAgainAfterACharge)
 TEST(BatteryEstimator, AnotherChemistryStartsAgain)
 {
     BatteryEstimator estimator;
+    estimator.setCelsius(25.0f);
     double seconds = 0;
     minute(estimator, 13.09f, seconds);
     EXPECT_EQ(estimator.percent(), 100) << "a lithium battery is above lead-acid's curve";

@@ -370,3 +370,36 @@ TEST(Compass, AxesInMilligaussTruncateTowardZero)
         }
     }
 }
+
+// The battery's "Auto" temperature: the first read switches the sensor on and
+// asks for a conversion; later reads give 8 counts a degree around 25.
+TEST(Compass, TemperatureIsMeasuredOnDemandAndReadNextTime)
+{
+    Compass compass;
+    ASSERT_TRUE(compass.chip->isInitalized());
+    float celsius = -99.0f;
+    EXPECT_EQ(compass.chip->GetTemperature(&celsius), LIS3MDL::NotMeasuredYet);
+    EXPECT_EQ(celsius, -99.0f);
+    EXPECT_EQ(compass.reg(Regs::CTRL_REG1) & 0x80, 0x80) << "sensor on";
+    EXPECT_EQ(compass.reg(Regs::CTRL_REG3) & 0x03, Regs::LIS3MDL_MD_SINGLE) << "one conversion";
+
+    const std::pair<int, float> cases[] = { { -40, 20.0f }, { 0, 25.0f }, { 4, 25.5f },
+                                            { -280, -10.0f }, { 80, 35.0f } };
+    for (const auto &c : cases) {
+        compass.bus->registers[Regs::TEMP_OUT_L] = uint8_t(c.first & 0xFF);
+        compass.bus->registers[Regs::TEMP_OUT_L + 1] = uint8_t((c.first >> 8) & 0xFF);
+        compass.bus->registers[Regs::CTRL_REG3] = Regs::LIS3MDL_MD_POWER_DOWN_2;
+        ASSERT_EQ(compass.chip->GetTemperature(&celsius), 0);
+        EXPECT_EQ(celsius, c.second) << c.first;
+        EXPECT_EQ(compass.reg(Regs::CTRL_REG3) & 0x03, Regs::LIS3MDL_MD_SINGLE)
+            << "the next conversion asked for";
+    }
+    // Converting all the time anyway: left so.
+    compass.chip->Enable();
+    ASSERT_EQ(compass.chip->GetTemperature(&celsius), 0);
+    EXPECT_EQ(compass.reg(Regs::CTRL_REG3) & 0x03, Regs::LIS3MDL_MD_CONTINUOUS);
+
+    Compass broken([](RegisterFileBus &bus) { bus.failingRegister = Regs::TEMP_OUT_L; });
+    broken.chip->GetTemperature(&celsius);
+    EXPECT_EQ(broken.chip->GetTemperature(&celsius), RegisterFileBus::failedTransfer);
+}

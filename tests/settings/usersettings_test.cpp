@@ -85,6 +85,9 @@ void expectDefaults(const UserSettings &s)
     EXPECT_TRUE(s.keypadSound());
     EXPECT_FLOAT_EQ(s.batteryCutoff(), 9.0f);
     EXPECT_EQ(s.batteryChemistry(), BatteryCurve::SealedLeadAcid);
+    EXPECT_EQ(s.batteryCapacityAh(), 7);
+    EXPECT_TRUE(s.batteryTemperatureAuto());
+    EXPECT_EQ(s.batteryCelsius(), 20);
     EXPECT_EQ(s.backlightDimMinutes(), 0) << "the backlight does not dim unless asked";
 }
 
@@ -130,6 +133,9 @@ void changeEverything(UserSettings &s)
     s.setKeypadSound(false);
     s.setBatteryCutoff(10.5f);
     s.setBatteryChemistry(BatteryCurve::LithiumIronPhosphate);
+    s.setBatteryCapacityAh(12);
+    s.setBatteryTemperatureAuto(false);
+    s.setBatteryCelsius(-10);
     s.setBacklightDimMinutes(5);
     // Last: the unit also limits the offset and the dynamic range.
     s.setLengthUnits(Units::Meters);
@@ -179,6 +185,9 @@ void expectEverythingChanged(const UserSettings &s)
     EXPECT_FALSE(s.keypadSound());
     EXPECT_FLOAT_EQ(s.batteryCutoff(), 10.5f);
     EXPECT_EQ(s.batteryChemistry(), BatteryCurve::LithiumIronPhosphate);
+    EXPECT_EQ(s.batteryCapacityAh(), 12);
+    EXPECT_FALSE(s.batteryTemperatureAuto());
+    EXPECT_EQ(s.batteryCelsius(), -10);
     EXPECT_EQ(s.backlightDimMinutes(), 5);
 }
 } // namespace
@@ -346,6 +355,15 @@ TEST_F(UserSettingsTest, SettersClampIntoTheirRanges)
         { "chemistry -1",
           [](UserSettings &s) { s.setBatteryChemistry(BatteryCurve::Chemistry(-1)); },
           [](const UserSettings &s) { return s.batteryChemistry(); }, BatteryCurve::SealedLeadAcid },
+        { "capacity 0 Ah", [](UserSettings &s) { s.setBatteryCapacityAh(0); },
+          [](const UserSettings &s) { return s.batteryCapacityAh(); },
+          UserSettings::minBatteryCapacityAh },
+        { "capacity 500 Ah", [](UserSettings &s) { s.setBatteryCapacityAh(500); },
+          [](const UserSettings &s) { return s.batteryCapacityAh(); },
+          UserSettings::maxBatteryCapacityAh },
+        { "battery at -40 C", [](UserSettings &s) { s.setBatteryCelsius(-40); },
+          [](const UserSettings &s) { return s.batteryCelsius(); },
+          UserSettings::minBatteryCelsius },
         { "dim after 90 min", [](UserSettings &s) { s.setBacklightDimMinutes(90); },
           [](const UserSettings &s) { return s.backlightDimMinutes(); },
           UserSettings::maxBacklightDimMinutes },
@@ -406,6 +424,10 @@ TEST_F(UserSettingsTest, ChangeSignalsOnlyOnARealChange)
           QVariant::fromValue(BatteryCurve::LithiumIronPhosphate) },
         { SIGNAL(signalBacklightDimMinutes(int)),
           [](UserSettings &s) { s.setBacklightDimMinutes(2); }, 2 },
+        { SIGNAL(signalBatteryCapacityAh(int)),
+          [](UserSettings &s) { s.setBatteryCapacityAh(12); }, 12 },
+        { SIGNAL(signalBatteryTemperature(bool,int)),
+          [](UserSettings &s) { s.setBatteryTemperatureAuto(false); }, false },
         { SIGNAL(signalTransducerDepthOffset(float)),
           [](UserSettings &s) { s.setTransducerDepthOffsetCentimeters(45.0f); }, 0.45f },
         { SIGNAL(signalTransducerBeamWidth(float)),
@@ -624,11 +646,14 @@ TEST_F(UserSettingsTest, FileHoldsEveryKeyWithItsType)
 {
     settings.save_Auto();
     const QSettings file(UserSettings::organisation, UserSettings::autoApplication);
-    EXPECT_EQ(file.allKeys().size(), 13 + UserSettings::ViewCount + 6 + 7 + 12);
+    EXPECT_EQ(file.allKeys().size(), 13 + UserSettings::ViewCount + 6 + 7 + 15);
     EXPECT_EQ(file.value(QStringLiteral("saved_route_name")).userType(), QMetaType::QString);
     EXPECT_FLOAT_EQ(file.value(QStringLiteral("battery_cutoff")).toFloat(), 10.0f);
     EXPECT_EQ(file.value(QStringLiteral("battery_chemistry")).toInt(), BatteryCurve::SealedLeadAcid);
     EXPECT_EQ(file.value(QStringLiteral("backlight_dim_minutes")).toInt(), 0);
+    EXPECT_EQ(file.value(QStringLiteral("battery_capacity_ah")).toInt(), 7);
+    EXPECT_EQ(file.value(QStringLiteral("battery_temperature_auto")).toString(), QStringLiteral("true"));
+    EXPECT_EQ(file.value(QStringLiteral("battery_celsius")).toInt(), 20);
     EXPECT_EQ(file.value(QStringLiteral("show_map_only")).toString(), QStringLiteral("false"));
 }
 
