@@ -51,6 +51,11 @@ int main(int argc, char *argv[])
 {
     SoftwareRenderer::avoidRasterizerThreads();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+    // The chart engine draws in a context of its own whose frames the chart
+    // widget shows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Before the application: its shared context is made in this format.
+    QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
     QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
@@ -87,7 +92,6 @@ int main(int argc, char *argv[])
                      &AppState::slotStopRequested);
 
     _AppState.setAppState(AppState::Booting);
-    QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
     _systemColors.slotSystemColors(LColors::Light);
 
     MainWindow *mainWindow = _mainWindow();
