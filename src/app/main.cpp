@@ -40,7 +40,9 @@ QSurfaceFormat panelSurfaceFormat()
     format.setRedBufferSize(8);
     format.setGreenBufferSize(8);
     format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(8);
+    // No alpha: nothing shows behind the panel's one window, and a display's
+    // primary plane may take opaque pixels only (the twin's refuses the mode).
+    format.setAlphaBufferSize(0);
     format.setSwapInterval(20);
     format.setSamples(0);
     return format;
