@@ -53,7 +53,8 @@ t_base=$(since "$t0")
 # The system with the package installed as a user would, and the twin's own
 # stand-ins for what the emulated machine lacks.
 twin_files=$(cd "$TWIN" && find provision.sh spidev-cuse.cpp guest -type f | sort)
-frontend=("$ROOT/src/sonar/emulatedfrontend.cpp" "$ROOT/src/sonar/emulatedfrontend.h" "$ROOT/src/sonar/spitransport.h")
+frontend=("$ROOT/src/sonar/emulatedfrontend.cpp" "$ROOT/src/sonar/emulatedfrontend.h" "$ROOT/src/sonar/spitransport.h"
+          "$ROOT/src/sonar/lakemodel.cpp" "$ROOT/src/sonar/lakemodel.h")
 system=$CACHE/system-$(cd "$TWIN" && key "$base/done" "$package" "${frontend[@]}" $twin_files <(echo "$twin_files"))
 if [ ! -f "$system/done" ]; then
     echo "Installing $(basename "$package") into the system in $system"
@@ -70,9 +71,12 @@ if [ ! -f "$system/done" ]; then
         > "$tree/tmp/twin/i2c-stub/i2c-stub.c"
     echo 'obj-m := i2c-stub.o' > "$tree/tmp/twin/i2c-stub/Makefile"
     cp "$TWIN/provision.sh" "$tree/tmp/twin/"
-    # The sonar front-end's CUSE server, with the application's own emulator.
-    "${NICE[@]}" arm-linux-gnueabihf-g++ -O2 -std=c++17 -D_FILE_OFFSET_BITS=64 -I "$ROOT/src" \
-        "$TWIN/spidev-cuse.cpp" "$ROOT/src/sonar/emulatedfrontend.cpp" -lfuse3 -lpthread \
+    # The sonar front-end's CUSE server, with the application's own emulator
+    # and the lake model it sounds (Qt Core: the image has it for the unit).
+    # shellcheck disable=SC2046
+    "${NICE[@]}" arm-linux-gnueabihf-g++ -O2 -std=c++17 -fPIC -D_FILE_OFFSET_BITS=64 -I "$ROOT/src" \
+        "$TWIN/spidev-cuse.cpp" "$ROOT/src/sonar/emulatedfrontend.cpp" "$ROOT/src/sonar/lakemodel.cpp" \
+        $(arm-linux-gnueabihf-pkg-config --cflags --libs Qt5Core) -lfuse3 -lpthread \
         -o "$tree/usr/local/sbin/twin-spidev"
     # Maintainer scripts need /proc, /sys and /dev: mounted in a private
     # mount namespace, never on this machine.

@@ -47,7 +47,9 @@ QSurfaceFormat panelSurfaceFormat()
     format.setRedBufferSize(8);
     format.setGreenBufferSize(8);
     format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(8);
+    // No alpha: nothing shows behind the panel's one window, and a display's
+    // primary plane may take opaque pixels only (the twin's refuses the mode).
+    format.setAlphaBufferSize(0);
     format.setSwapInterval(20);
     format.setSamples(0);
     return format;
@@ -61,6 +63,11 @@ int main(int argc, char *argv[])
     mallopt(M_ARENA_MAX, 2);
     SoftwareRenderer::avoidRasterizerThreads();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+    // The chart engine draws in a context of its own whose frames the chart
+    // widget shows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Before the application: its shared context is made in this format.
+    QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
     QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
@@ -97,7 +104,6 @@ int main(int argc, char *argv[])
                      &AppState::slotStopRequested);
 
     _AppState.setAppState(AppState::Booting);
-    QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
     _systemColors.slotSystemColors(LColors::Light);
 
     MainWindow *mainWindow = _mainWindow();

@@ -6,7 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-Background::Background(QWindow *window, GLView *parent)
+Background::Background(QWidget *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(false);

@@ -7,7 +7,7 @@
 class Background : public SonarView
 {
 public:
-    Background(QWindow *window, GLView *parent);
+    Background(QWidget *window, GLView *parent);
 
     void setBackgroundColorId(int id) override;
     void setBackColor(const QColor &color) override;

@@ -12,7 +12,7 @@ class WaterTempNumber;
 class Chart : public SonarView
 {
 public:
-    Chart(QWindow *window, GLView *parent);
+    Chart(QWidget *window, GLView *parent);
 
     Plot *plot() const { return m_plot; }
     RangeScale *rangeScale() const { return m_rangeScale; }

@@ -3,7 +3,7 @@
 #include "depthnumber.h"
 #include "flasher.h"
 
-DepthLegend::DepthLegend(QWindow *window, GLView *parent)
+DepthLegend::DepthLegend(QWidget *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(true);

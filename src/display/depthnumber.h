@@ -13,7 +13,7 @@ class DepthNumber : public SonarView
 public:
     static constexpr int maxTextLength = 10;
 
-    DepthNumber(QWindow *window, GLView *parent);
+    DepthNumber(QWidget *window, GLView *parent);
 
     void setAntialiased(bool on) override;
     void setFont(const QFont &font) override;

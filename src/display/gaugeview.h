@@ -9,7 +9,7 @@
 class GaugeView : public GLView
 {
 public:
-    GaugeView(QWindow *window, GLView *parent);
+    GaugeView(QWidget *window, GLView *parent);
 
     void addChild(GLView *child) override;
     void insertChild(GLView *child, int index) override;

@@ -2,7 +2,7 @@
 
 #include <QImageReader>
 
-GLImageView::GLImageView(QWindow *window, GLView *parent)
+GLImageView::GLImageView(QWidget *window, GLView *parent)
     : GLView(window, parent)
 {
 }

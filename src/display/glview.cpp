@@ -7,7 +7,7 @@
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 #include <QPainter>
-#include <QWindow>
+#include <QWidget>
 
 #include <cmath>
 
@@ -33,7 +33,7 @@ int np2Side(int side)
 }
 } // namespace
 
-GLView::GLView(QWindow *window, GLView *parent)
+GLView::GLView(QWidget *window, GLView *parent)
     : m_window(window)
     , m_parent(parent)
 {

@@ -3,9 +3,9 @@
 #include "pingbuffertexture.h"
 
 #include <QOpenGLShaderProgram>
-#include <QWindow>
+#include <QWidget>
 
-Plot::Plot(QWindow *window, GLView *parent)
+Plot::Plot(QWidget *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(false);

@@ -2,7 +2,7 @@
 
 #include <QImageReader>
 
-SonarImage::SonarImage(QWindow *window, GLView *parent)
+SonarImage::SonarImage(QWidget *window, GLView *parent)
     : SonarView(window, parent)
 {
 }

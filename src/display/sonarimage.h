@@ -9,7 +9,7 @@
 class SonarImage : public SonarView
 {
 public:
-    SonarImage(QWindow *window, GLView *parent);
+    SonarImage(QWidget *window, GLView *parent);
 
     void setImage(const QImage &image);
     void setImage(const QString &path);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-SonarView::SonarView(QWindow *window, GLView *parent)
+SonarView::SonarView(QWidget *window, GLView *parent)
     : GLView(window, parent)
 {
 }

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QOpenGLTexture>
 #include <QPainter>
-#include <QWindow>
+#include <QWidget>
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ bool changed(float a, float b)
 }
 } // namespace
 
-ZoomBar::ZoomBar(QWindow *window, GLView *parent)
+ZoomBar::ZoomBar(QWidget *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(true);

@@ -8,7 +8,7 @@
 class ZoomBar : public SonarView
 {
 public:
-    ZoomBar(QWindow *window, GLView *parent);
+    ZoomBar(QWidget *window, GLView *parent);
 
     void setViewDepth(float depth) override;
     void setViewRange(float range) override;

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QWindow>
+#include <QWidget>
 
 #include <cmath>
 
@@ -36,7 +36,7 @@ class GaugesTest : public ::testing::Test
 {
 protected:
     void SetUp() override { window.setGeometry(0, 0, 800, 480); }
-    QWindow window;
+    QWidget window;
 };
 
 } // namespace

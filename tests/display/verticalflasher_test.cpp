@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QWindow>
+#include <QWidget>
 
 TEST(ZoomBar, RowsWithAndWithoutRoomForLabels)
 {
@@ -87,7 +87,7 @@ TEST(ZoomBar, WritesTheWindowEdgesExactly)
 class VerticalFlasherTest : public ::testing::Test
 {
 protected:
-    QWindow window;
+    QWidget window;
 };
 
 TEST_F(VerticalFlasherTest, KeepsItsPanelPixelSizesWhateverTheWindowWidth)

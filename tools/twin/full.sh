@@ -81,9 +81,11 @@ sleep 1.5; key_press f5; wait "$reader"
 [ "$(tail -1 "$run/keys.txt")" -gt 0 ] && pass "a key from the host arrives as input events on $(head -1 "$run/keys.txt")" \
     || echo "FAIL: no key events from the keyboard ($(head -1 "$run/keys.txt"))"
 # The unit's user through polkit: the console stopped; nobody else sets the time.
-agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service && systemctl is-active serial-getty@ttyS3.service' \
-    | grep -qx inactive && pass "the unit's user stops the serial console through polkit" \
-    || echo "FAIL: the unit's user cannot stop the serial console: $(agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service' 2>&1 | tail -2)"
+# (The agent returns the command's status: "is-active" fails for a stopped unit.)
+stop_output=$(agent 'runuser -u ordo-gps -- systemctl stop serial-getty@ttyS3.service \
+                     && ! systemctl is-active --quiet serial-getty@ttyS3.service' 2>&1) \
+    && pass "the unit's user stops the serial console through polkit" \
+    || echo "FAIL: the unit's user cannot stop the serial console: $(tail -2 <<<"$stop_output")"
 agent 'runuser -u nobody -- timedatectl set-time "2030-01-01 00:00:00"' >/dev/null 2>&1 \
     && echo "FAIL: another user sets the clock" || pass "no other user sets the clock"
 # The unit's user sets the clock through timedated (to the guest's own time).
@@ -143,7 +145,7 @@ pass "sonar on screen $t_sonar s after power-on ($(since "$t_accept") s after th
 wait_for 120 lake_and_shore || fail "the chart did not show the lake and its shore"
 keep_shot sonar-and-chart
 pass "the chart beside the sonar"
-agent 'systemctl is-active serial-getty@ttyS3.service' | grep -qx inactive \
+agent '! systemctl is-active --quiet serial-getty@ttyS3.service' >/dev/null \
     || fail "the serial console on ttyS3 still runs"
 pass "the unit stopped the serial console through polkit"
 
