@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QWindow>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -57,7 +57,7 @@ struct Scene
     }
 
     OffscreenGL gl;
-    QWindow window;
+    QWidget window;
     PingBufferQueue queue { 810 };
     std::unique_ptr<SonarViews> views;
     SonarFrameValues values;

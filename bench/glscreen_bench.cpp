@@ -16,7 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QWindow>
+#include <QWidget>
 
 #include <ctime>
 #include <memory>
@@ -70,7 +70,7 @@ struct Screen
     }
 
     OffscreenGL gl;
-    QWindow window;
+    QWidget window;
     PingBufferQueue queue { 810 };
     std::unique_ptr<SonarViews> views;
     std::unique_ptr<Gauges> gauges;

@@ -67,8 +67,10 @@ void LGraphicContext3D::bindBackBuffer()
     }
     // The back buffer is the render thread's alone: no lock while it is made.
     std::unique_ptr<QOpenGLFramebufferObject> &buffer = m_buffers[back];
+    // The tilted chart's relief hides what lies behind it with the depth test.
     if (!buffer || buffer->size() != size)
-        buffer = std::make_unique<QOpenGLFramebufferObject>(size);
+        buffer = std::make_unique<QOpenGLFramebufferObject>(
+            size, QOpenGLFramebufferObject::CombinedDepthStencil);
     buffer->bind();
 }
 
