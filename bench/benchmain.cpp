@@ -3,11 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-// GL and widget benchmarks need a widget application (under xvfb-run), the
-// others a core one.
+// GL benchmarks need a GUI application, widget benchmarks a widget one (both
+// under xvfb-run), the others a core one.
 #if defined(ORDO_BENCH_WIDGETS)
 #include <QApplication>
 using Application = QApplication;
+#elif defined(ORDO_BENCH_GL)
+#include <QGuiApplication>
+using Application = QGuiApplication;
 #else
 #include <QCoreApplication>
 using Application = QCoreApplication;

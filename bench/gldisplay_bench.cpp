@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -57,7 +57,7 @@ struct Scene
     }
 
     OffscreenGL gl;
-    QWidget window;
+    QWindow window;
     PingBufferQueue queue { 810 };
     std::unique_ptr<SonarViews> views;
     SonarFrameValues values;

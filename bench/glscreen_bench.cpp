@@ -16,7 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QWidget>
+#include <QWindow>
 
 #include <ctime>
 #include <memory>
@@ -70,7 +70,7 @@ struct Screen
     }
 
     OffscreenGL gl;
-    QWidget window;
+    QWindow window;
     PingBufferQueue queue { 810 };
     std::unique_ptr<SonarViews> views;
     std::unique_ptr<Gauges> gauges;

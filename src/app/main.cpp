@@ -63,11 +63,6 @@ int main(int argc, char *argv[])
     mallopt(M_ARENA_MAX, 2);
     SoftwareRenderer::avoidRasterizerThreads();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
-    // The chart engine draws in a context of its own whose frames the chart
-    // widget shows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // Before the application: its shared context is made in this format.
-    QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordo GPS"));
     QApplication::setApplicationVersion(QStringLiteral("21.01.18.15.00"));
@@ -104,6 +99,7 @@ int main(int argc, char *argv[])
                      &AppState::slotStopRequested);
 
     _AppState.setAppState(AppState::Booting);
+    QSurfaceFormat::setDefaultFormat(panelSurfaceFormat());
     _systemColors.slotSystemColors(LColors::Light);
 
     MainWindow *mainWindow = _mainWindow();

@@ -38,7 +38,8 @@ MainWindow *_mainWindow()
 
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     : QWidget(parent, f)
-    , m_sonarGLWindow(new SonarGLWindow(this))
+    , m_sonarGLWindow(new SonarGLWindow)
+    , m_sonarWidget(QWidget::createWindowContainer(m_sonarGLWindow, this))
     , m_mapSystem(new MapSystem(this))
     , m_recorder(new SonarRecorder(&_sonarSystem, nullptr, this))
     , m_recordingMark(new RecordingMark)
@@ -46,7 +47,11 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
 {
     setObjectName(QStringLiteral("Main Window"));
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
-    m_sonarGLWindow->setObjectName(QStringLiteral("sonar_window"));
+    m_sonarGLWindow->setHostWidget(m_sonarWidget);
+    m_sonarWidget->setObjectName(QStringLiteral("sonar_window"));
+    m_sonarWidget->setGeometry(QRect(QPoint(0, 0), Lcd::size()));
+    // Keys stay with the main window; the sonar window only draws.
+    m_sonarWidget->setFocusPolicy(Qt::NoFocus);
     m_mapSystem->initialize(this);
     m_recordingMark->attach(this);
     // The layout manager outlives this window (tests build several): it holds
@@ -54,7 +59,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
     QPointer<LChartViewer> chart = m_mapSystem->chartViewer();
     QPointer<SonarGLWindow> sonar = m_sonarGLWindow;
     LayoutManager::SplitTargets targets;
-    targets.sonarContainer = m_sonarGLWindow;
+    targets.sonarContainer = m_sonarWidget;
     targets.setSonarLayoutDirty = [sonar] {
         if (sonar)
             sonar->setLayoutDirty();
@@ -71,11 +76,6 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags f)
         delete m_mapSystem;
         m_mapSystem = nullptr;
     });
-}
-
-QWidget *MainWindow::sonarWindow() const
-{
-    return m_sonarGLWindow;
 }
 
 void MainWindow::connectSlots()

@@ -31,8 +31,8 @@ public:
     bool systemKeyReleaseEvent(QKeyEvent *event);
     void powerDownEvent(QKeyEvent *event);
 
-    // The sonar picture ("sonar_window"), as a widget and as itself.
-    QWidget *sonarWindow() const;
+    // The container of the sonar window ("sonar_window") and the window.
+    QWidget *sonarWindow() const { return m_sonarWidget; }
     SonarGLWindow *glWindow() const { return m_sonarGLWindow; }
     // The chart plotter; null once the application quits.
     MapSystem *mapSystem() const { return m_mapSystem; }
@@ -76,6 +76,7 @@ private:
     void slotRecordingStopped(int reason);
 
     SonarGLWindow *m_sonarGLWindow;
+    QWidget *m_sonarWidget;
     MapSystem *m_mapSystem;
     SonarRecorder *m_recorder;
     RecordingMark *m_recordingMark;

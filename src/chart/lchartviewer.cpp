@@ -2,15 +2,17 @@
 
 #include "chartsettingsmanager.h"
 #include "lcartridgemanager.h"
-#include "lchartframeview.h"
 #include "lchartviewcamera.h"
 #include "lgraphiccontext3d.h"
 #include "maplayermanager.h"
 #include "platform/shellrunner.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <new>
 
@@ -39,10 +41,16 @@ LChartViewer::~LChartViewer()
 
 void LChartViewer::initialGl()
 {
-    m_context = new LGraphicContext3D(this);
-    m_frameView = new LChartFrameView(m_context, this);
-    m_frameView->setObjectName(QStringLiteral("Map GL view"));
-    m_frameView->setGeometry(0, 0, 1024, 512);
+    m_glWindow = new QWindow;
+    m_glWindow->setObjectName(QStringLiteral("Map GL window"));
+    m_glWindow->setSurfaceType(QSurface::OpenGLSurface);
+    m_glWindow->installEventFilter(this);
+    m_glWindow->create();
+    m_context = new LGraphicContext3D(m_glWindow, this);
+    // The container owns the window from here on.
+    m_container = QWidget::createWindowContainer(m_glWindow, this);
+    m_container->setFocusPolicy(Qt::NoFocus);
+    m_container->setGeometry(0, 0, 1024, 512);
     if (m_context->isValid())
         InitContext(m_context);
 }
@@ -58,6 +66,25 @@ void LChartViewer::createViewerBuffer()
         return;
     m_viewerSize = 32 * pixels;
     m_bufferSize = 16 * pixels;
+}
+
+bool LChartViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    // An X server hands keys to the window under the pointer; the keys
+    // belong to the main window.
+    if (watched == m_glWindow
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        if (QWidget *top = window(); top && top != this)
+            QCoreApplication::sendEvent(top, event);
+        return true;
+    }
+    // Windows moving over the chart (the cursor, the boat) uncover parts of
+    // it that only a new frame paints again.
+    if (watched == m_glWindow && event->type() == QEvent::Expose && m_running) {
+        const navsdk::MapContext view = GetMapContext();
+        Resize(view.GetWidth(), view.GetHeight());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LChartViewer::slotAppState(AppState::RunState state)
@@ -106,14 +133,14 @@ void LChartViewer::showMap(const QRect &rect)
     }
     const int width = rect.right() - rect.left() + 1;
     if (width != m_width) {
-        m_frameView->setGeometry(0, 0, width, rect.height());
+        m_container->setGeometry(0, 0, width, rect.height());
         setGeometry(rect);
         // Narrowing waits for the layout to settle, so the chart never
         // draws into a window already taken from it.
         if (m_running && width < m_width)
             QTimer::singleShot(narrowingResizeDelayMs, this, &LChartViewer::resizeChartViewer);
         else
-            resizeView(width, rect.height());
+            Resize(width, rect.height());
         m_width = width;
     }
     emit signalViewerGeometryUpdated(rect);
@@ -130,19 +157,13 @@ void LChartViewer::startChartViewer()
         m_running = true;
         emit viewerState(true);
     }
-    resizeView(width(), height());
+    Resize(width(), height());
 }
 
 void LChartViewer::resizeChartViewer()
 {
     if (m_running)
-        resizeView(width(), height());
-}
-
-void LChartViewer::resizeView(int width, int height)
-{
-    m_context->setFrameSize(QSize(width, height));
-    Resize(width, height);
+        Resize(width(), height());
 }
 
 void LChartViewer::stop()

@@ -12,11 +12,11 @@
 class ChartSettingsManager;
 class LCartridgeManager;
 class LChartViewCamera;
-class LChartFrameView;
 class LGraphicContext3D;
 class MapLayerManager;
+class QWindow;
 
-// The chart beside the sonar: a widget showing the engine's frames. The
+// The chart beside the sonar: a widget hosting the engine's GL window. The
 // engine draws on its own render thread, which also calls the overlay
 // callbacks and FrameEnd; signalViewerFrameUpdated reaches GUI objects queued.
 // The viewer starts only once the unit runs, and stops when destroyed.
@@ -40,7 +40,8 @@ public:
     bool isRunning() const { return m_running; }
     bool isStartPending() const { return m_startPending; }
     int appliedWidth() const { return m_width; }
-    LChartFrameView *frameView() const { return m_frameView; }
+    QWindow *glWindow() const { return m_glWindow; }
+    QWidget *glContainer() const { return m_container; }
     LChartViewCamera *camera() const { return m_camera.get(); }
     ChartSettingsManager *settingsManager() const { return m_settingsManager; }
     size_t viewerBufferSize() const { return m_bufferSize; }
@@ -57,6 +58,7 @@ public slots:
     void resizeChartViewer();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void FrameEnd() override;
     void AnimationFinished() override;
     bool RenderExternalLayerGroup(navsdk::EExtLayerGroup group, const navsdk::MapContext &context,
@@ -73,15 +75,14 @@ protected:
 
 private:
     void initialGl();
-    // The engine's view and the frames it draws follow the widget's size.
-    void resizeView(int width, int height);
     void createViewerBuffer();
     void scheduleStart();
     void stop();
 
     MapLayerManager *m_layerManager;
-    LGraphicContext3D *m_context = nullptr; // a child
-    LChartFrameView *m_frameView = nullptr; // a child
+    QWindow *m_glWindow = nullptr;
+    QWidget *m_container = nullptr;
+    LGraphicContext3D *m_context = nullptr;
     std::unique_ptr<char[]> m_buffer;
     size_t m_viewerSize = 0;
     size_t m_bufferSize = 0;

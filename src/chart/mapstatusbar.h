@@ -94,6 +94,7 @@ public slots:
 
 protected:
     void draw(QPainter &painter) const override;
+    bool isShaped() const override { return false; }
 
 private:
     bool isMessageShowing() const;

@@ -1,15 +1,16 @@
 #include "overlaywindow.h"
 
-#include <QImage>
+#include <QBitmap>
 #include <QPainter>
+#include <QRegion>
+#include <QWidget>
 
 QWidget *OverlayWindow::embed(QWidget *parent, const QString &objectName)
 {
-    setParent(parent);
-    setObjectName(objectName);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_container = this;
+    m_container = QWidget::createWindowContainer(this, parent);
+    m_container->setObjectName(objectName);
+    m_container->setFocusPolicy(Qt::NoFocus);
+    m_container->setAttribute(Qt::WA_TransparentForMouseEvents);
     return m_container;
 }
 
@@ -24,11 +25,26 @@ QImage OverlayWindow::render() const
 
 void OverlayWindow::refresh()
 {
+    if (isShaped() && !size().isEmpty()) {
+        const QImage picture = render();
+        QRegion shape(QBitmap::fromImage(picture.createAlphaMask()));
+        // A window with an empty shape would show whole on some servers.
+        setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    }
     update();
 }
 
 void OverlayWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(QPoint(), size()), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     draw(painter);
+}
+
+void OverlayWindow::resizeEvent(QResizeEvent *event)
+{
+    QRasterWindow::resizeEvent(event);
+    refresh();
 }

@@ -1,30 +1,35 @@
 #pragma once
 
-#include <QWidget>
+#include <QRasterWindow>
 
-// A small picture drawn over the chart or the sonar. It is a plain widget
-// inside the main window, so everything it leaves transparent shows what
-// lies beneath.
-class OverlayWindow : public QWidget
+class QWidget;
+
+// A small window drawn over the chart's GL window. Native child windows
+// cannot blend with their siblings without a compositor, so the window is
+// shaped to what it draws: everything outside the drawing shows the chart.
+class OverlayWindow : public QRasterWindow
 {
     Q_OBJECT
 public:
     OverlayWindow() = default;
 
-    // Puts the picture inside parent, which owns it from then on.
+    // Wraps the window in a container widget inside parent; the container
+    // owns the window from then on.
     QWidget *embed(QWidget *parent, const QString &objectName);
-    // The embedded picture; null before it is embedded.
     QWidget *container() const { return m_container; }
 
-    // Draws the content again.
+    // Draws the window's content again and fits its shape to it.
     void refresh();
-    // The picture as drawn, transparent where what lies beneath shows through.
+    // The picture as drawn, transparent where the chart shows through.
     QImage render() const;
 
 protected:
-    // Draws the content on a transparent background of the widget's size.
+    // Draws the content on a transparent background of the window's size.
     virtual void draw(QPainter &painter) const = 0;
+    // Opaque windows (a bar) skip the shaping.
+    virtual bool isShaped() const { return true; }
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *m_container = nullptr;

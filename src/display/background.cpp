@@ -6,7 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-Background::Background(QWidget *window, GLView *parent)
+Background::Background(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(false);

@@ -7,7 +7,7 @@
 class Background : public SonarView
 {
 public:
-    Background(QWidget *window, GLView *parent);
+    Background(QWindow *window, GLView *parent);
 
     void setBackgroundColorId(int id) override;
     void setBackColor(const QColor &color) override;

@@ -5,7 +5,7 @@
 #include "rangescale.h"
 #include "watertempnumber.h"
 
-Chart::Chart(QWidget *window, GLView *parent)
+Chart::Chart(QWindow *window, GLView *parent)
     : SonarView(window, parent)
     , m_plot(new Plot(window, this))
     , m_rangeScale(new RangeScale(window, this))

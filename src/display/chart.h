@@ -12,7 +12,7 @@ class WaterTempNumber;
 class Chart : public SonarView
 {
 public:
-    Chart(QWidget *window, GLView *parent);
+    Chart(QWindow *window, GLView *parent);
 
     Plot *plot() const { return m_plot; }
     RangeScale *rangeScale() const { return m_rangeScale; }

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-CircularPlot::CircularPlot(QWidget *window, GLView *parent, int numSlices)
+CircularPlot::CircularPlot(QWindow *window, GLView *parent, int numSlices)
     : SonarView(window, parent)
     , m_numSlices(numSlices)
     , m_vertices(new float[size_t(numSlices) * 8]())

@@ -10,7 +10,7 @@
 class CircularPlot : public SonarView
 {
 public:
-    CircularPlot(QWidget *window, GLView *parent, int numSlices);
+    CircularPlot(QWindow *window, GLView *parent, int numSlices);
 
     int numSlices() const { return m_numSlices; }
     void setIsBig(bool big) override;

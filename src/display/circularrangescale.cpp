@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-CircularRangeScale::CircularRangeScale(QWidget *window, GLView *parent)
+CircularRangeScale::CircularRangeScale(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(true);

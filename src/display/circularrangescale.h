@@ -9,7 +9,7 @@
 class CircularRangeScale : public SonarView
 {
 public:
-    CircularRangeScale(QWidget *window, GLView *parent);
+    CircularRangeScale(QWindow *window, GLView *parent);
 
     void setIsBig(bool big) override;
     bool scaleIsBig() const { return m_big; }

@@ -3,7 +3,7 @@
 #include "display/coneanglenumber.h"
 #include "display/glimageview.h"
 
-ConeAngle::ConeAngle(QWidget *window, GLView *parent)
+ConeAngle::ConeAngle(QWindow *window, GLView *parent)
     : GaugeView(window, parent)
     , m_number(new ConeAngleNumber(window, this))
 {

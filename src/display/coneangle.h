@@ -12,7 +12,7 @@ class ConeAngle : public GaugeView
 public:
     enum Picture { Narrow_Black, Narrow_White, Wide_Black, Wide_White, NoPicture = -1 };
 
-    ConeAngle(QWidget *window, GLView *parent);
+    ConeAngle(QWindow *window, GLView *parent);
 
     void setConeAngle(int angle) override;
     void setForeColor(const QColor &color) override;

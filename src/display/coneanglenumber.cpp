@@ -7,7 +7,7 @@ constexpr float feetPerMetre = 3.28084f;
 constexpr float minTextChange = 0.03f; // metres
 } // namespace
 
-ConeAngleNumber::ConeAngleNumber(QWidget *window, GLView *parent)
+ConeAngleNumber::ConeAngleNumber(QWindow *window, GLView *parent)
     : GaugeView(window, parent)
 {
     GLView::setFont(QFont(QStringLiteral("Arial"), 10));

@@ -14,7 +14,7 @@ public:
     static constexpr float narrowFactor = 0.14f; // 2 tan 4 degrees
     static constexpr float wideFactor = 0.35f; // 2 tan 10 degrees
 
-    ConeAngleNumber(QWidget *window, GLView *parent);
+    ConeAngleNumber(QWindow *window, GLView *parent);
 
     void setFontColor(const QColor &color) override;
     void setForeColor(const QColor &color) override { setFontColor(color); }

@@ -3,7 +3,7 @@
 #include "depthnumber.h"
 #include "flasher.h"
 
-DepthLegend::DepthLegend(QWidget *window, GLView *parent)
+DepthLegend::DepthLegend(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(true);

@@ -10,7 +10,7 @@ class DepthLegend : public SonarView
 {
     Q_DECLARE_TR_FUNCTIONS(DepthLegend)
 public:
-    DepthLegend(QWidget *window, GLView *parent);
+    DepthLegend(QWindow *window, GLView *parent);
 
     void setAntialiased(bool on) override;
     void setIsBig(bool big) override;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-DepthNumber::DepthNumber(QWidget *window, GLView *parent)
+DepthNumber::DepthNumber(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
     setShowTenths(true);

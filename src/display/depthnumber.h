@@ -13,7 +13,7 @@ class DepthNumber : public SonarView
 public:
     static constexpr int maxTextLength = 10;
 
-    DepthNumber(QWidget *window, GLView *parent);
+    DepthNumber(QWindow *window, GLView *parent);
 
     void setAntialiased(bool on) override;
     void setFont(const QFont &font) override;

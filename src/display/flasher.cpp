@@ -7,7 +7,7 @@
 #include "flasherparams.h"
 #include "sonarimage.h"
 
-Flasher::Flasher(QWidget *window, GLView *parent, int slices)
+Flasher::Flasher(QWindow *window, GLView *parent, int slices)
     : SonarView(window, parent)
     , m_plot(new CircularPlot(window, this, slices))
     , m_bigImage(new SonarImage(window, this))

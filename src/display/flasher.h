@@ -14,7 +14,7 @@ class SonarImage;
 class Flasher : public SonarView
 {
 public:
-    Flasher(QWidget *window, GLView *parent, int slices);
+    Flasher(QWindow *window, GLView *parent, int slices);
 
     CircularPlot *plot() const { return m_plot; }
     SonarImage *bigImage() const { return m_bigImage; }

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-FrameRateNumber::FrameRateNumber(QWidget *window, GLView *parent, Timebase *clock)
+FrameRateNumber::FrameRateNumber(QWindow *window, GLView *parent, Timebase *clock)
     : SonarView(window, parent)
     , m_clock(clock ? clock : new Timebase)
     , m_ownsClock(!clock)

@@ -9,7 +9,7 @@
 class FrameRateNumber : public SonarView
 {
 public:
-    FrameRateNumber(QWidget *window, GLView *parent, Timebase *clock = nullptr);
+    FrameRateNumber(QWindow *window, GLView *parent, Timebase *clock = nullptr);
     ~FrameRateNumber() override;
 
     void setAntialiased(bool on) override;

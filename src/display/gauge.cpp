@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-Gauge::Gauge(QWidget *window, GLView *parent, const char *legend, float minimum, float maximum)
+Gauge::Gauge(QWindow *window, GLView *parent, const char *legend, float minimum, float maximum)
     : GaugeView(window, parent)
     , m_legend(legend)
     , m_image(new GLImageView(window, this))
@@ -51,22 +51,22 @@ void Gauge::retranslate()
     setLegendString(QCoreApplication::translate("Gauge", m_legend));
 }
 
-SensitivityGauge::SensitivityGauge(QWidget *window, GLView *parent)
+SensitivityGauge::SensitivityGauge(QWindow *window, GLView *parent)
     : Gauge(window, parent, QT_TRANSLATE_NOOP("Gauge", "SENSITIVITY"), 0, 25)
 {
 }
 
-IRGauge::IRGauge(QWidget *window, GLView *parent)
+IRGauge::IRGauge(QWindow *window, GLView *parent)
     : Gauge(window, parent, QT_TRANSLATE_NOOP("Gauge", "IR"), 0, 12)
 {
 }
 
-TargetGauge::TargetGauge(QWidget *window, GLView *parent)
+TargetGauge::TargetGauge(QWindow *window, GLView *parent)
     : Gauge(window, parent, QT_TRANSLATE_NOOP("Gauge", "TARGET"), 0, 10)
 {
 }
 
-RangeGauge::RangeGauge(QWidget *window, GLView *parent)
+RangeGauge::RangeGauge(QWindow *window, GLView *parent)
     : Gauge(window, parent, QT_TRANSLATE_NOOP("Gauge", "RANGE"), 0, 300)
 {
     info()->setOverrideMinValueString(true);
@@ -102,7 +102,7 @@ void RangeGauge::setRangeDynamic(bool on)
     setMinValue(minValue());
 }
 
-VoltageGauge::VoltageGauge(QWidget *window, GLView *parent)
+VoltageGauge::VoltageGauge(QWindow *window, GLView *parent)
     : Gauge(window, parent, QT_TRANSLATE_NOOP("Gauge", "VOLTAGE"), 9, 14)
 {
 }

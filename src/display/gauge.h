@@ -12,7 +12,7 @@ class Gauge : public GaugeView
 {
 public:
     // legend is an untranslated text of the "Gauge" context.
-    Gauge(QWidget *window, GLView *parent, const char *legend, float minimum, float maximum);
+    Gauge(QWindow *window, GLView *parent, const char *legend, float minimum, float maximum);
 
     // Stores the value and writes it, rounded, under the needle; changes
     // below 0.01 are ignored.
@@ -38,19 +38,19 @@ private:
 class SensitivityGauge : public Gauge
 {
 public:
-    SensitivityGauge(QWidget *window, GLView *parent);
+    SensitivityGauge(QWindow *window, GLView *parent);
 };
 
 class IRGauge : public Gauge
 {
 public:
-    IRGauge(QWidget *window, GLView *parent);
+    IRGauge(QWindow *window, GLView *parent);
 };
 
 class TargetGauge : public Gauge
 {
 public:
-    TargetGauge(QWidget *window, GLView *parent);
+    TargetGauge(QWindow *window, GLView *parent);
 };
 
 // The view range in the display unit; its left end reads "0", "A" (auto
@@ -58,7 +58,7 @@ public:
 class RangeGauge : public Gauge
 {
 public:
-    RangeGauge(QWidget *window, GLView *parent);
+    RangeGauge(QWindow *window, GLView *parent);
 
     void setMinValue(float value) override;
     void setRangeAuto(bool on);
@@ -78,7 +78,7 @@ private:
 class VoltageGauge : public Gauge
 {
 public:
-    VoltageGauge(QWidget *window, GLView *parent);
+    VoltageGauge(QWindow *window, GLView *parent);
 
     // percent below 0: not known yet (the legend shows); minutes below 0:
     // no time left known yet.

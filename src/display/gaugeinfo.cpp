@@ -12,7 +12,7 @@ QString rounded(float value)
 }
 } // namespace
 
-GaugeInfo::GaugeInfo(QWidget *window, GLView *parent)
+GaugeInfo::GaugeInfo(QWindow *window, GLView *parent)
     : GaugeView(window, parent)
 {
     GLView::setForeColor(Qt::gray);

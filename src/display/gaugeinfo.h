@@ -11,7 +11,7 @@ public:
     static constexpr int pictureWidth = 99;
     static constexpr int pictureHeight = 32;
 
-    GaugeInfo(QWidget *window, GLView *parent);
+    GaugeInfo(QWindow *window, GLView *parent);
 
     void setMinValue(float value) override;
     void setMaxValue(float value) override;

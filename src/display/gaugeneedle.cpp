@@ -13,7 +13,7 @@ constexpr double innerRadius = 40.0, outerRadius = 48.0;
 constexpr int textBaseline = 28;
 } // namespace
 
-GaugeNeedle::GaugeNeedle(QWidget *window, GLView *parent)
+GaugeNeedle::GaugeNeedle(QWindow *window, GLView *parent)
     : GaugeView(window, parent)
 {
     GLView::setForeColor(QColor(170, 0, 0));

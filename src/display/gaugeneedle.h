@@ -11,7 +11,7 @@ public:
     static constexpr int pictureWidth = 77;
     static constexpr int pictureHeight = 30;
 
-    GaugeNeedle(QWidget *window, GLView *parent);
+    GaugeNeedle(QWindow *window, GLView *parent);
 
     void setMinValue(float value) override;
     void setMaxValue(float value) override;

@@ -16,7 +16,7 @@ constexpr float feetPerMetre = 3.28084f;
 constexpr int temperatureFontSize = 16;
 } // namespace
 
-Gauges::Gauges(QWidget *window, GLView *parent)
+Gauges::Gauges(QWindow *window, GLView *parent)
     : GaugeView(window, parent)
     , m_sensitivity(new SensitivityGauge(window, this))
     , m_ir(new IRGauge(window, this))

@@ -51,7 +51,7 @@ public:
     static constexpr double stackSpacing = 0.29; // of the panel height factor
     static constexpr double rowSpacing = 0.2; // of the panel width factor
 
-    explicit Gauges(QWidget *window, GLView *parent = nullptr);
+    explicit Gauges(QWindow *window, GLView *parent = nullptr);
 
     SensitivityGauge *sensitivityGauge() const { return m_sensitivity; }
     IRGauge *irGauge() const { return m_ir; }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-GaugeView::GaugeView(QWidget *window, GLView *parent)
+GaugeView::GaugeView(QWindow *window, GLView *parent)
     : GLView(window, parent)
 {
 }

@@ -9,7 +9,7 @@
 class GaugeView : public GLView
 {
 public:
-    GaugeView(QWidget *window, GLView *parent);
+    GaugeView(QWindow *window, GLView *parent);
 
     void addChild(GLView *child) override;
     void insertChild(GLView *child, int index) override;

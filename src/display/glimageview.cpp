@@ -2,7 +2,7 @@
 
 #include <QImageReader>
 
-GLImageView::GLImageView(QWidget *window, GLView *parent)
+GLImageView::GLImageView(QWindow *window, GLView *parent)
     : GLView(window, parent)
 {
 }

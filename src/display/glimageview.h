@@ -8,7 +8,7 @@
 class GLImageView : public GLView
 {
 public:
-    GLImageView(QWidget *window, GLView *parent);
+    GLImageView(QWindow *window, GLView *parent);
 
     virtual void setImage(const QImage &image);
     virtual void setImage(const QString &path);

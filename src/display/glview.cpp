@@ -7,7 +7,7 @@
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 #include <QPainter>
-#include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -33,7 +33,7 @@ int np2Side(int side)
 }
 } // namespace
 
-GLView::GLView(QWidget *window, GLView *parent)
+GLView::GLView(QWindow *window, GLView *parent)
     : m_window(window)
     , m_parent(parent)
 {

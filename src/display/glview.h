@@ -13,7 +13,7 @@
 class QImage;
 class QOpenGLShaderProgram;
 class QOpenGLTexture;
-class QWidget;
+class QWindow;
 
 // A rectangular textured node of the sonar picture. Locations and sizes are
 // in scene units of the node's window: x and y run from -1 to +1 (y up), the
@@ -27,7 +27,7 @@ public:
     static constexpr int texcoordAttribute = 1;
     static constexpr int maxTextureSide = 4096;
 
-    GLView(QWidget *window, GLView *parent);
+    GLView(QWindow *window, GLView *parent);
     virtual ~GLView();
     GLView(const GLView &) = delete;
     GLView &operator=(const GLView &) = delete;
@@ -56,7 +56,7 @@ public:
     int numChildren() const { return m_children.size(); }
     GLView *child(int index) const { return m_children.value(index); }
     GLView *parent() const { return m_parent; }
-    QWidget *window() const { return m_window; }
+    QWindow *window() const { return m_window; }
     QOpenGLShaderProgram *shaderProgram() const { return m_program; }
     QOpenGLTexture *texture() const { return m_texture; }
     bool visible() const { return m_visible; }
@@ -130,7 +130,7 @@ protected:
     void setSizeDirect(const QSizeF &size) { m_size = size; }
 
 private:
-    QWidget *m_window;
+    QWindow *m_window;
     GLView *m_parent;
     QVector<GLView *> m_children;
     QOpenGLShaderProgram *m_program = nullptr;

@@ -3,9 +3,9 @@
 #include "pingbuffertexture.h"
 
 #include <QOpenGLShaderProgram>
-#include <QWidget>
+#include <QWindow>
 
-Plot::Plot(QWidget *window, GLView *parent)
+Plot::Plot(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(false);

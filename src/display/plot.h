@@ -8,7 +8,7 @@
 class Plot : public SonarView
 {
 public:
-    Plot(QWidget *window, GLView *parent);
+    Plot(QWindow *window, GLView *parent);
 
     void drawGL() override;
     // The texture window shown: (s0, t0) top-left, (s1, t1) bottom-right.

@@ -26,7 +26,7 @@ bool changed(float a, float b)
 }
 } // namespace
 
-RangeScale::RangeScale(QWidget *window, GLView *parent)
+RangeScale::RangeScale(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(true);

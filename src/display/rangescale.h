@@ -34,7 +34,7 @@ public:
         QTextOption textOption = QTextOption(Qt::AlignLeft | Qt::AlignBaseline);
     };
 
-    RangeScale(QWidget *window, GLView *parent);
+    RangeScale(QWindow *window, GLView *parent);
 
     // The width follows the font; the height is the argument's.
     void setSize(const QSizeF &size) override;

@@ -21,7 +21,10 @@
 #include "sonar/sonarprocess.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QOpenGLShaderProgram>
+#include <QWidget>
 
 namespace {
 Units::Length lengthUnit(int lengthUnits)
@@ -30,8 +33,8 @@ Units::Length lengthUnit(int lengthUnits)
 }
 } // namespace
 
-SonarGLWindow::SonarGLWindow(QWidget *parent)
-    : QOpenGLWidget(parent)
+SonarGLWindow::SonarGLWindow(QWindow *parent)
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, parent)
     , m_sonarViews(new SonarViews(this, nullptr))
     , m_gauges(new Gauges(this))
     , m_program(new QOpenGLShaderProgram)
@@ -40,12 +43,12 @@ SonarGLWindow::SonarGLWindow(QWidget *parent)
     m_matrix.setToIdentity();
     // Flat quads drawn back to front: no depth or stencil buffer to keep,
     // clear and swap.
-    QSurfaceFormat surface = format();
+    QSurfaceFormat surface = requestedFormat();
     surface.setDepthBufferSize(0);
     surface.setStencilBufferSize(0);
     setFormat(surface);
-    // The picture only draws: keys go on to the main window.
-    setFocusPolicy(Qt::NoFocus);
+    // The window only draws: keys belong to the main window.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
     setGeometry(QRect(QPoint(0, 0), Lcd::size()));
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
@@ -122,6 +125,11 @@ SonarGLWindow::~SonarGLWindow()
     doneCurrent();
 }
 
+QRect SonarGLWindow::geometry() const
+{
+    return m_hostWidget ? m_hostWidget->geometry() : QOpenGLWindow::geometry();
+}
+
 float SonarGLWindow::cmMinTransducerOffset(int lengthUnits)
 {
     return TransducerOffset::cmMin(lengthUnit(lengthUnits));
@@ -192,6 +200,27 @@ void SonarGLWindow::initializeGL()
     m_glReady = true;
 }
 
+void SonarGLWindow::forwardKey(QKeyEvent *event)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target && m_hostWidget)
+        target = m_hostWidget->window();
+    if (target)
+        QCoreApplication::sendEvent(target, event);
+    else
+        event->ignore();
+}
+
+void SonarGLWindow::keyPressEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void SonarGLWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
 void SonarGLWindow::resizeGL(int, int)
 {
     m_matrix.setToIdentity();
@@ -219,7 +248,7 @@ void SonarGLWindow::paintGL()
     m_sonarViews->setFrameSteps(periods);
     m_gauges->setFrameSteps(periods);
     m_sonarViews->updateViewParams(periods);
-    if (isVisible() && width() > 0) {
+    if (isVisible() && QOpenGLWindow::width() > 0) {
         glClear(GL_COLOR_BUFFER_BIT);
         const float brightness = _userSettings.nightMode() ? nightBrightness : 1.0f;
         m_sonarViews->pingTexture()->setBrightness(brightness);

@@ -7,29 +7,41 @@
 
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
+#include <QOpenGLWindow>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 struct Layout;
 class QOpenGLShaderProgram;
 class SonarProcess;
 
-// The OpenGL ES 2 widget of the sonar picture. A widget rather than a window
-// of its own: the board's display takes a single window. It draws a frame only when
+// The OpenGL ES 2 window of the sonar picture. It draws a frame only when
 // something on it changed: a ping arrived, or a value the picture shows (a
 // setting, a reading, auto range, the layout) differs from the last frame's,
 // which it checks each time the event loop has handled its events. Frames
 // start no sooner than one panel period after the previous one, so they
 // follow the ping rate, at most the panel's. Every frame pulls the current
 // values into the views, applies a pending layout and draws the node tree.
-class SonarGLWindow : public QOpenGLWidget, private QOpenGLFunctions
+class SonarGLWindow : public QOpenGLWindow, private QOpenGLFunctions
 {
     Q_OBJECT
 public:
     // What night mode leaves of every colour the window draws.
     static constexpr float nightBrightness = 0.45f;
-    explicit SonarGLWindow(QWidget *parent = nullptr);
+    explicit SonarGLWindow(QWindow *parent = nullptr);
     ~SonarGLWindow() override;
+
+    // The container widget that embeds the window in the main window.
+    void setHostWidget(QWidget *host) { m_hostWidget = host; }
+    QWidget *hostWidget() const { return m_hostWidget; }
+    QRect geometry() const;
+    QPoint position() const { return geometry().topLeft(); }
+    int x() const { return geometry().x(); }
+    int y() const { return geometry().y(); }
+    QSize size() const { return geometry().size(); }
+    int width() const { return geometry().width(); }
+    int height() const { return geometry().height(); }
 
     SonarViews *sonarViews() const { return m_sonarViews; }
     Gauges *gauges() const { return m_gauges; }
@@ -72,9 +84,14 @@ protected:
     void initializeGL() override;
     void paintGL() override;
     void resizeGL(int w, int h) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void initShaders();
+    // Keys that reach this window (an X server sends them to the window
+    // under the pointer) go where the widgets would have received them.
+    void forwardKey(QKeyEvent *event);
     // Something on screen changed: a frame at the next panel period.
     void requestFrame();
     void askForUpdate();
@@ -93,6 +110,7 @@ private:
     Gauges *m_gauges;
     QOpenGLShaderProgram *m_program;
     QMatrix4x4 m_matrix;
+    QPointer<QWidget> m_hostWidget;
     bool m_glReady = false;
     unsigned long long m_framesPainted = 0;
     Timebase m_ownClock;

@@ -2,7 +2,7 @@
 
 #include <QImageReader>
 
-SonarImage::SonarImage(QWidget *window, GLView *parent)
+SonarImage::SonarImage(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
 }

@@ -9,7 +9,7 @@
 class SonarImage : public SonarView
 {
 public:
-    SonarImage(QWidget *window, GLView *parent);
+    SonarImage(QWindow *window, GLView *parent);
 
     void setImage(const QImage &image);
     void setImage(const QString &path);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-SonarView::SonarView(QWidget *window, GLView *parent)
+SonarView::SonarView(QWindow *window, GLView *parent)
     : GLView(window, parent)
 {
 }

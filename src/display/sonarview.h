@@ -11,7 +11,7 @@ class PingBufferTexture;
 class SonarView : public GLView
 {
 public:
-    SonarView(QWidget *window, GLView *parent);
+    SonarView(QWindow *window, GLView *parent);
 
     virtual void setPingBufferTexture(PingBufferTexture *texture);
     virtual void setViewDepth(float depth);

@@ -33,7 +33,7 @@ bool SonarFrameValues::operator==(const SonarFrameValues &o) const
         && waterTemperatureVisible == o.waterTemperatureVisible;
 }
 
-SonarViews::SonarViews(QWidget *window, GLView *parent)
+SonarViews::SonarViews(QWindow *window, GLView *parent)
     : SonarView(window, parent)
     , m_pingTexture(new PingBufferTexture(QSize(800, 1536)))
     , m_background(new Background(window, this))

@@ -44,7 +44,7 @@ class SonarViews : public SonarView
 public:
     static constexpr int flasherSlices = 480;
 
-    SonarViews(QWidget *window, GLView *parent);
+    SonarViews(QWindow *window, GLView *parent);
     ~SonarViews() override;
 
     Background *background() const { return m_background; }

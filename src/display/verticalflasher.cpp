@@ -7,7 +7,7 @@
 #include "display/sonarimage.h"
 #include "display/zoombar.h"
 
-VerticalFlasher::VerticalFlasher(QWidget *window, GLView *parent, bool zoom)
+VerticalFlasher::VerticalFlasher(QWindow *window, GLView *parent, bool zoom)
     : SonarView(window, parent)
     , m_image(new SonarImage(window, this))
     , m_plot(new Plot(window, this))

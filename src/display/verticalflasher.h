@@ -20,7 +20,7 @@ public:
     static constexpr int depthFontSize = 22;
     static constexpr int legendFontSize = 12;
 
-    VerticalFlasher(QWidget *window, GLView *parent, bool zoom);
+    VerticalFlasher(QWindow *window, GLView *parent, bool zoom);
 
     SonarImage *image() const { return m_image; }
     Plot *plot() const { return m_plot; }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-WaterTempNumber::WaterTempNumber(QWidget *window, GLView *parent)
+WaterTempNumber::WaterTempNumber(QWindow *window, GLView *parent)
     : GLView(window, parent)
 {
     setBlendTexure(true);

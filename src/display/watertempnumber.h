@@ -11,7 +11,7 @@ class WaterTempNumber : public GLView
 public:
     static constexpr int maxTextLength = 10;
 
-    WaterTempNumber(QWidget *window, GLView *parent);
+    WaterTempNumber(QWindow *window, GLView *parent);
 
     void setWaterTemperature(float celsius);
     float waterTemperature() const { return m_waterTemperature; }

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QOpenGLTexture>
 #include <QPainter>
-#include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ bool changed(float a, float b)
 }
 } // namespace
 
-ZoomBar::ZoomBar(QWidget *window, GLView *parent)
+ZoomBar::ZoomBar(QWindow *window, GLView *parent)
     : SonarView(window, parent)
 {
     setBlendTexure(true);

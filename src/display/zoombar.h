@@ -8,7 +8,7 @@
 class ZoomBar : public SonarView
 {
 public:
-    ZoomBar(QWidget *window, GLView *parent);
+    ZoomBar(QWindow *window, GLView *parent);
 
     void setViewDepth(float depth) override;
     void setViewRange(float range) override;

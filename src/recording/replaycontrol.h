@@ -27,6 +27,7 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
+    bool isShaped() const override { return false; }
 
 private:
     QString m_text;

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -36,7 +36,7 @@ class GaugesTest : public ::testing::Test
 {
 protected:
     void SetUp() override { window.setGeometry(0, 0, 800, 480); }
-    QWidget window;
+    QWindow window;
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
-#include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -37,7 +37,7 @@ protected:
         return fbo->toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    QWidget window;
+    QWindow window;
     QOffscreenSurface surface;
     QOpenGLContext context;
     std::unique_ptr<QOpenGLFramebufferObject> fbo;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ TEST(GLView, Np2SizeHoldsTheSizeInPowersOfTwo)
 
 TEST(GLView, PixelConversionsAgainstTheWindow)
 {
-    QWidget window;
+    QWindow window;
     window.setGeometry(0, 0, 520, 480);
     GLView view(&window, nullptr);
     EXPECT_EQ(view.windowPixelLocationToGLLocation(QPoint(260, 240)), QPointF(0, 0));

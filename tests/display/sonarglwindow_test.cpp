@@ -172,10 +172,9 @@ TEST_F(SonarFrames, AChangedSettingOrLayoutIsDrawnWithoutAPing)
     clock.advanceUs(100000);
     const unsigned long long before = window.framesPainted();
     _userSettings.setEchoColorIndex(_userSettings.echoColorIndex() == 0 ? 1 : 0);
-    // The toolkit may paint within the same turn of the loop.
     idle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesPainted() > before; }, framesLimitMs))
-        << "a new echo palette waits for no ping";
+    ASSERT_TRUE(window.framePending()) << "a new echo palette waits for no ping";
+    ASSERT_TRUE(drawn(1));
     idle();
     EXPECT_FALSE(window.framePending()) << "once drawn, the setting asks no more";
 
@@ -280,9 +279,11 @@ protected:
 TEST(SonarGLWindow, KeysReachingTheWindowGoToTheMainWindow)
 {
     KeyRecorder mainWindow;
-    auto *window = new SonarGLWindow(&mainWindow);
+    auto *container = new QWidget(&mainWindow);
+    SonarGLWindow window;
+    window.setHostWidget(container);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Print, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(&window, &press);
     EXPECT_EQ(mainWindow.keys, QList<int>({ Qt::Key_Print }));
 }
 

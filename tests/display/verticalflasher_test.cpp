@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
+#include <QWindow>
 
 TEST(ZoomBar, RowsWithAndWithoutRoomForLabels)
 {
@@ -87,7 +87,7 @@ TEST(ZoomBar, WritesTheWindowEdgesExactly)
 class VerticalFlasherTest : public ::testing::Test
 {
 protected:
-    QWidget window;
+    QWindow window;
 };
 
 TEST_F(VerticalFlasherTest, KeepsItsPanelPixelSizesWhateverTheWindowWidth)

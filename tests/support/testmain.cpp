@@ -19,8 +19,6 @@ int main(int argc, char **argv)
     // Listing the tests (CTest's discovery) needs no display.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    // As the unit: the chart engine's context shares its frames with widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     Sandbox programSandbox;
     return RUN_ALL_TESTS();

@@ -1,7 +1,5 @@
-// The floor for the application's memory: a bare OpenGL ES widget of the
-// same toolkit, full panel size, cleared on every frame. A widget, as the
-// application draws: it renders into a framebuffer of its own that the
-// toolkit composes into the one window. With --textured it
+// The floor for the application's memory: a bare OpenGL ES window of the
+// same toolkit, full panel size, cleared on every frame. With --textured it
 // also draws a small texture through a shader program of its own, so that
 // the floor holds what the driver keeps for any program that compiles a
 // shader (its compiler's built-ins, the code it runs for that).
@@ -9,13 +7,13 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
-#include <QOpenGLWidget>
+#include <QOpenGLWindow>
 #include <QImage>
 #include <QSurfaceFormat>
 
 #include <memory>
 
-class BareWindow : public QOpenGLWidget, private QOpenGLFunctions
+class BareWindow : public QOpenGLWindow, private QOpenGLFunctions
 {
 public:
     explicit BareWindow(bool textured) : m_textured(textured) {}
@@ -69,7 +67,6 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGLES);
